@@ -1,0 +1,48 @@
+# Each folder lists its units by base name and adds them to one of the two libraries:
+#   tp_units(toolkit DIR io UNITS OMediaFilePath OMediaStreamOperators)
+# picks ${CMAKE_CURRENT_SOURCE_DIR}/<DIR>/<unit>.cpp (headers sit beside them).
+function(tp_units lib)
+  cmake_parse_arguments(M "" "DIR" "UNITS" ${ARGN})
+  if(NOT M_DIR)
+    set(M_DIR .)
+  endif()
+  set(srcs)
+  foreach(u IN LISTS M_UNITS)
+    list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${M_DIR}/${u}.cpp)
+  endforeach()
+  target_sources(${lib} PRIVATE ${srcs})
+endfunction()
+
+# A folder's unit tests form one GoogleTest binary:
+#   tp_tests(toolkit_io_tests DIR io UNITS OMediaStream_test LINKS toolkit)
+function(tp_tests name)
+  cmake_parse_arguments(T "" "DIR;DEFAULTS" "UNITS;LINKS" ${ARGN})
+  if(NOT T_DIR)
+    set(T_DIR .)
+  endif()
+  set(srcs)
+  foreach(u IN LISTS T_UNITS)
+    list(APPEND srcs ${CMAKE_CURRENT_SOURCE_DIR}/${T_DIR}/${u}.cpp)
+  endforeach()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${T_LINKS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(T_DEFAULTS)
+    tp_use_build_defaults(${name} ${T_DEFAULTS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# The five display defaults, compiled into the program (or test) itself so that the only
+# difference between `game` and `game_soft` is this one unit.
+function(tp_use_build_defaults target kind)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/game/app/BuildDefaults.cpp)
+  if(kind STREQUAL "software")
+    target_compile_definitions(${target} PRIVATE TP_SOFTWARE_RENDERING=1 TP_SCREEN_DEPTH=32
+      TP_SCREEN_HEIGHT=240 TP_SCREEN_WIDTH=320 TP_FAR_PLANE=8000.0f)
+  else()
+    target_compile_definitions(${target} PRIVATE TP_SOFTWARE_RENDERING=0 TP_SCREEN_DEPTH=16
+      TP_SCREEN_HEIGHT=480 TP_SCREEN_WIDTH=640 TP_FAR_PLANE=15000.0f)
+  endif()
+endfunction()

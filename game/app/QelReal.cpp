@@ -1,0 +1,187 @@
+#include "game/app/QelReal.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "game/app/BuildDefaults.h"
+#include "game/app/DebugLog.h"
+#include "game/app/GameViewPort.h"
+#include "game/engine/Gfx.h"
+#include "game/levels/GameType.h"
+#include "platform/Platform.h"
+#include "platform/WinConstants.h"
+
+CQelReal* TheApplication = nullptr;
+uint8_t KeyDown[256];
+uint8_t PrimaryButtonDown = 0;
+uint8_t SecondaryButtonDown = 0;
+uint8_t bMinimized = 0;
+uint8_t PurgePending = 0;
+
+namespace {
+CGfx* sGfx = nullptr;
+platform::SingleInstance sInstance;
+
+void handleWindowsMessage(OMediaWinMessageRecord& rec)
+{
+    const OMediaWinMessage& m = *rec.msg;
+    const uint8_t key = uint8_t(m.wParam & 0xFF);
+    switch (m.message) {
+    case platform::WM_ACTIVATEAPP:
+        if (m.wParam) {
+            if (bMinimized) {
+                if (!SoftwareRendering)
+                    SetDisplayMode(ScreenWidth, ScreenHeight, ScreenDepth, false);
+                // The game type's screen-mode and pause hooks are called here once game types exist.
+                bMinimized = 0;
+            }
+        } else {
+            // Keys released while we are away never arrive; forget them all so none sticks.
+            std::memset(KeyDown, 0, sizeof KeyDown);
+            if (!bMinimized) {
+                // The game type is paused here once game types exist.
+                bMinimized = 1;
+            }
+        }
+        rec.handled = 1;
+        break;
+    case platform::WM_KEYDOWN:
+        if (!(m.lParam & platform::KEY_REPEAT_BIT) && key)
+            KeyDown[key] = 1;
+        break;
+    case platform::WM_KEYUP:
+        if (key)
+            KeyDown[key] = 0;
+        break;
+    case platform::WM_SYSKEYDOWN:
+    case platform::WM_SYSKEYUP:
+    case platform::WM_SYSCOMMAND:
+        if (m.wParam == platform::SC_RESTORE) {
+            bMinimized = 1;
+            break;
+        }
+        // A key let go while Alt is held still has to come up, or it would stay down for good.
+        if (m.message == platform::WM_SYSKEYUP && key)
+            KeyDown[key] = 0;
+        rec.handled = 1;
+        break;
+    case platform::WM_USER:
+        if (m.wParam == QELMSG_LOAD) {
+            LoadNewLevel();
+            rec.handled = 1;
+        } else if (m.wParam == QELMSG_PURGE) {
+            if (PurgePending) {
+                // The object list deletes its marked objects here.
+                PurgePending = 0;
+            }
+            rec.handled = 1;
+        } else if (m.wParam == QELMSG_DISPLAY) {
+            SetDisplayMode(ScreenWidth, ScreenHeight, ScreenDepth, SoftwareRendering);
+        }
+        break;
+    default:
+        break;
+    }
+}
+}  // namespace
+
+CQelReal::CQelReal() : OMediaApplication(omt_InitAppHints, true) {}
+
+CQelReal::~CQelReal() { DebugLog("~CQelReal()"); }
+
+void CQelReal::listen_to_message(long code, void* data)
+{
+    switch (code) {
+    case omsg_Click:
+        // Editor picking: passed to the shell while it is in edit mode, once the shell exists.
+        break;
+    case omsg_ScreenModeChanged:
+        // Every object hears of the new mode once the object list exists.
+        break;
+    case omsg_MouseButton:
+        if (data) {
+            switch (*static_cast<long*>(data)) {
+            case 1: PrimaryButtonDown = 1; break;
+            case 2: PrimaryButtonDown = 0; break;
+            case 3: SecondaryButtonDown = 1; break;
+            case 4: SecondaryButtonDown = 0; break;
+            default: break;
+            }
+        }
+        break;
+    case omsg_WindowsMessage: {
+        auto* rec = static_cast<OMediaWinMessageRecord*>(data);
+        if (rec && rec->msg)
+            handleWindowsMessage(*rec);
+        break;
+    }
+    default:
+        break;
+    }
+    OMediaApplication::listen_to_message(code, data);
+}
+
+void QuitGame()
+{
+    if (TheApplication)
+        TheApplication->quit();
+}
+
+void PostPurgeObjects()
+{
+    if (PurgePending)
+        return;
+    platform::PostAppMessage(QELMSG_PURGE, 0);
+    PurgePending = 1;
+}
+
+void LoadNewLevel()
+{
+    DebugLog("+LoadNewLevel()");
+    // Reset the collision world, delete every object, reset the text printer, clear the
+    // waypoints and start the main-menu game type: each joins here with its module.
+    ResetFrameTimer();
+    DebugLog("-LoadNewLevel()");
+}
+
+bool StartGame()
+{
+    TheApplication = new CQelReal;
+    std::memset(KeyDown, 0, sizeof KeyDown);
+    PrimaryButtonDown = SecondaryButtonDown = 0;
+    bMinimized = PurgePending = 0;
+
+    sGfx = new CGfx;
+    // The window caption is set here with the menus module.
+    if (OMediaSupervisor* sup = TheApplication->get_supervisor()) {
+        sup->system_broadcaster().add_listener(TheApplication);
+        sup->input_broadcaster().add_listener(TheApplication);
+    }
+    // The sound engine starts here.
+    SetDisplayMode(ScreenWidth, ScreenHeight, ScreenDepth, SoftwareRendering);
+    // Input and the game shell are built here; without the shell there is no level change.
+    LoadNewLevel();
+    return CurrentGame != nullptr;
+}
+
+void ShutDownGame()
+{
+    // Objects, text printer, databases, shell and input are torn down here first, in that order.
+    delete sGfx;
+    sGfx = nullptr;
+    delete TheApplication;
+    TheApplication = nullptr;
+    platform::ClearPostedMessages();
+    DebugLog("CLEAN EXIT");
+}
+
+void RunGame()
+{
+    if (!sInstance.acquire(platform::InstanceLockFolder(), kInstanceName)) {
+        platform::ShowWarningBox(kGameTitle, "A game is already in progress");
+        std::exit(0);
+    }
+    if (StartGame())
+        TheApplication->start();
+    ShutDownGame();
+}

@@ -1,0 +1,41 @@
+// The application object: receives every toolkit and window message, and owns start-up,
+// the first level change and shut-down.
+#pragma once
+#include <cstdint>
+
+#include "toolkit/app/OMediaApplication.h"
+
+class CQelReal : public OMediaApplication, public OMediaListener {
+public:
+    CQelReal();
+    ~CQelReal() override;
+    void listen_to_message(long code, void* data) override;
+};
+
+extern CQelReal* TheApplication;
+extern uint8_t KeyDown[256];  ///< by virtual-key code; 1 while held
+extern uint8_t PrimaryButtonDown;
+extern uint8_t SecondaryButtonDown;
+extern uint8_t bMinimized;    ///< the display must be restored at the next activation
+extern uint8_t PurgePending;  ///< a purge message is posted and not yet handled
+
+inline constexpr uintptr_t QELMSG_LOAD = 1;
+inline constexpr uintptr_t QELMSG_PURGE = 2;
+inline constexpr uintptr_t QELMSG_DISPLAY = 3;
+
+inline constexpr const char* kGameTitle = "Tobin Proxium";
+inline constexpr const char* kInstanceName = "OMT SingleWindow";
+
+/// The program entry after the working folder is set: guards the single instance, starts,
+/// runs the loop, shuts down.
+void RunGame();
+/// Start-up up to the loop (everything RunGame builds). True when a loop should run.
+bool StartGame();
+/// Shut-down in order; deletes only what was built.
+void ShutDownGame();
+/// Back to the main menu: resets the world and objects and starts the main-menu game type.
+void LoadNewLevel();
+
+void QuitGame();
+/// Posts one purge message however often it is asked before the message is handled.
+void PostPurgeObjects();

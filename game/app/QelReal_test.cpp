@@ -1,0 +1,169 @@
+#include "game/app/QelReal.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/WinConstants.h"
+#include "tests/driver/HeadlessGame.h"
+
+namespace {
+// Sends one window message straight to the application and says whether it was consumed.
+bool send(uint32_t message, uintptr_t wParam, intptr_t lParam = 0)
+{
+    OMediaWinMessage m{nullptr, message, wParam, lParam};
+    OMediaWinMessageRecord rec{&m, 0};
+    TheApplication->listen_to_message(omsg_WindowsMessage, &rec);
+    return rec.handled != 0;
+}
+}  // namespace
+
+TEST(Messages, aHeldKeyMakesOneTransitionAndRepeatsAreIgnored)
+{
+    HeadlessGame g;
+    g.key_down(VK_LEFT);
+    g.pass();
+    EXPECT_EQ(KeyDown[VK_LEFT], 1);
+    KeyDown[VK_LEFT] = 0;  // consumed, as a key hit does
+    g.key_down(VK_LEFT, /*repeat*/ true);
+    g.key_down(VK_LEFT, true);
+    g.pass();
+    EXPECT_EQ(KeyDown[VK_LEFT], 0);
+    g.key_up(VK_LEFT);
+    g.key_down(VK_LEFT);
+    g.pass();
+    EXPECT_EQ(KeyDown[VK_LEFT], 1);
+}
+
+TEST(Messages, keyMessagesAreNotConsumedAndCodeZeroIsIgnored)
+{
+    HeadlessGame g;
+    EXPECT_FALSE(send(platform::WM_KEYDOWN, 0));
+    EXPECT_EQ(KeyDown[0], 0);
+    EXPECT_FALSE(send(platform::WM_KEYDOWN, 0x141));  // low byte only
+    EXPECT_EQ(KeyDown[0x41], 1);
+    EXPECT_FALSE(send(platform::WM_KEYUP, 0x41));
+    EXPECT_EQ(KeyDown[0x41], 0);
+}
+
+TEST(Messages, systemKeysAndCommandsAreSwallowedButRestoreIsLeftToTheToolkit)
+{
+    HeadlessGame g;
+    struct Case {
+        uint32_t message;
+        uintptr_t wParam;
+        bool handled;
+    } cases[] = {
+        {platform::WM_SYSKEYDOWN, VK_MENU, true},
+        {platform::WM_SYSKEYDOWN, VK_F10, true},
+        {platform::WM_SYSKEYUP, VK_F10, true},
+        {platform::WM_SYSCOMMAND, platform::SC_CLOSE, true},
+        {platform::WM_SYSCOMMAND, platform::SC_RESTORE, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(send(c.message, c.wParam), c.handled) << std::hex << c.message << " " << c.wParam;
+    EXPECT_EQ(bMinimized, 1);  // the restore marks the display for restoring
+}
+
+TEST(Messages, aKeyReleasedWhileAltIsHeldComesUp)
+{
+    HeadlessGame g;
+    g.key_down('W');
+    g.pass();
+    ASSERT_EQ(KeyDown['W'], 1);
+    g.key_down(VK_MENU);
+    g.key_up('W', /*alt*/ true);
+    g.pass();
+    EXPECT_EQ(KeyDown['W'], 0);
+}
+
+TEST(Messages, deactivationClearsEveryKeyAndActivationRestores)
+{
+    HeadlessGame g;
+    g.key_down(VK_UP);
+    g.key_down(VK_SPACE);
+    g.pass();
+    g.focus(false);
+    g.pass();
+    EXPECT_EQ(KeyDown[VK_UP], 0);
+    EXPECT_EQ(KeyDown[VK_SPACE], 0);
+    EXPECT_EQ(bMinimized, 1);
+    EXPECT_TRUE(send(platform::WM_ACTIVATEAPP, 0));  // a second deactivation changes nothing
+    EXPECT_EQ(bMinimized, 1);
+    g.trace().clear();
+    EXPECT_TRUE(send(platform::WM_ACTIVATEAPP, 1));
+    EXPECT_EQ(bMinimized, 0);
+    EXPECT_TRUE(g.trace().contains("SetDisplayMode(640,480,16,0)"));  // hardware build restores its mode
+    g.trace().clear();
+    EXPECT_TRUE(send(platform::WM_ACTIVATEAPP, 1));  // nothing to restore
+    EXPECT_FALSE(g.trace().contains("SetDisplayMode(640,480,16,0)"));
+}
+
+TEST(Messages, mouseButtonsSetTheirFlags)
+{
+    HeadlessGame g;
+    struct Step {
+        int button;
+        bool down;
+        uint8_t primary, secondary;
+    } steps[] = {{1, true, 1, 0}, {3, true, 1, 1}, {1, false, 0, 1}, {3, false, 0, 0}};
+    for (const Step& s : steps) {
+        g.mouse_button(s.button, s.down);
+        g.pass();
+        EXPECT_EQ(PrimaryButtonDown, s.primary);
+        EXPECT_EQ(SecondaryButtonDown, s.secondary);
+    }
+    long other = 7;
+    TheApplication->listen_to_message(omsg_MouseButton, &other);
+    TheApplication->listen_to_message(omsg_MouseButton, nullptr);
+    EXPECT_EQ(PrimaryButtonDown, 0);
+}
+
+TEST(Messages, manyPurgeRequestsPostOneMessageAndTheNextRoundPostsAgain)
+{
+    HeadlessGame g;
+    PostPurgeObjects();
+    PostPurgeObjects();
+    PostPurgeObjects();
+    EXPECT_EQ(platform::PostedMessageCount(), 1u);
+    EXPECT_EQ(PurgePending, 1);
+    g.pass();
+    EXPECT_EQ(PurgePending, 0);
+    EXPECT_EQ(platform::PostedMessageCount(), 0u);
+    PostPurgeObjects();
+    EXPECT_EQ(platform::PostedMessageCount(), 1u);
+}
+
+TEST(Messages, purgeMessageWithoutAPendingFlagIsConsumedAndDoesNothing)
+{
+    HeadlessGame g;
+    ASSERT_EQ(PurgePending, 0);
+    EXPECT_TRUE(send(platform::WM_USER, QELMSG_PURGE));
+    EXPECT_EQ(PurgePending, 0);
+}
+
+TEST(Messages, userMessagesLoadAndDisplay)
+{
+    HeadlessGame g;
+    g.trace().clear();
+    EXPECT_TRUE(send(platform::WM_USER, QELMSG_LOAD));
+    EXPECT_TRUE(g.trace().contains("+LoadNewLevel()"));
+    EXPECT_FALSE(send(platform::WM_USER, QELMSG_DISPLAY));
+    EXPECT_TRUE(g.trace().contains("SetDisplayMode(640,480,16,0)"));
+    EXPECT_FALSE(send(platform::WM_USER, 9));
+}
+
+TEST(Messages, nullRecordsAreIgnored)
+{
+    HeadlessGame g;
+    TheApplication->listen_to_message(omsg_WindowsMessage, nullptr);
+    OMediaWinMessageRecord empty{nullptr, 0};
+    TheApplication->listen_to_message(omsg_WindowsMessage, &empty);
+    EXPECT_EQ(empty.handled, 0);
+}
+
+TEST(Quit, quitGameEndsTheLoopAtTheEndOfThePass)
+{
+    HeadlessGame g;
+    QuitGame();
+    EXPECT_EQ(TheApplication->app_state.quit, 1);
+    TheApplication->start();  // returns at once: the quit byte is already set
+}

@@ -1,0 +1,39 @@
+#include "tests/driver/HeadlessGame.h"
+
+#include "game/app/QelReal.h"
+#include "toolkit/app/OMediaEvents.h"
+
+HeadlessGame::HeadlessGame()
+{
+    platform::SetClock(&mClock);
+    platform::ClearPostedMessages();
+    mLoop = StartGame();
+    if (TheApplication)
+        TheApplication->set_frame_pacing(false);
+}
+
+HeadlessGame::~HeadlessGame()
+{
+    ShutDownGame();
+    platform::SetClock(nullptr);
+}
+
+void HeadlessGame::pass(double seconds)
+{
+    mClock.advance_seconds(seconds);
+    if (TheApplication)
+        TheApplication->run_pass();
+}
+
+void HeadlessGame::passes(int n, double seconds)
+{
+    for (int i = 0; i < n; ++i)
+        pass(seconds);
+}
+
+void HeadlessGame::key_down(int vk, bool repeat, bool alt) { omt_script::push_key(vk, true, repeat, alt); }
+void HeadlessGame::key_up(int vk, bool alt) { omt_script::push_key(vk, false, false, alt); }
+void HeadlessGame::mouse_move(int x, int y) { omt_script::push_mouse_motion(x, y); }
+void HeadlessGame::mouse_button(int button, bool down) { omt_script::push_mouse_button(button, down); }
+void HeadlessGame::focus(bool gained) { omt_script::push_focus(gained); }
+void HeadlessGame::restore() { omt_script::push_restore(); }

@@ -1,0 +1,33 @@
+// Runs the real game headless: start-up as the program does it (without the single-instance
+// guard, which belongs to the process), loop passes at chosen frame times on a virtual clock,
+// scripted keys and mouse through the same event path as real input, and the trace in memory.
+#pragma once
+#include "platform/Platform.h"
+#include "tests/driver/TraceCapture.h"
+
+class HeadlessGame {
+public:
+    HeadlessGame();   ///< starts the game
+    ~HeadlessGame();  ///< shuts it down
+
+    /// Moves the clock by `seconds`, then runs one loop pass.
+    void pass(double seconds = 1.0 / 60);
+    void passes(int n, double seconds = 1.0 / 60);
+
+    // Scripted input, seen at the next pass.
+    void key_down(int vk, bool repeat = false, bool alt = false);
+    void key_up(int vk, bool alt = false);
+    void mouse_move(int x, int y);
+    void mouse_button(int button /*1 primary, 3 secondary*/, bool down);
+    void focus(bool gained);
+    void restore();
+
+    bool loop_would_run() const { return mLoop; }
+    platform::VirtualClock& clock() { return mClock; }
+    TraceCapture& trace() { return mTrace; }
+
+private:
+    platform::VirtualClock mClock;
+    TraceCapture mTrace;
+    bool mLoop = false;
+};

@@ -1,0 +1,88 @@
+#include "toolkit/app/OMediaApplication.h"
+
+#include <SDL.h>
+
+#include "platform/Platform.h"
+#include "platform/WinConstants.h"
+#include "toolkit/app/OMediaEvents.h"
+#include "toolkit/scene/OMediaViewPort.h"
+#include "toolkit/scene/OMediaWorld.h"
+
+OMediaApplication* OMediaApplication::sCurrent = nullptr;
+
+namespace {
+OMediaStartInfo sStartInfo;
+}
+
+void OMediaStoreStartInfo(int argc, char** argv)
+{
+    sStartInfo.argc = argc;
+    sStartInfo.argv = argv;
+    sStartInfo.startinfo_stored = true;
+}
+
+const OMediaStartInfo& OMediaGetStartInfo() { return sStartInfo; }
+
+OMediaApplication::OMediaApplication(long hints, bool ownSupervisor)
+{
+    (void)hints;
+    if (ownSupervisor)
+        mSupervisor = &mOwnSupervisor;
+    // Ctrl-C in a terminal should end the program, not become a close request the game swallows.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    mEventsStarted = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    sCurrent = this;
+}
+
+OMediaApplication::~OMediaApplication()
+{
+    if (mEventsStarted)
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    if (sCurrent == this)
+        sCurrent = nullptr;
+}
+
+void OMediaApplication::start()
+{
+    while (!app_state.quit)
+        run_pass();
+}
+
+void OMediaApplication::deliver_posted_messages()
+{
+    // Only what was posted before this pass: a handler that posts again is served next pass.
+    size_t n = platform::PostedMessageCount();
+    platform::PostedMessage m;
+    while (n-- && platform::TakePostedMessage(m)) {
+        if (mSupervisor)
+            omt_SendWindowsMessage(*mSupervisor, platform::WM_USER, m.wParam, m.lParam);
+    }
+}
+
+void OMediaApplication::run_pass()
+{
+    platform::Clock& clock = platform::CurrentClock();
+    int64_t now = clock.now_ns();
+    float elapsedMs = mLastPass < 0 ? 0.0f : float(double(now - mLastPass) / 1e6);
+    mLastPass = now;
+
+    if (mEventsStarted && mSupervisor && omt_PumpEvents(*mSupervisor))
+        quit();
+    deliver_posted_messages();
+
+    // By index: a world or viewport made during the pass must not invalidate the walk.
+    for (size_t i = 0; i < OMediaWorld::all().size(); ++i)
+        OMediaWorld::all()[i]->update_logic(elapsedMs);
+    for (size_t i = 0; i < OMediaViewPort::all().size(); ++i) {
+        OMediaViewPort* v = OMediaViewPort::all()[i];
+        if (!v->hidden())
+            v->render_viewport(v->getrenderer());
+    }
+
+    if (mPacing) {
+        constexpr int64_t kPass = 1'000'000'000 / 60;
+        int64_t spent = clock.now_ns() - now;
+        if (spent < kPass)
+            clock.sleep_ns(kPass - spent);
+    }
+}

@@ -1,0 +1,108 @@
+#include "toolkit/io/OMediaFileStream.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+OMediaFileStream::~OMediaFileStream()
+{
+    if (mFile && mMode == omt_FileMode::SafeReplace)
+        mWriteFailed = true;  // an unfinished replacement is never committed by accident
+    close();
+}
+
+bool OMediaFileStream::open(omt_FileMode mode)
+{
+    close();
+    mFailed = false;
+    mWriteFailed = false;
+    mMode = mode;
+    std::string real = mPath.resolved();
+    switch (mode) {
+    case omt_FileMode::Read:
+        mFile = fopen(real.c_str(), "rb");
+        break;
+    case omt_FileMode::ReadWrite:
+        mFile = fopen(real.c_str(), "r+b");
+        break;
+    case omt_FileMode::Write:
+        mFile = fopen(real.c_str(), "wb");
+        break;
+    case omt_FileMode::SafeReplace: {
+        mTarget = real;
+        std::string pattern = real + ".tmp-XXXXXX";
+        int fd = mkstemp(pattern.data());
+        if (fd >= 0) {
+            mTemp = pattern;
+            mFile = fdopen(fd, "wb");
+            if (!mFile) {
+                ::close(fd);
+                unlink(mTemp.c_str());
+            }
+        }
+        break;
+    }
+    }
+    if (!mFile)
+        return false;
+    mSize = 0;
+    struct stat st;
+    if (mode != omt_FileMode::SafeReplace && mode != omt_FileMode::Write && fstat(fileno(mFile), &st) == 0)
+        mSize = uint64_t(st.st_size);
+    return true;
+}
+
+bool OMediaFileStream::close()
+{
+    if (!mFile)
+        return false;
+    bool ok = !mWriteFailed;
+    if (mMode == omt_FileMode::SafeReplace) {
+        ok = ok && fflush(mFile) == 0 && fsync(fileno(mFile)) == 0;
+        ok = (fclose(mFile) == 0) && ok;
+        ok = ok && rename(mTemp.c_str(), mTarget.c_str()) == 0;
+        if (!ok)
+            unlink(mTemp.c_str());
+    } else {
+        ok = (fclose(mFile) == 0) && ok;
+    }
+    mFile = nullptr;
+    return ok;
+}
+
+size_t OMediaFileStream::read_bytes(void* dst, size_t n)
+{
+    if (!mFile)
+        return 0;
+    return fread(dst, 1, n, mFile);
+}
+
+size_t OMediaFileStream::write_bytes(const void* src, size_t n)
+{
+    if (!mFile || mMode == omt_FileMode::Read) {
+        mWriteFailed = true;
+        return 0;
+    }
+    size_t put = fwrite(src, 1, n, mFile);
+    if (put != n)
+        mWriteFailed = true;
+    uint64_t end = getposition();
+    if (end > mSize)
+        mSize = end;
+    return put;
+}
+
+uint64_t OMediaFileStream::getposition() const
+{
+    if (!mFile)
+        return 0;
+    long p = ftell(mFile);
+    return p < 0 ? 0 : uint64_t(p);
+}
+
+bool OMediaFileStream::setposition(uint64_t pos)
+{
+    if (!mFile || pos > mSize)
+        return false;
+    return fseek(mFile, long(pos), SEEK_SET) == 0;
+}

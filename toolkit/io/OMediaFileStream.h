@@ -1,0 +1,47 @@
+// A stream on a file named by a game path (see OMediaFilePath).
+#pragma once
+#include <cstdio>
+#include <string>
+
+#include "toolkit/io/OMediaFilePath.h"
+#include "toolkit/io/OMediaStreamOperators.h"
+
+enum class omt_FileMode {
+    Read,         ///< existing file, read only
+    ReadWrite,    ///< existing file, read and write in place
+    Write,        ///< created or truncated
+    SafeReplace,  ///< written to a temporary file beside it; close() renames it over the old one
+};
+
+class OMediaFileStream : public OMediaStreamOperators {
+public:
+    OMediaFileStream() = default;
+    explicit OMediaFileStream(std::string_view gamePath) { setpath(gamePath); }
+    ~OMediaFileStream() override;
+    OMediaFileStream(const OMediaFileStream&) = delete;
+    OMediaFileStream& operator=(const OMediaFileStream&) = delete;
+
+    void setpath(std::string_view gamePath) { mPath.setpath(gamePath); }
+    const OMediaFilePath& filepath() const { return mPath; }
+    bool fileexists() const { return mPath.exists(); }
+
+    bool open(omt_FileMode mode = omt_FileMode::Read);  ///< false when it cannot be opened
+    /// Closes the file. For SafeReplace this is the commit: false (and the old file untouched)
+    /// when any write failed or the rename did not happen.
+    bool close();
+    bool isopen() const { return mFile != nullptr; }
+
+    size_t read_bytes(void* dst, size_t n) override;
+    size_t write_bytes(const void* src, size_t n) override;
+    uint64_t getposition() const override;
+    bool setposition(uint64_t pos) override;
+    uint64_t getsize() const override { return mSize; }
+
+private:
+    OMediaFilePath mPath;
+    FILE* mFile = nullptr;
+    omt_FileMode mMode = omt_FileMode::Read;
+    std::string mTarget, mTemp;  // SafeReplace: final and temporary names
+    uint64_t mSize = 0;
+    bool mWriteFailed = false;
+};
