@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the game with its demo data and plays it.
+#   scripts/play.sh          the hardware build (640 x 480)
+#   scripts/play.sh soft     the software build (320 x 240)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh play
+cmake --preset release > /dev/null
+cmake --build --preset release
+program=game
+[ "${1:-}" = soft ] && program=game_soft
+exec "build/release/bin/$program"
