@@ -1,0 +1,63 @@
+// A 2-D picture: width x height pixels of 8-bit RGBA, rows top to bottom. Textures, sprites, HUD
+// images and font glyphs are canvases. Streams as PNG (read_class takes the rest of the stream).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/assets/OMediaDBObject.h"
+#include "toolkit/io/OMediaClassStreamer.h"
+
+class OMediaCanvas : public OMediaDBObject, public OMediaClassStreamer {
+public:
+    static constexpr int kMaxSide = 8192;  ///< larger pictures are refused as corrupt
+
+    OMediaCanvas() = default;
+    OMediaCanvas(int width, int height);  ///< transparent black; sides clamped to 0..kMaxSide
+
+    omt_FourCC db_type() const override { return ommt_Canvas; }
+
+    int get_width() const { return mWidth; }
+    int get_height() const { return mHeight; }
+    /// Resizes to width x height of transparent black (0 x 0 when either side is out of range).
+    void set_size(int width, int height);
+
+    /// RGBA bytes, 4 per pixel, row after row from the top; size width * height * 4.
+    const uint8_t* pixels() const { return mPixels.data(); }
+    uint8_t* pixels() { return mPixels.data(); }
+    size_t pixel_bytes() const { return mPixels.size(); }
+    /// 0xAARRGGBB of one pixel; 0 outside the canvas.
+    uint32_t get_pixel(int x, int y) const;
+    void set_pixel(int x, int y, uint32_t argb);  ///< ignored outside the canvas
+    void fill(uint32_t argb);
+
+    // ---- the two display switches the game sets on display canvases, and the change count
+    bool display_switch1() const { return mSwitch1; }
+    bool display_switch2() const { return mSwitch2; }
+    void set_display_switch1(bool on) { mSwitch1 = on; }
+    void set_display_switch2(bool on) { mSwitch2 = on; }
+    /// Tells renderers that pixels or switches changed: they re-upload when revision() moves.
+    void changed() { ++mRevision; }
+    uint32_t revision() const { return mRevision; }
+    /// Unique per canvas for the whole run (renderers key their texture caches on it).
+    uint64_t serial() const { return mSerial; }
+
+    // ---- PNG
+    /// Decodes a PNG in memory (any colour type, converted to RGBA). False (and the canvas left
+    /// unchanged) on bad data; `error` then says why.
+    bool decode_png(const void* data, size_t size, std::string* error = nullptr);
+    /// The canvas as an RGBA PNG; empty on failure.
+    std::string encode_png() const;
+
+    void read_class(OMediaStreamOperators& stream) override;   ///< PNG; fails the stream on bad data
+    void write_class(OMediaStreamOperators& stream) override;  ///< PNG
+
+private:
+    int mWidth = 0, mHeight = 0;
+    std::vector<uint8_t> mPixels;
+    bool mSwitch1 = false, mSwitch2 = false;
+    uint32_t mRevision = 0;
+    uint64_t mSerial = NextSerial();
+
+    static uint64_t NextSerial();
+};

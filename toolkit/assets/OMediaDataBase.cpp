@@ -1,0 +1,433 @@
+#include "toolkit/assets/OMediaDataBase.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "toolkit/app/OMediaBroadcaster.h"
+#include "toolkit/assets/OMedia3DMaterial.h"
+#include "toolkit/assets/OMedia3DMorphAnimDef.h"
+#include "toolkit/assets/OMedia3DShape.h"
+#include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/assets/OMediaOmtIndex.h"
+#include "toolkit/assets/OMediaSound.h"
+#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/io/OMediaFileStream.h"
+#include "toolkit/io/OMediaStreamOperators.h"
+
+namespace {
+constexpr uint64_t kMaxArchiveBytes = uint64_t(1) << 30;
+constexpr uint64_t kMaxPayloadBytes = uint64_t(256) << 20;
+constexpr uint64_t kMaxIndexBytes = uint64_t(16) << 20;
+
+uint64_t gCacheSize = 32000000;
+
+std::map<omt_FourCC, OMediaDataBase::Builder>& Builders()
+{
+    static std::map<omt_FourCC, OMediaDataBase::Builder> builders = {
+        {ommt_Canvas, [] { return static_cast<OMediaDBObject*>(new OMediaCanvas); }},
+        {ommt_Material, [] { return static_cast<OMediaDBObject*>(new OMedia3DMaterial); }},
+        {ommt_Shape, [] { return static_cast<OMediaDBObject*>(new OMedia3DShape); }},
+        {ommt_Sound, [] { return static_cast<OMediaDBObject*>(new OMediaSound); }},
+        {ommt_MorphAnim, [] { return static_cast<OMediaDBObject*>(new OMedia3DMorphAnimDef); }},
+    };
+    return builders;
+}
+
+uint64_t ApproxBytes(const OMediaDBObject* o)
+{
+    if (auto c = dynamic_cast<const OMediaCanvas*>(o))
+        return c->pixel_bytes();
+    if (auto s = dynamic_cast<const OMediaSound*>(o))
+        return s->data().size();
+    if (auto sh = dynamic_cast<const OMedia3DShape*>(o))
+        return sh->vertices().size() * sizeof(OMedia3DVector) + sh->polygons().size() * 64;
+    return 64;
+}
+}  // namespace
+
+struct OMediaDataBase::ArchiveHandle {
+    zip_t* zip = nullptr;
+    ~ArchiveHandle()
+    {
+        if (zip)
+            zip_discard(zip);
+    }
+};
+
+OMediaDataBase::OMediaDataBase() = default;
+
+OMediaDataBase::OMediaDataBase(OMediaStreamOperators* stream)
+{
+    if (auto fs = dynamic_cast<OMediaFileStream*>(stream))
+        mLabel = fs->filepath().path();
+    open_archive(stream);
+}
+
+OMediaDataBase::~OMediaDataBase() { prepare_for_deletion(); }
+
+void OMediaDataBase::set_cache_size(uint64_t bytes) { gCacheSize = bytes; }
+uint64_t OMediaDataBase::get_cache_size() { return gCacheSize; }
+
+void OMediaDataBase::register_object(omt_FourCC type, Builder builder)
+{
+    if (builder)
+        Builders()[type] = builder;
+}
+
+bool OMediaDataBase::is_registered(omt_FourCC type) { return Builders().count(type) != 0; }
+
+OMediaBroadcaster* OMediaDataBase::get_database_broadcaster()
+{
+    static OMediaBroadcaster broadcaster;
+    return &broadcaster;
+}
+
+void OMediaDataBase::open_archive(OMediaStreamOperators* stream)
+{
+    auto fail = [&](const std::string& why) {
+        mValid = false;
+        mError = why;
+        omt_Trace("OMediaDataBase %s: %s", mLabel.c_str(), why.c_str());
+        mEntries.clear();
+        mObjects.clear();
+        mBad.clear();
+        mById.clear();
+        mArchive.reset();
+        mArchiveBytes.clear();
+    };
+    if (!stream || stream->failed())
+        return fail("no readable stream");
+    uint64_t left = stream->bytes_left();
+    if (left == 0)
+        return;  // an empty memory database
+    if (left > kMaxArchiveBytes)
+        return fail("file too large");
+    mArchiveBytes.assign(size_t(left), '\0');
+    if (!stream->read_exact(mArchiveBytes.data(), mArchiveBytes.size()))
+        return fail("read failed");
+
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_source_t* src = zip_source_buffer_create(mArchiveBytes.data(), mArchiveBytes.size(), 0, &err);
+    if (!src) {
+        std::string why = zip_error_strerror(&err);
+        zip_error_fini(&err);
+        return fail("archive: " + why);
+    }
+    zip_t* zip = zip_open_from_source(src, ZIP_RDONLY, &err);
+    if (!zip) {
+        std::string why = zip_error_strerror(&err);
+        zip_source_free(src);
+        zip_error_fini(&err);
+        return fail("not an .omt archive: " + why);
+    }
+    zip_error_fini(&err);
+    mArchive = std::make_unique<ArchiveHandle>();
+    mArchive->zip = zip;
+
+    OMediaDBEntry index;
+    index.path = "index.txt";
+    std::string text;
+    if (!read_payload(index, text))
+        return fail("no readable index.txt");
+    if (!parse_index(text))
+        return fail("index.txt unreadable");
+}
+
+bool OMediaDataBase::parse_index(const std::string& text)
+{
+    std::vector<std::string> problems;
+    std::vector<OMediaDBEntry> parsed = omt_ParseOmtIndex(text, &problems);
+    for (const std::string& p : problems)
+        omt_Trace("OMediaDataBase %s: index.txt %s", mLabel.c_str(), p.c_str());
+    for (OMediaDBEntry& e : parsed) {
+        auto key = std::make_pair(e.type, e.id);
+        if (mById.count(key)) {
+            omt_Trace("OMediaDataBase %s: %s %d stored twice, the second is ignored", mLabel.c_str(),
+                      omt_FourCCToString(e.type).c_str(), int(e.id));
+            continue;
+        }
+        mById[key] = mEntries.size();
+        mEntries.push_back(std::move(e));
+        mObjects.emplace_back();
+        mBad.push_back(0);
+    }
+    return true;
+}
+
+bool OMediaDataBase::read_payload(const OMediaDBEntry& e, std::string& out)
+{
+    if (!mArchive || !mArchive->zip || e.path.empty())
+        return false;
+    zip_t* zip = mArchive->zip;
+    zip_int64_t idx = zip_name_locate(zip, e.path.c_str(), 0);
+    if (idx < 0)
+        return false;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip, zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return false;
+    uint64_t cap = e.path == "index.txt" ? kMaxIndexBytes : kMaxPayloadBytes;
+    if (st.size > cap)
+        return false;
+    zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(idx), 0);
+    if (!f)
+        return false;
+    out.assign(size_t(st.size), '\0');
+    uint64_t got = 0;
+    bool ok = true;
+    while (got < st.size) {
+        zip_int64_t n = zip_fread(f, out.data() + got, st.size - got);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        got += uint64_t(n);
+    }
+    // One more read reaches the end and makes libzip check the checksum.
+    char extra;
+    if (ok && zip_fread(f, &extra, 1) != 0)
+        ok = false;
+    zip_fclose(f);
+    if (!ok)
+        out.clear();
+    return ok;
+}
+
+long OMediaDataBase::find_slot(omt_FourCC type, int32_t id) const
+{
+    auto it = mById.find({type, id});
+    if (it == mById.end() || mBad[it->second])
+        return -1;
+    return long(it->second);
+}
+
+long OMediaDataBase::find_slot(omt_FourCC type, std::string_view name) const
+{
+    for (size_t i = 0; i < mEntries.size(); ++i)
+        if (mEntries[i].type == type && !mBad[i] && mEntries[i].name == name)
+            return long(i);
+    return -1;
+}
+
+OMediaDBObject* OMediaDataBase::fetch(size_t slot)
+{
+    OMediaDBObject* o = mObjects[slot] ? mObjects[slot].get() : load(slot);
+    if (o)
+        o->db_lock();
+    return o;
+}
+
+namespace {
+bool ParseFloats(const std::string& s, float* out, int n)
+{
+    const char* p = s.c_str();
+    for (int i = 0; i < n; ++i) {
+        char* end = nullptr;
+        out[i] = std::strtof(p, &end);
+        if (end == p)
+            return false;
+        p = end;
+        if (i + 1 < n) {
+            if (*p != ',')
+                return false;
+            ++p;
+        }
+    }
+    return *p == '\0';
+}
+bool ParseLong(const std::string& s, long& out)
+{
+    const char* b = s.data();
+    const char* e = b + s.size();
+    int base = 10;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        b += 2;
+        base = 16;
+    }
+    auto r = std::from_chars(b, e, out, base);
+    return r.ec == std::errc() && r.ptr == e;
+}
+}  // namespace
+
+OMediaDBObject* OMediaDataBase::load(size_t slot)
+{
+    const OMediaDBEntry& e = mEntries[slot];
+    std::string what = omt_FourCCToString(e.type) + " " + std::to_string(e.id);
+    auto bad = [&](const std::string& why) -> OMediaDBObject* {
+        omt_Trace("OMediaDataBase %s: %s: %s, treated as missing", mLabel.c_str(), what.c_str(), why.c_str());
+        mBad[slot] = 1;
+        return nullptr;
+    };
+    auto b = Builders().find(e.type);
+    if (b == Builders().end())
+        return bad("no builder for this type");
+    omt_Ref<OMediaDBObject> obj(b->second());
+    if (!obj)
+        return bad("builder made nothing");
+    // Mark the slot while loading so that a material or shape that refers to itself ends.
+    mBad[slot] = 1;
+
+    if (auto mat = dynamic_cast<OMedia3DMaterial*>(obj.get())) {
+        for (const auto& [key, value] : e.attributes) {
+            float f[4];
+            long n = 0;
+            if (key == "color" && ParseFloats(value, f, 4))
+                mat->set_color({f[0], f[1], f[2], f[3]}, mat->get_color_weights()[0], mat->get_color_weights()[1],
+                               mat->get_color_weights()[2], mat->get_color_weights()[3]);
+            else if (key == "weights" && ParseFloats(value, f, 4))
+                mat->set_color(mat->get_color(), f[0], f[1], f[2], f[3]);
+            else if (key == "blend" && ParseFloats(value, f, 2))
+                mat->set_blend(int(f[0]), int(f[1]));
+            else if (key == "mode" && ParseLong(value, n))
+                mat->set_mode_setting(int(n));
+            else if (key == "light" && ParseLong(value, n))
+                mat->set_light_mode(int(n));
+            else if (key == "flags" && ParseLong(value, n))
+                mat->set_flags(uint32_t(n));
+            else if (key == "period" && ParseFloats(value, f, 1))
+                mat->set_anim_period(f[0]);
+            else if (key == "texture" && ParseLong(value, n)) {
+                long t = find_slot(ommt_Canvas, int32_t(n));
+                OMediaDBObject* c = t >= 0 ? (mObjects[size_t(t)] ? mObjects[size_t(t)].get() : load(size_t(t))) : nullptr;
+                if (c)
+                    mat->set_texture(static_cast<OMediaCanvas*>(c));
+                else
+                    omt_Trace("OMediaDataBase %s: %s: texture canvas %ld missing", mLabel.c_str(), what.c_str(), n);
+            } else
+                omt_Trace("OMediaDataBase %s: %s: attribute %s=%s ignored", mLabel.c_str(), what.c_str(), key.c_str(),
+                          value.c_str());
+        }
+    } else {
+        std::string bytes;
+        if (!read_payload(e, bytes))
+            return bad(e.path.empty() ? "no payload" : "payload " + e.path + " missing or unreadable");
+        std::string error;
+        if (auto canvas = dynamic_cast<OMediaCanvas*>(obj.get())) {
+            if (!canvas->decode_png(bytes.data(), bytes.size(), &error))
+                return bad("PNG: " + error);
+        } else if (auto sound = dynamic_cast<OMediaSound*>(obj.get())) {
+            if (!sound->decode_wav(bytes.data(), bytes.size(), &error))
+                return bad("WAV: " + error);
+        } else if (auto shape = dynamic_cast<OMedia3DShape*>(obj.get())) {
+            OMediaMemStream in(bytes.data(), bytes.size());
+            std::vector<int32_t> mats;
+            if (!shape->read_mesh(in, mats, &error))
+                return bad("mesh: " + error);
+            for (size_t p = 0; p < mats.size(); ++p) {
+                if (mats[p] < 0)
+                    continue;
+                long m = find_slot(ommt_Material, mats[p]);
+                OMediaDBObject* mo = m >= 0 ? (mObjects[size_t(m)] ? mObjects[size_t(m)].get() : load(size_t(m))) : nullptr;
+                if (mo)
+                    shape->polygons()[p].set_material(static_cast<OMedia3DMaterial*>(mo));
+                else
+                    omt_Trace("OMediaDataBase %s: %s: polygon %zu material %d missing", mLabel.c_str(), what.c_str(), p,
+                              int(mats[p]));
+            }
+        } else {
+            return bad("this type is not stored in files");
+        }
+    }
+    mBad[slot] = 0;
+    obj->set_db_record(e.id, e.name);
+    mLoadedBytes += ApproxBytes(obj.get());
+    mObjects[slot] = obj;
+    return obj.get();
+}
+
+OMediaDBObject* OMediaDataBase::get_object(omt_FourCC type, int32_t id)
+{
+    long s = find_slot(type, id);
+    return s >= 0 ? fetch(size_t(s)) : nullptr;
+}
+
+OMediaDBObject* OMediaDataBase::get_object(omt_FourCC type, std::string_view name)
+{
+    long s = find_slot(type, name);
+    return s >= 0 ? fetch(size_t(s)) : nullptr;
+}
+
+OMediaCanvas* OMediaDataBase::get_canvas(int32_t id) { return dynamic_cast<OMediaCanvas*>(get_object(ommt_Canvas, id)); }
+OMediaCanvas* OMediaDataBase::get_canvas(std::string_view name) { return dynamic_cast<OMediaCanvas*>(get_object(ommt_Canvas, name)); }
+OMedia3DMaterial* OMediaDataBase::get_material(int32_t id) { return dynamic_cast<OMedia3DMaterial*>(get_object(ommt_Material, id)); }
+OMedia3DMaterial* OMediaDataBase::get_material(std::string_view name) { return dynamic_cast<OMedia3DMaterial*>(get_object(ommt_Material, name)); }
+OMedia3DShape* OMediaDataBase::get_shape(int32_t id) { return dynamic_cast<OMedia3DShape*>(get_object(ommt_Shape, id)); }
+OMedia3DShape* OMediaDataBase::get_shape(std::string_view name) { return dynamic_cast<OMedia3DShape*>(get_object(ommt_Shape, name)); }
+OMediaSound* OMediaDataBase::get_sound(int32_t id) { return dynamic_cast<OMediaSound*>(get_object(ommt_Sound, id)); }
+OMediaSound* OMediaDataBase::get_sound(std::string_view name) { return dynamic_cast<OMediaSound*>(get_object(ommt_Sound, name)); }
+OMedia3DMorphAnimDef* OMediaDataBase::get_morph_def(int32_t id) { return dynamic_cast<OMedia3DMorphAnimDef*>(get_object(ommt_MorphAnim, id)); }
+
+bool OMediaDataBase::object_exists(omt_FourCC type, int32_t id) const { return find_slot(type, id) >= 0; }
+bool OMediaDataBase::object_exists(omt_FourCC type, std::string_view name) const { return find_slot(type, name) >= 0; }
+
+long OMediaDataBase::count_objects(omt_FourCC type) const
+{
+    long n = 0;
+    for (size_t i = 0; i < mEntries.size(); ++i)
+        if (mEntries[i].type == type && !mBad[i])
+            ++n;
+    return n;
+}
+
+const OMediaDBEntry* OMediaDataBase::get_entry_at(omt_FourCC type, long index) const
+{
+    if (index < 0)
+        return nullptr;
+    for (size_t i = 0; i < mEntries.size(); ++i)
+        if (mEntries[i].type == type && !mBad[i] && index-- == 0)
+            return &mEntries[i];
+    return nullptr;
+}
+
+const OMediaDBEntry* OMediaDataBase::find_entry(omt_FourCC type, int32_t id) const
+{
+    long s = find_slot(type, id);
+    return s >= 0 ? &mEntries[size_t(s)] : nullptr;
+}
+
+const OMediaDBEntry* OMediaDataBase::find_entry(omt_FourCC type, std::string_view name) const
+{
+    long s = find_slot(type, name);
+    return s >= 0 ? &mEntries[size_t(s)] : nullptr;
+}
+
+bool OMediaDataBase::add_object(OMediaDBObject* object, int32_t id, std::string_view name)
+{
+    if (!object)
+        return false;
+    omt_Ref<OMediaDBObject> keep(object);
+    auto key = std::make_pair(object->db_type(), id);
+    if (mById.count(key))
+        return false;
+    OMediaDBEntry e;
+    e.type = object->db_type();
+    e.id = id;
+    e.name = std::string(name);
+    mById[key] = mEntries.size();
+    mEntries.push_back(std::move(e));
+    mObjects.push_back(keep);
+    mBad.push_back(0);
+    object->set_db_record(id, std::string(name));
+    mLoadedBytes += ApproxBytes(object);
+    return true;
+}
+
+int32_t OMediaDataBase::get_unique_id(omt_FourCC type) const
+{
+    int32_t id = 1;
+    while (mById.count({type, id}))
+        ++id;
+    return id;
+}
+
+void OMediaDataBase::prepare_for_deletion()
+{
+    for (auto& o : mObjects)
+        o.reset();
+    mLoadedBytes = 0;
+}
