@@ -50,6 +50,11 @@ bool OMediaOmtWriter::add_entry(OMediaDBEntry entry, std::string payload)
     return true;
 }
 
+void OMediaOmtWriter::add_file(std::string path, std::string bytes)
+{
+    mFiles.emplace_back(std::move(path), std::move(bytes));
+}
+
 bool OMediaOmtWriter::add_canvas(int32_t id, std::string_view name, const OMediaCanvas& canvas)
 {
     std::string png = canvas.encode_png();
@@ -148,12 +153,14 @@ std::string OMediaOmtWriter::write_to_memory(std::string* error) const
     };
     bool ok = addFile("index.txt", index, false);
     for (size_t i = 0; ok && i < mEntries.size(); ++i) {
-        if (mEntries[i].path.empty())
-            continue;
+        if (mEntries[i].path.empty() || mPayloads[i].empty())
+            continue;  // attribute-only, or a file given by add_file
         const std::string& p = mEntries[i].path;
         bool store = p.size() > 4 && p.compare(p.size() - 4, 4, ".png") == 0;  // already compressed
         ok = addFile(p, mPayloads[i], store);
     }
+    for (size_t i = 0; ok && i < mFiles.size(); ++i)
+        ok = addFile(mFiles[i].first, mFiles[i].second, false);
     if (!ok) {
         zip_discard(za);
         zip_source_free(src);

@@ -26,8 +26,12 @@ public:
     bool add_shape(int32_t id, std::string_view name, const OMedia3DShape& shape,
                    const std::vector<int32_t>* materialIds = nullptr);
     bool add_sound(int32_t id, std::string_view name, const OMediaSound& sound);
-    /// Any entry with its payload (an empty payload and path "" for attribute-only entries).
+    /// Any entry with its payload. An empty payload writes no file (attribute-only entries, or a
+    /// path given by add_file).
     bool add_entry(OMediaDBEntry entry, std::string payload);
+
+    /// A file in the archive that no index line names (tests, notes).
+    void add_file(std::string path, std::string bytes);
 
     size_t size() const { return mEntries.size(); }
     const std::vector<OMediaDBEntry>& entries() const { return mEntries; }
@@ -45,4 +49,5 @@ private:
 
     std::vector<OMediaDBEntry> mEntries;
     std::deque<std::string> mPayloads;  // parallel to mEntries
+    std::vector<std::pair<std::string, std::string>> mFiles;
 };

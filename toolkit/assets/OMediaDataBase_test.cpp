@@ -1,0 +1,307 @@
+#include "toolkit/assets/OMediaDataBase.h"
+
+#include "toolkit/app/OMediaBroadcaster.h"
+#include "toolkit/assets/OMedia3DMaterial.h"
+#include "toolkit/assets/OMedia3DMorphAnimDef.h"
+#include "toolkit/assets/OMedia3DShape.h"
+#include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/assets/OMediaOmtIndex.h"
+#include "toolkit/assets/OMediaOmtWriter.h"
+#include "toolkit/assets/OMediaSound.h"
+#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/io/OMediaStreamOperators.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct TraceLines {
+    std::vector<std::string> lines;
+    TraceLines() { omt_SetTraceSink([](void* c, const char* l) { static_cast<TraceLines*>(c)->lines.push_back(l); }, this); }
+    ~TraceLines() { omt_SetTraceSink(nullptr, nullptr); }
+    bool contains(const std::string& s) const
+    {
+        for (const auto& l : lines)
+            if (l.find(s) != std::string::npos)
+                return true;
+        return false;
+    }
+};
+
+std::string SampleArchive()
+{
+    OMediaOmtWriter w;
+    OMediaCanvas tex(4, 4);
+    tex.fill(0xFF00FF00);
+    w.add_canvas(800, "a-0lava", tex);
+    w.add_canvas(3, "", OMediaCanvas(2, 2));
+    OMedia3DMaterial m;
+    m.set_color({0.5f, 1, 0, 0});
+    m.set_blend(6, 7);
+    m.set_light_mode(2);
+    m.set_mode_setting(0);
+    m.set_flags(2);
+    m.set_anim_period(0.25f);
+    w.add_material(100, "water", m, 800);
+    w.add_material(7, "fogcolor", OMedia3DMaterial());
+    OMedia3DShape cube;
+    cube.make_cube(10);
+    std::vector<int32_t> ids(6, 100);
+    ids[5] = 7;
+    w.add_shape(0, "floor", cube, &ids);
+    w.add_shape(1, "nc bridge", cube, &ids);
+    OMediaSound snd;
+    snd.set_samples16({1, 2, 3}, 22050);
+    w.add_sound(5, "beep", snd);
+    return w.write_to_memory();
+}
+
+std::unique_ptr<OMediaDataBase> Open(const std::string& bytes)
+{
+    OMediaMemStream s(bytes.data(), bytes.size());
+    return std::make_unique<OMediaDataBase>(&s);
+}
+
+// An archive with the given index lines and extra files.
+std::string WithIndex(const std::string& index, const std::vector<std::pair<std::string, std::string>>& files = {})
+{
+    OMediaOmtWriter out;
+    for (const auto& [path, bytes] : files)
+        out.add_file(path, bytes);
+    for (const OMediaDBEntry& e : omt_ParseOmtIndex(index))
+        out.add_entry(e, {});
+    return out.write_to_memory();
+}
+}  // namespace
+
+TEST(OMediaDataBase, fetchesByIdAndByExactNameWithTheirRecords)
+{
+    auto db = Open(SampleArchive());
+    ASSERT_TRUE(db->is_valid());
+    OMediaCanvas* byId = db->get_canvas(800);
+    OMediaCanvas* byName = db->get_canvas("a-0lava");
+    ASSERT_NE(byId, nullptr);
+    EXPECT_EQ(byId, byName);
+    EXPECT_EQ(byId->db_name(), "a-0lava");
+    EXPECT_EQ(byId->get_pixel(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(db->get_canvas("A-0LAVA"), nullptr);
+    EXPECT_EQ(db->get_canvas(801), nullptr);
+    EXPECT_NE(db->get_shape("nc bridge"), nullptr);  // names with spaces survive the index
+}
+
+TEST(OMediaDataBase, materialAttributesAndTextureComeBack)
+{
+    auto db = Open(SampleArchive());
+    OMedia3DMaterial* m = db->get_material(100);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->get_color(), OMediaFARGBColor(0.5f, 1, 0, 0));
+    EXPECT_EQ(m->get_blend_src(), 6);
+    EXPECT_EQ(m->get_blend_dest(), 7);
+    EXPECT_EQ(m->get_light_mode(), 2);
+    EXPECT_EQ(m->get_mode_setting(), 0);
+    EXPECT_EQ(m->get_flags(), 2u);
+    EXPECT_FLOAT_EQ(m->get_anim_period(), 0.25f);
+    ASSERT_NE(m->get_texture(), nullptr);
+    EXPECT_EQ(m->get_texture(), db->get_canvas(800));
+}
+
+TEST(OMediaDataBase, shapesShareTheDatabaseMaterials)
+{
+    auto db = Open(SampleArchive());
+    OMedia3DShape* a = db->get_shape(0);
+    OMedia3DShape* b = db->get_shape(1);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->polygons()[0].get_material(), b->polygons()[0].get_material());
+    EXPECT_EQ(a->polygons()[0].get_material()->db_id(), 100);
+    EXPECT_EQ(a->polygons()[5].get_material()->db_name(), "fogcolor");
+    EXPECT_GT(a->get_radius(), 0.0f);
+    EXPECT_EQ(a->get_materials().size(), 2u);
+}
+
+TEST(OMediaDataBase, existenceAndWalkFollowStoredOrder)
+{
+    auto db = Open(SampleArchive());
+    EXPECT_TRUE(db->object_exists(ommt_Shape, 1));
+    EXPECT_TRUE(db->object_exists(ommt_Material, "fogcolor"));
+    EXPECT_FALSE(db->object_exists(ommt_Shape, 2));
+    EXPECT_FALSE(db->object_exists(ommt_Sound, "BEEP"));
+    EXPECT_EQ(db->count_objects(ommt_Canvas), 2);
+    ASSERT_NE(db->get_entry_at(ommt_Material, 0), nullptr);
+    EXPECT_EQ(db->get_entry_at(ommt_Material, 0)->id, 100);
+    EXPECT_EQ(db->get_entry_at(ommt_Material, 1)->name, "fogcolor");
+    EXPECT_EQ(db->get_entry_at(ommt_Material, 2), nullptr);
+    EXPECT_EQ(db->get_entry_at(ommt_Material, -1), nullptr);
+}
+
+TEST(OMediaDataBase, eachFetchRaisesTheUseCountAndUnlockStopsAtZero)
+{
+    auto db = Open(SampleArchive());
+    OMediaSound* s = db->get_sound(5);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->db_use_count(), 1);
+    db->get_sound("beep");
+    EXPECT_EQ(s->db_use_count(), 2);
+    s->db_unlock();
+    s->db_unlock();
+    s->db_unlock();
+    EXPECT_EQ(s->db_use_count(), 0);
+    EXPECT_EQ(s->get_rate(), 22050);
+}
+
+TEST(OMediaDataBase, aResourceStillHeldOutlivesItsDatabase)
+{
+    omt_Ref<OMedia3DShape> kept;
+    {
+        auto db = Open(SampleArchive());
+        kept = db->get_shape(0);
+    }
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->refcount(), 1);
+    // Its materials and their textures are held through it.
+    ASSERT_NE(kept->polygons()[0].get_material(), nullptr);
+    EXPECT_EQ(kept->polygons()[0].get_material()->get_texture()->get_width(), 4);
+}
+
+TEST(OMediaDataBase, anEmptyStreamGivesAnEmptyDatabaseThatImportsFill)
+{
+    OMediaMemStream empty;
+    OMediaDataBase db(&empty);
+    EXPECT_TRUE(db.is_valid());
+    EXPECT_EQ(db.count_objects(ommt_Shape), 0);
+    auto def = omt_MakeRef<OMedia3DMorphAnimDef>();
+    int32_t id = db.get_unique_id(ommt_MorphAnim);
+    EXPECT_EQ(id, 1);
+    ASSERT_TRUE(db.add_object(def, id, "walk"));
+    EXPECT_FALSE(db.add_object(omt_MakeRef<OMedia3DMorphAnimDef>(), id));
+    EXPECT_EQ(db.get_unique_id(ommt_MorphAnim), 2);
+    EXPECT_EQ(db.get_morph_def(1), def.get());
+    EXPECT_EQ(def->db_name(), "walk");
+}
+
+TEST(OMediaDataBase, garbageIsAnInvalidEmptyDatabaseWithOneTrace)
+{
+    TraceLines t;
+    std::string junk = "PK\x03\x04 definitely not a zip archive";
+    auto db = Open(junk);
+    EXPECT_FALSE(db->is_valid());
+    EXPECT_EQ(db->get_shape(0), nullptr);
+    EXPECT_EQ(t.lines.size(), 1u);
+}
+
+TEST(OMediaDataBase, aBadEntryIsTracedOnceAndThenMissing)
+{
+    struct Case {
+        const char* what;
+        std::string index;
+        std::vector<std::pair<std::string, std::string>> files;
+        omt_FourCC type;
+        int32_t id;
+    };
+    OMedia3DShape tri;
+    tri.vertices() = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 1}};
+    OMediaMemStream mesh;
+    tri.write_mesh(mesh);
+    const Case cases[] = {
+        {"missing payload", "Canv 1 - canv/1.png\n", {}, ommt_Canvas, 1},
+        {"PNG that is not one", "Canv 1 - canv/1.png\n", {{"canv/1.png", "garbage"}}, ommt_Canvas, 1},
+        {"WAV that is not one", "Wave 2 - w.wav\n", {{"w.wav", "RIFFxxxxWAVE"}}, ommt_Sound, 2},
+        {"mesh cut short", "3DSh 0 - m.msh\n", {{"m.msh", mesh.data().substr(0, 20)}}, ommt_Shape, 0},
+        {"morph definition in a file", "A3dm 4 - m.msh\n", {{"m.msh", "x"}}, ommt_MorphAnim, 4},
+        {"unknown type", "Blob 4 - b\n", {{"b", "x"}}, omt_FourCCFrom("Blob"), 4},
+    };
+    for (const Case& c : cases) {
+        auto db = Open(WithIndex(c.index, c.files));
+        ASSERT_TRUE(db->is_valid()) << c.what;
+        TraceLines t;
+        EXPECT_TRUE(db->object_exists(c.type, c.id)) << c.what;
+        EXPECT_EQ(db->get_object(c.type, c.id), nullptr) << c.what;
+        EXPECT_EQ(t.lines.size(), 1u) << c.what;
+        EXPECT_FALSE(db->object_exists(c.type, c.id)) << c.what;
+        EXPECT_EQ(db->get_object(c.type, c.id), nullptr) << c.what;
+        EXPECT_EQ(t.lines.size(), 1u) << c.what;
+    }
+}
+
+TEST(OMediaDataBase, aMissingMaterialOrTextureLeavesTheShapeUsable)
+{
+    TraceLines t;
+    OMediaOmtWriter w;
+    OMedia3DShape cube;
+    cube.make_cube(2);
+    std::vector<int32_t> ids(6, 42);
+    w.add_shape(0, "", cube, &ids);
+    OMedia3DMaterial m;
+    w.add_material(9, "", m, 555);
+    auto db = Open(w.write_to_memory());
+    OMedia3DShape* s = db->get_shape(0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->polygons()[0].get_material(), nullptr);
+    OMedia3DMaterial* mat = db->get_material(9);
+    ASSERT_NE(mat, nullptr);
+    EXPECT_EQ(mat->get_texture(), nullptr);
+    EXPECT_TRUE(t.contains("texture canvas 555 missing"));
+}
+
+TEST(OMediaDataBase, archiveCutAtManyLengthsNeverCrashes)
+{
+    std::string bytes = SampleArchive();
+    for (size_t n = 0; n < bytes.size(); n += 7) {
+        auto db = Open(bytes.substr(0, n));
+        for (const OMediaDBEntry& e : db->entries())
+            db->get_object(e.type, e.id);
+        if (n == 0) {
+            EXPECT_TRUE(db->is_valid());
+        }
+    }
+}
+
+TEST(OMediaDataBase, writerOutputDoesNotDependOnTheClock)
+{
+    EXPECT_EQ(SampleArchive(), SampleArchive());
+}
+
+TEST(OMediaDataBase, broadcasterIsOneForTheProcess)
+{
+    EXPECT_EQ(OMediaDataBase::get_database_broadcaster(), OMediaDataBase::get_database_broadcaster());
+    OMediaDataBase::set_cache_size(32000000);
+    EXPECT_EQ(OMediaDataBase::get_cache_size(), 32000000u);
+    EXPECT_TRUE(OMediaDataBase::is_registered(ommt_Canvas));
+    EXPECT_FALSE(OMediaDataBase::is_registered(omt_FourCCFrom("Blob")));
+}
+
+TEST(OMediaOmtIndex, fieldsEscapeAndParseBack)
+{
+    OMediaDBEntry e{ommt_Material, -5, "two words%=", "", {{"color", "1,0.5,0,1"}, {"odd key", "a b"}}};
+    std::string line = omt_FormatOmtIndexLine(e);
+    auto back = omt_ParseOmtIndex(line + "\n");
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].type, ommt_Material);
+    EXPECT_EQ(back[0].id, -5);
+    EXPECT_EQ(back[0].name, "two words%=");
+    EXPECT_EQ(back[0].path, "");
+    EXPECT_EQ(back[0].attributes, e.attributes);
+
+    OMediaDBEntry dash{ommt_Canvas, 1, "-", "p", {}};
+    EXPECT_EQ(omt_ParseOmtIndex(omt_FormatOmtIndexLine(dash))[0].name, "-");
+}
+
+TEST(OMediaOmtIndex, malformedLinesAreSkippedWithTheirLineNumbers)
+{
+    std::vector<std::string> problems;
+    auto entries = omt_ParseOmtIndex(
+        "# comment\n"
+        "\n"
+        "Canv 1 a a.png\n"
+        "Canv x a a.png\n"
+        "Can 2 a a.png\n"
+        "Canv 3 a\n"
+        "Canv 4 bad%G1 a.png\n"
+        "Canv 5 a a.png novalue\n"
+        "Canv 99999999999 a a.png\n"
+        "Canv 6 b b.png\r\n",
+        &problems);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[1].id, 6);
+    EXPECT_EQ(entries[1].path, "b.png");
+    ASSERT_EQ(problems.size(), 6u);
+    EXPECT_EQ(problems[0], "line 4: bad id");
+}
