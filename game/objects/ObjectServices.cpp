@@ -1,0 +1,71 @@
+#include "game/objects/ObjectServices.h"
+
+#include "game/levels/GameType.h"
+#include "toolkit/core/OMedia3DVector.h"
+
+namespace {
+CObjectServices sDefaults;
+CObjectServices* sServices = &sDefaults;
+}  // namespace
+
+CObjectServices& ObjectServices() { return *sServices; }
+
+void SetObjectServices(CObjectServices* services) { sServices = services ? services : &sDefaults; }
+
+int32_t CObjectServices::TouchSound(TouchSoundKind kind, CGameObject* self, CGameObject* other)
+{
+    (void)kind;
+    (void)self;
+    (void)other;
+    if (!CurrentGame)
+        return -1;
+    // The game type's GetTouchSound, GetTouchingSound and GetUnTouchSound join here with its module.
+    return -1;
+}
+
+bool CObjectServices::IsChannelPlaying(int32_t channel)
+{
+    (void)channel;
+    // The sound module's IsChannelPlaying joins here.
+    return false;
+}
+
+void CObjectServices::StopSoundsOfObject(CGameObject* object)
+{
+    (void)object;
+    // The sound module's StopSoundsOfObject joins here.
+}
+
+void CObjectServices::SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMedia3DVector& step,
+                                        bool edges)
+{
+    (void)object;
+    (void)edges;
+    // The collision world's sweep joins here; without a world nothing stops the sphere.
+    position += step;
+}
+
+void CObjectServices::RemoveFromCollisionWorld(CGameObject* object)
+{
+    (void)object;
+    // The collision world's RemoveObject joins here.
+}
+
+bool CObjectServices::ShellInEditMode()
+{
+    // The game shell's edit-mode flag joins here.
+    return false;
+}
+
+OMediaDataBase* CObjectServices::OpenMemoryDatabase(OMediaMemStream& stream)
+{
+    (void)stream;
+    // The toolkit's database on a memory stream joins here with the asset module.
+    return nullptr;
+}
+
+void CObjectServices::CloseMemoryDatabase(OMediaDataBase* database)
+{
+    (void)database;
+    // The asset module's UnInitDatabase (broadcaster first, then delete) joins here.
+}
