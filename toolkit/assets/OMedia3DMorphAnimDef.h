@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaDBObject.h"
 #include "toolkit/core/OMedia3DVector.h"
 
@@ -34,7 +35,12 @@ public:
     uint32_t get_vertex_count() const { return mVertexCount; }
     void set_vertex_count(uint32_t n) { mVertexCount = n; }
 
+    /// The shape these frames move (the converter adds sequences to the definition of a shape).
+    OMedia3DShape* get_shape() const { return mShape.get(); }
+    void set_shape(OMedia3DShape* s) { mShape = s; }
+
 private:
+    omt_Ref<OMedia3DShape> mShape;
     std::vector<OMedia3DMorphSequence> mSequences;
     uint32_t mVertexCount = 0;
 };

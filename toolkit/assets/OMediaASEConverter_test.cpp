@@ -1,0 +1,308 @@
+#include "toolkit/assets/OMediaASEConverter.h"
+
+#include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/io/OMediaFileStream.h"
+#include "toolkit/io/OMediaStreamOperators.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+struct V {
+    float x, y, z;
+};
+
+std::string Mesh(const std::vector<V>& verts, const std::vector<std::array<int, 3>>& faces, long time = 0,
+                 bool normals = false, int mtlid = 0)
+{
+    std::string s = "*MESH {\n\t*TIMEVALUE " + std::to_string(time) + "\n";
+    s += "\t*MESH_NUMVERTEX " + std::to_string(verts.size()) + "\n\t*MESH_NUMFACES " + std::to_string(faces.size()) + "\n";
+    s += "\t*MESH_VERTEX_LIST {\n";
+    for (size_t i = 0; i < verts.size(); ++i)
+        s += "\t\t*MESH_VERTEX " + std::to_string(i) + "\t" + std::to_string(verts[i].x) + "\t" +
+             std::to_string(verts[i].y) + "\t" + std::to_string(verts[i].z) + "\n";
+    s += "\t}\n\t*MESH_FACE_LIST {\n";
+    for (size_t i = 0; i < faces.size(); ++i)
+        s += "\t\t*MESH_FACE " + std::to_string(i) + ":    A: " + std::to_string(faces[i][0]) + " B: " +
+             std::to_string(faces[i][1]) + " C: " + std::to_string(faces[i][2]) +
+             " AB: 1 BC: 1 CA: 0\t *MESH_SMOOTHING 1 \t*MESH_MTLID " + std::to_string(mtlid) + "\n";
+    s += "\t}\n";
+    if (normals) {
+        s += "\t*MESH_NORMALS {\n";
+        for (size_t i = 0; i < faces.size(); ++i)
+            s += "\t\t*MESH_FACENORMAL " + std::to_string(i) + "\t0.0\t0.0\t1.0\n\t\t\t*MESH_VERTEXNORMAL 0\t0.0\t0.0\t1.0\n";
+        s += "\t}\n";
+    }
+    s += "}\n";
+    return s;
+}
+
+// A floor triangle in exporter axes (z up), counter-clockwise seen from above.
+const std::vector<V> kFloor = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0}};
+const std::vector<std::array<int, 3>> kOneFace = {{0, 1, 2}};
+
+std::string Scene(int first = 0, int last = 40, int speed = 30, int ticks = 160)
+{
+    return "*3DSMAX_ASCIIEXPORT\t200\n*COMMENT \"test\"\n*SCENE {\n\t*SCENE_FILENAME \"x.max\"\n\t*SCENE_FIRSTFRAME " +
+           std::to_string(first) + "\n\t*SCENE_LASTFRAME " + std::to_string(last) + "\n\t*SCENE_FRAMESPEED " +
+           std::to_string(speed) + "\n\t*SCENE_TICKSPERFRAME " + std::to_string(ticks) +
+           "\n\t*SCENE_BACKGROUND_STATIC 0.0 0.0 0.0\n}\n";
+}
+
+std::string Object(const std::string& name, const std::string& mesh, const std::string& anim = "")
+{
+    std::string s = "*GEOMOBJECT {\n\t*NODE_NAME \"" + name + "\"\n\t*NODE_TM {\n\t\t*NODE_NAME \"" + name +
+                    "\"\n\t\t*TM_ROW0 1.0 0.0 0.0\n\t}\n" + mesh;
+    if (!anim.empty())
+        s += "*MESH_ANIMATION {\n" + anim + "}\n";
+    s += "\t*PROP_MOTIONBLUR 0\n\t*MATERIAL_REF 0\n}\n";
+    return s;
+}
+
+// A walking triangle: `frames` frames, every 5 scene frames, the tip moving up.
+std::string Walker(int frames, size_t badFrame = size_t(-1))
+{
+    std::string anim;
+    for (int k = 0; k < frames; ++k) {
+        std::vector<V> v = kFloor;
+        v[2].z = float(k);
+        if (size_t(k) == badFrame)
+            v.push_back({1, 1, 1});
+        anim += Mesh(v, kOneFace, long(k) * 5 * 160);
+    }
+    return Scene() + Object("walker", Mesh(kFloor, kOneFace), anim);
+}
+
+struct TraceLines {
+    std::vector<std::string> lines;
+    TraceLines() { omt_SetTraceSink([](void* c, const char* l) { static_cast<TraceLines*>(c)->lines.push_back(l); }, this); }
+    ~TraceLines() { omt_SetTraceSink(nullptr, nullptr); }
+};
+
+bool Import(OMediaDataBase& db, const std::string& text, omt_Ref<OMedia3DShape>& shape, int mode)
+{
+    OMediaASEConverter::set_anim_mode(mode);
+    OMediaASEConverter::set_object_mode(2);
+    OMediaMemStream s(text.data(), text.size());
+    return OMediaASEConverter::import(&db, s, shape);
+}
+}  // namespace
+
+TEST(ASEConverter, floorTriangleGetsNormalUpAfterTheAxisChange)
+{
+    for (bool stored : {false, true}) {
+        OMediaASEFile f;
+        ASSERT_TRUE(OMediaASEConverter::parse(Scene() + Object("floor", Mesh(kFloor, kOneFace, 0, stored)), f));
+        OMedia3DShape s;
+        std::vector<int32_t> ids;
+        ASSERT_TRUE(OMediaASEConverter::build_shape(f, s, ids));
+        ASSERT_EQ(s.get_num_polygons(), 1u);
+        const OMedia3DVector& n = s.polygons()[0].get_normal();
+        EXPECT_NEAR(n.y, 1.0f, 1e-5f) << "stored normals " << stored;
+        // And the winding agrees with it.
+        OMedia3DVector a = s.get_polygon_vertex(0, 0), b = s.get_polygon_vertex(0, 1), c = s.get_polygon_vertex(0, 2);
+        EXPECT_GT((b - a).cross(c - a).y, 0.0f);
+        // Exporter y became our z.
+        EXPECT_FLOAT_EQ(s.get_bounding_box().maxz, 10.0f);
+        EXPECT_FLOAT_EQ(s.get_bounding_box().maxy, 0.0f);
+    }
+}
+
+TEST(ASEConverter, twoObjectsMergeIntoOneShape)
+{
+    std::vector<V> raised = {{0, 0, 5}, {10, 0, 5}, {0, 10, 5}, {10, 10, 5}};
+    std::string text = Scene() + Object("a", Mesh(kFloor, kOneFace, 0, false, 3)) +
+                       Object("b", Mesh(raised, {{0, 1, 2}, {1, 3, 2}}, 0, false, 7));
+    OMediaASEFile f;
+    ASSERT_TRUE(OMediaASEConverter::parse(text, f));
+    ASSERT_EQ(f.objects.size(), 2u);
+    OMedia3DShape s;
+    std::vector<int32_t> ids;
+    ASSERT_TRUE(OMediaASEConverter::build_shape(f, s, ids));
+    EXPECT_EQ(s.vertices().size(), 7u);
+    ASSERT_EQ(s.get_num_polygons(), 3u);
+    EXPECT_EQ(ids, (std::vector<int32_t>{3, 7, 7}));
+    EXPECT_FLOAT_EQ(s.get_polygon_vertex(1, 0).y, 5.0f);  // the second object's faces point at its vertices
+    EXPECT_GE(s.polygons()[2].corners[0].vertex, 3u);
+}
+
+TEST(ASEConverter, framesBecomeOneSequenceWithTheirCountAndRate)
+{
+    OMediaASEFile f;
+    ASSERT_TRUE(OMediaASEConverter::parse(Walker(4), f));
+    OMedia3DMorphSequence seq = OMediaASEConverter::build_sequence(f, 3, "walk");
+    ASSERT_EQ(seq.get_frame_count(), 4);
+    EXPECT_FLOAT_EQ(seq.frames[3].vertices[2].y, 3.0f);  // exporter z is our y
+    EXPECT_FLOAT_EQ(seq.frames_per_second, 6.0f);        // 30 a second, one frame in five
+}
+
+TEST(ASEConverter, aFileWithoutAnimationGivesOneFrame)
+{
+    OMediaASEFile f;
+    ASSERT_TRUE(OMediaASEConverter::parse(Scene() + Object("still", Mesh(kFloor, kOneFace)), f));
+    EXPECT_EQ(OMediaASEConverter::build_sequence(f, 3, "still").get_frame_count(), 1);
+}
+
+TEST(ASEConverter, aFrameWithAnotherVertexCountIsTracedAndSkipped)
+{
+    TraceLines t;
+    OMediaASEFile f;
+    ASSERT_TRUE(OMediaASEConverter::parse(Walker(5, 2), f));
+    OMedia3DMorphSequence seq = OMediaASEConverter::build_sequence(f, 3, "walk");
+    EXPECT_EQ(seq.get_frame_count(), 4);
+    ASSERT_EQ(t.lines.size(), 1u);
+    EXPECT_NE(t.lines[0].find("frame 2"), std::string::npos);
+}
+
+TEST(ASEConverter, aTruncatedFileEndsCleanly)
+{
+    std::string text = Walker(3);
+    size_t lastBrace = text.rfind('}');
+    for (size_t n = 0; n < text.size(); ++n) {
+        OMediaASEFile f;
+        std::string why;
+        bool ok = OMediaASEConverter::parse(std::string_view(text).substr(0, n), f, &why);
+        if (n > text.find("*GEOMOBJECT {") + 12 && n <= lastBrace) {
+            EXPECT_FALSE(ok) << "cut at " << n;
+            EXPECT_TRUE(f.objects.empty());
+        }
+        if (!ok) {
+            EXPECT_NE(why.find("line"), std::string::npos);
+        }
+    }
+}
+
+TEST(ASEConverter, hostileCountsAndIndicesDoNotAllocateOrReachOutside)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t vertices, polygons;
+    };
+    const Case cases[] = {
+        {"vertex count far past the text", Scene() + "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 2000000000 *MESH_NUMFACES 1 "
+                                                     "*MESH_VERTEX_LIST { *MESH_VERTEX 0 1 2 3 } } }",
+         0, 0},
+        {"face index past the vertices", Scene() + Object("x", Mesh(kFloor, {{0, 1, 9}})), 3, 0},
+        {"negative and huge indices", Scene() + "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 1 "
+                                                "*MESH_VERTEX_LIST { *MESH_VERTEX -1 1 2 3 *MESH_VERTEX 99999999999 1 2 3 } "
+                                                "*MESH_FACE_LIST { *MESH_FACE 0: A: -1 B: 1 C: 2 } } }",
+         3, 0},
+        {"texture face past the texture vertices", Scene() + "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 1 "
+                                                             "*MESH_FACE_LIST { *MESH_FACE 0: A: 0 B: 1 C: 2 } "
+                                                             "*MESH_NUMTVERTEX 1 *MESH_TVERTLIST { *MESH_TVERT 0 0.5 0.5 0 } "
+                                                             "*MESH_NUMTVFACES 1 *MESH_TFACELIST { *MESH_TFACE 0 0 7 0 } } }",
+         3, 1},
+    };
+    for (const Case& c : cases) {
+        OMediaASEFile f;
+        ASSERT_TRUE(OMediaASEConverter::parse(c.text, f)) << c.what;
+        OMedia3DShape s;
+        std::vector<int32_t> ids;
+        OMediaASEConverter::build_shape(f, s, ids);
+        EXPECT_LE(s.vertices().size(), c.vertices + 16) << c.what;
+        EXPECT_EQ(s.get_num_polygons(), c.polygons) << c.what;
+    }
+}
+
+TEST(ASEConverter, blocksNestedTooDeepAreRefused)
+{
+    std::string text = "*GEOMOBJECT ";
+    for (int i = 0; i < 200; ++i)
+        text += "{ *X ";
+    for (int i = 0; i < 200; ++i)
+        text += "} ";
+    OMediaASEFile f;
+    std::string why;
+    EXPECT_FALSE(OMediaASEConverter::parse(text, f, &why));
+    EXPECT_NE(why.find("deep"), std::string::npos);
+}
+
+TEST(ASEConverter, unknownBlocksAreSkippedByCountingBraces)
+{
+    std::string text = Scene() + "*MATERIAL_LIST { *MATERIAL_COUNT 1 *MATERIAL 0 { *MATERIAL_NAME \"skin {odd}\" "
+                                 "*MATERIAL_DIFFUSE 0.5 0.25 1.0 *MAP_DIFFUSE { *BITMAP \"c:\\\\box.png\" *UVW_U_OFFSET 0 } } }\n"
+                                 "*HELPEROBJECT { *NODE_NAME \"h\" *NODE_TM { *TM_ROW0 1 0 0 } }\n" +
+                       Object("floor", Mesh(kFloor, kOneFace));
+    OMediaASEFile f;
+    ASSERT_TRUE(OMediaASEConverter::parse(text, f));
+    ASSERT_EQ(f.materials.size(), 1u);
+    EXPECT_EQ(f.materials[0].name, "skin {odd}");
+    EXPECT_FLOAT_EQ(f.materials[0].diffuse[1], 0.25f);
+    EXPECT_EQ(f.materials[0].bitmap, "c:\\\\box.png");
+    EXPECT_EQ(f.objects.size(), 1u);
+}
+
+TEST(ASEConverter, importsMakeOneDefinitionWhoseSequenceKHoldsFileK)
+{
+    OMediaMemStream empty;
+    OMediaDataBase db(&empty);
+    omt_Ref<OMedia3DShape> shape;
+    ASSERT_TRUE(Import(db, Walker(4), shape, 2));
+    ASSERT_TRUE(shape);
+    EXPECT_TRUE(db.object_exists(ommt_Shape, shape->db_id()));
+    ASSERT_EQ(OMediaASEConverter::get_related_morph_defs().size(), 1u);
+    int32_t defId = OMediaASEConverter::get_related_morph_defs()[0];
+
+    ASSERT_TRUE(Import(db, Walker(6), shape, 3));
+    ASSERT_EQ(OMediaASEConverter::get_related_morph_defs().size(), 1u);
+    EXPECT_EQ(OMediaASEConverter::get_related_morph_defs()[0], defId);
+    OMedia3DMorphAnimDef* def = db.get_morph_def(defId);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->get_sequence_count(), 2);
+    EXPECT_EQ(def->get_frame_count(0), 4);
+    EXPECT_EQ(def->get_frame_count(1), 6);
+    EXPECT_EQ(def->get_shape(), shape.get());
+    EXPECT_EQ(shape->vertices().size(), 3u);
+
+    // A new first entry (mode 2) starts another definition.
+    omt_Ref<OMedia3DShape> other;
+    ASSERT_TRUE(Import(db, Walker(2), other, 2));
+    EXPECT_NE(OMediaASEConverter::get_related_morph_defs()[0], defId);
+}
+
+TEST(ASEConverter, aMalformedImportChangesNothingAndIsTraced)
+{
+    TraceLines t;
+    OMediaDataBase db;
+    omt_Ref<OMedia3DShape> shape;
+    std::string text = Walker(2);
+    EXPECT_FALSE(Import(db, text.substr(0, text.size() / 2), shape, 2));
+    EXPECT_FALSE(shape);
+    EXPECT_TRUE(OMediaASEConverter::get_related_morph_defs().empty());
+    EXPECT_EQ(db.entries().size(), 0u);
+    EXPECT_EQ(t.lines.size(), 1u);
+}
+
+TEST(ASEConverter, parsedFilesAreCachedByPath)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("ase-cache-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::string path = (dir / "walk.ase").string();
+    std::ofstream(path) << Walker(3);
+    OMediaASEConverter::clear_cache();
+    auto a = OMediaASEConverter::parse_file(path);
+    std::ofstream(path) << "garbage";
+    auto b = OMediaASEConverter::parse_file(path);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(OMediaASEConverter::parse_file((dir / "none.ase").string()), nullptr);
+
+    // An import from a file stream fills and uses the same cache.
+    OMediaASEConverter::clear_cache();
+    std::ofstream(path) << Walker(3);
+    OMediaDataBase db;
+    omt_Ref<OMedia3DShape> shape;
+    OMediaFileStream fstream(path);
+    ASSERT_TRUE(fstream.open(omt_FileMode::Read));
+    OMediaASEConverter::set_anim_mode(2);
+    ASSERT_TRUE(OMediaASEConverter::import(&db, fstream, shape));
+    EXPECT_NE(OMediaASEConverter::parse_file(path), nullptr);
+    OMediaASEConverter::clear_cache();
+    fs::remove_all(dir);
+}
