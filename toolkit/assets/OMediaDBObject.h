@@ -90,7 +90,9 @@ public:
     T* operator->() const { return mPtr; }
     T& operator*() const { return *mPtr; }
     explicit operator bool() const { return mPtr != nullptr; }
-    operator T*() const { return mPtr; }
+    /// Only from a reference that stays: a temporary would hand out a pointer to a dead object.
+    operator T*() const& { return mPtr; }
+    operator T*() const&& = delete;
     void reset() { *this = omt_Ref(); }
 
 private:

@@ -171,7 +171,8 @@ TEST(OMediaDataBase, anEmptyStreamGivesAnEmptyDatabaseThatImportsFill)
     int32_t id = db.get_unique_id(ommt_MorphAnim);
     EXPECT_EQ(id, 1);
     ASSERT_TRUE(db.add_object(def, id, "walk"));
-    EXPECT_FALSE(db.add_object(omt_MakeRef<OMedia3DMorphAnimDef>(), id));
+    auto again = omt_MakeRef<OMedia3DMorphAnimDef>();
+    EXPECT_FALSE(db.add_object(again, id));
     EXPECT_EQ(db.get_unique_id(ommt_MorphAnim), 2);
     EXPECT_EQ(db.get_morph_def(1), def.get());
     EXPECT_EQ(def->db_name(), "walk");
