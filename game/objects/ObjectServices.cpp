@@ -1,7 +1,10 @@
 #include "game/objects/ObjectServices.h"
 
 #include "game/levels/GameType.h"
+#include "toolkit/app/OMediaBroadcaster.h"
+#include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/core/OMedia3DVector.h"
+#include "toolkit/io/OMediaStreamOperators.h"
 
 namespace {
 CObjectServices sDefaults;
@@ -59,13 +62,14 @@ bool CObjectServices::ShellInEditMode()
 
 OMediaDataBase* CObjectServices::OpenMemoryDatabase(OMediaMemStream& stream)
 {
-    (void)stream;
-    // The toolkit's database on a memory stream joins here with the asset module.
-    return nullptr;
+    return new OMediaDataBase(&stream);  // an empty stream gives an empty database that imports fill
 }
 
 void CObjectServices::CloseMemoryDatabase(OMediaDataBase* database)
 {
-    (void)database;
-    // The asset module's UnInitDatabase (broadcaster first, then delete) joins here.
+    if (!database)
+        return;
+    database->prepare_for_deletion();
+    OMediaDataBase::get_database_broadcaster()->broadcast_message(omsg_DataBaseDeleted, database);
+    delete database;
 }
