@@ -1,0 +1,161 @@
+#include "game/engine/Loaders.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game/app/BuildDefaults.h"
+#include "game/engine/AnimatedTextures.h"
+#include "game/engine/AssetTestFiles.h"
+#include "game/engine/DataBases.h"
+#include "toolkit/assets/OMedia3DShape.h"
+#include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/assets/OMediaDataBase.h"
+
+namespace {
+class Loaders : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetDatabasesForTest();
+        ResetAnimatedTextures();
+        OMediaOmtWriter w;
+        OMediaCanvas c(8, 4);
+        w.add_canvas(3, "Loading", c);
+        w.add_canvas(800, "a-0lava", c);
+        OMedia3DMaterial glass;
+        glass.set_color({0.5f, 1, 1, 1});
+        w.add_material(10, "glass", glass);
+        OMedia3DMaterial lava;
+        w.add_material(11, "lava", lava, 800);
+        OMedia3DShape cube;
+        cube.make_cube(10);
+        std::vector<int32_t> ids = {10, 10, 11, 11, 11, 11};
+        w.add_shape(0, "box", cube, &ids);
+        ASSERT_TRUE(mFolder.write("test.omt", w));
+        mDb = OpenDatabase("test.omt");
+        ASSERT_NE(mDb, nullptr);
+    }
+    void TearDown() override
+    {
+        ResetAnimatedTextures();
+        ResetDatabasesForTest();
+        SoftwareRendering = false;
+    }
+
+    AssetFolder mFolder{"loaders"};
+    OMediaDataBase* mDb = nullptr;
+};
+}  // namespace
+
+TEST_F(Loaders, canvasesByNameAndIdLeaveTheUseCountAtZero)
+{
+    OMediaCanvas* byName = LoadCanvasNamed(mDb, "Loading");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->db_use_count(), 0);
+    EXPECT_EQ(LoadCanvasID(mDb, 3), byName);
+    EXPECT_EQ(byName->db_use_count(), 0);
+    EXPECT_EQ(LoadCanvasNamed(mDb, "loading"), nullptr);
+    EXPECT_EQ(LoadCanvasID(mDb, 4), nullptr);
+    EXPECT_EQ(LoadCanvasNamed(nullptr, "Loading"), nullptr);
+    EXPECT_EQ(LoadCanvasID(nullptr, 3), nullptr);
+}
+
+TEST_F(Loaders, displayCanvasGetsItsSwitchesOnlyInTheHardwareBuild)
+{
+    for (bool software : {true, false}) {
+        SoftwareRendering = software;
+        ResetDatabasesForTest();
+        OMediaCanvas* c = LoadDisplayCanvas(OpenDatabase("test.omt"), "Loading");
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->display_switch1(), !software);
+        EXPECT_EQ(c->display_switch2(), !software);
+    }
+}
+
+TEST_F(Loaders, shapeLoadBlendsTranslucentMaterialsAndRegistersAnimatedTextures)
+{
+    OMedia3DShape* s = Load3DShape(mDb, 0);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->db_use_count(), 0);
+    OMedia3DMaterial* glass = s->polygons()[0].get_material();
+    EXPECT_EQ(glass->get_blend_src(), 6);
+    EXPECT_EQ(glass->get_blend_dest(), 7);
+    OMedia3DMaterial* lava = s->polygons()[2].get_material();
+    EXPECT_EQ(lava->get_blend_src(), 1);
+    EXPECT_EQ(lava->get_blend_dest(), 0);
+    ASSERT_EQ(AnimatedTextures().size(), 1u);
+    EXPECT_EQ(AnimatedTextures()[0].name, "a-0lava");
+    EXPECT_TRUE(ShapeExists(mDb, 0));
+    EXPECT_FALSE(ShapeExists(mDb, 1));
+    EXPECT_FALSE(ShapeExists(nullptr, 0));
+}
+
+TEST_F(Loaders, aMissingShapeGivesNullAndRegistersNothing)
+{
+    EXPECT_EQ(Load3DShape(mDb, 5), nullptr);
+    EXPECT_EQ(Load3DShape(nullptr, 0), nullptr);
+    EXPECT_TRUE(AnimatedTextures().empty());
+}
+
+TEST_F(Loaders, materialSwitchesReachEveryMaterialOfTheShape)
+{
+    OMedia3DShape* s = Load3DShape(mDb, 0);
+    MakeShapeUnLit(s);
+    for (OMedia3DMaterial* m : s->get_materials()) {
+        EXPECT_EQ(m->get_color(), OMediaFARGBColor(1, 1, 1, 1));
+        EXPECT_EQ(m->get_light_mode(), 0);
+        EXPECT_FLOAT_EQ(m->get_color_weights()[2], 1.0f);
+    }
+    ShapeMaterialsLightMode2(s);
+    ShapeMaterialsFlagOff(s);
+    for (OMedia3DMaterial* m : s->get_materials()) {
+        EXPECT_EQ(m->get_light_mode(), 2);
+        EXPECT_EQ(m->get_mode_setting(), 0);
+    }
+    ShapeMaterialsLightMode1(s);
+    ShapeMaterialsFlagOn(s);
+    EXPECT_EQ(s->get_materials()[1]->get_light_mode(), 1);
+    EXPECT_EQ(s->get_materials()[1]->get_mode_setting(), 1);
+    MakeShapeUnLit(nullptr);
+    ShapeMaterialsFlagOn(nullptr);
+}
+
+TEST_F(Loaders, materialByIdAndFromAPictureFile)
+{
+    EXPECT_NE(Load3DMaterial(mDb, 10), nullptr);
+    EXPECT_EQ(Load3DMaterial(mDb, 12), nullptr);
+    EXPECT_EQ(Load3DMaterial(nullptr, 10), nullptr);
+
+    OMediaCanvas pic(5, 6);
+    std::ofstream("Pic.png", std::ios::binary) << pic.encode_png();
+    omt_Ref<OMedia3DMaterial> m = Load3DMaterial("pic.png");
+    ASSERT_TRUE(m);
+    ASSERT_NE(m->get_texture(), nullptr);
+    EXPECT_EQ(m->get_texture()->get_height(), 6);
+
+    omt_Ref<OMedia3DMaterial> plain = Load3DMaterial("missing.png");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->get_texture(), nullptr);
+}
+
+TEST_F(Loaders, canvasFileThatIsMissingOrNotAPictureGivesNull)
+{
+    std::ofstream("bad.png") << "no picture here";
+    EXPECT_FALSE(LoadCanvasFile("bad.png"));
+    EXPECT_FALSE(LoadCanvasFile("none.png"));
+    EXPECT_FALSE(LoadCanvasFile(nullptr));
+}
+
+TEST_F(Loaders, polygonCentreAndVertices)
+{
+    OMedia3DShape* s = Load3DShape(mDb, 0);
+    OMedia3DVector c = PolygonCenter(s, size_t(4));  // the top face of the cube
+    EXPECT_FLOAT_EQ(c.y, 5.0f);
+    EXPECT_FLOAT_EQ(c.x, 0.0f);
+    EXPECT_FLOAT_EQ(c.w, 1.0f);
+    EXPECT_EQ(GetPolygonVertex(s, size_t(4), 0), s->vertices()[s->polygons()[4].corners[0].vertex]);
+    EXPECT_EQ(GetPolygonVertex(s, s->polygons()[4], 9), OMedia3DVector(0, 0, 0, 1));
+    EXPECT_EQ(GetPolygonVertex(s, size_t(99), 0), OMedia3DVector(0, 0, 0, 1));
+    EXPECT_EQ(PolygonCenter(nullptr, size_t(0)), OMedia3DVector(0, 0, 0, 1));
+}
