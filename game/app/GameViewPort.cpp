@@ -1,5 +1,6 @@
 #include "game/app/GameViewPort.h"
 
+#include "game/engine/AnimatedTextures.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
 #include "platform/Platform.h"
@@ -68,8 +69,9 @@ void CGameViewPort::render_viewport(OMediaRendererInterface* renderer)
     FrameDelta = GetElapsedSeconds();
     if (FrameDelta > 0.0f && FrameDelta < 1.0f) {
         if (IsGameRunning()) {
-            // The collision world's step, particles and animated textures run here once their
-            // modules exist; they also wait while the shell is in edit mode.
+            // The collision world's step and particles run here once their modules exist; they
+            // also wait while the shell is in edit mode.
+            UpdateAnimatedTextures(FrameDelta);
         }
         // Sounds, then every object's update and transform, run here with their modules.
         if (SkyLayer) {

@@ -6,6 +6,7 @@
 #include "game/app/BuildDefaults.h"
 #include "game/app/DebugLog.h"
 #include "game/app/GameViewPort.h"
+#include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
 #include "platform/Platform.h"
@@ -166,7 +167,9 @@ bool StartGame()
 
 void ShutDownGame()
 {
-    // Objects, text printer, databases, shell and input are torn down here first, in that order.
+    // Objects and the text printer are torn down here first, with their modules.
+    CloseAllDatabases();
+    // The shell and input follow, in that order.
     delete sGfx;
     sGfx = nullptr;
     delete TheApplication;

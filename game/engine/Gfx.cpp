@@ -3,6 +3,7 @@
 #include "game/app/BuildDefaults.h"
 #include "game/app/DebugLog.h"
 #include "game/app/GameViewPort.h"
+#include "game/engine/DataBases.h"
 #include "toolkit/core/OMediaTimeCounter.h"
 #include "toolkit/scene/OMediaLayer.h"
 #include "toolkit/scene/OMediaWorld.h"
@@ -30,6 +31,7 @@ uint32_t NextRandom()
 CGfx::CGfx()
 {
     DebugLog("CGfx()");
+    InitDatabaseTypes();  // cache size and the four object types
     RandomState = new uint32_t(OMediaTimeCounter::lowlevel_get_millisecs());
     InitDisplay();
 }
