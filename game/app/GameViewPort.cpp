@@ -3,6 +3,7 @@
 #include "game/engine/AnimatedTextures.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
 #include "platform/Platform.h"
 #include "toolkit/core/OMediaCosSinTable.h"
 #include "toolkit/scene/OMediaLayer.h"
@@ -73,7 +74,9 @@ void CGameViewPort::render_viewport(OMediaRendererInterface* renderer)
             // also wait while the shell is in edit mode.
             UpdateAnimatedTextures(FrameDelta);
         }
-        // Sounds, then every object's update and transform, run here with their modules.
+        // Sounds update here with their module, before the objects.
+        UpdateAllObjects();
+        RefreshAllTransforms();
         if (SkyLayer) {
             float m[16];
             BuildSkyMatrix(anglex, angley, anglez, m);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
+#include "game/objects/TaskObject.h"
 #include "tests/driver/HeadlessGame.h"
 #include "toolkit/scene/OMediaLayer.h"
 
@@ -103,4 +106,54 @@ TEST(SkyMatrix, turnsWithTheCameraButNeverMovesWithIt)
     GameViewPort->place(1000, 50, -3000);
     g.pass();
     expectMatrix(SkyLayer->matrix(), kIdentity);
+}
+
+// ---- objects in the frame
+
+namespace {
+class CFrameProbe : public CTaskObject {
+public:
+    void Update(float dt) override
+    {
+        heard.push_back('U');
+        lastDt = dt;
+    }
+    void PositionChanged() override { heard.push_back('P'); }
+    void RotationChanged() override { heard.push_back('R'); }
+    std::string heard;
+    float lastDt = 0;
+};
+}  // namespace
+
+TEST(FrameObjects, everyObjectUpdatesThenRefreshesItsTransformEachFrame)
+{
+    HeadlessGame g;
+    auto* a = new CFrameProbe;
+    auto* b = new CFrameProbe;
+    g.pass(0.02);
+    EXPECT_EQ(a->heard, "UPR");
+    EXPECT_EQ(b->heard, "UPR");
+    EXPECT_NEAR(a->lastDt, 0.02f, 1e-6f);
+}
+
+TEST(FrameObjects, aPausedGameStillUpdatesItsObjects)
+{
+    HeadlessGame g;
+    auto* o = new CFrameProbe;
+    PauseNeverSet = 0;
+    GamePaused = 1;
+    ASSERT_FALSE(IsGameRunning());
+    g.pass(0.02);
+    EXPECT_EQ(o->heard, "UPR");
+    GamePaused = 0;
+    PauseNeverSet = 1;
+}
+
+TEST(FrameObjects, aDroppedFrameReachesNoObject)
+{
+    HeadlessGame g;
+    auto* o = new CFrameProbe;
+    g.pass(1.0);
+    g.pass(0.0);
+    EXPECT_EQ(o->heard, "");
 }

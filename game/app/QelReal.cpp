@@ -9,6 +9,7 @@
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
 #include "platform/Platform.h"
 #include "platform/WinConstants.h"
 
@@ -72,7 +73,7 @@ void handleWindowsMessage(OMediaWinMessageRecord& rec)
             rec.handled = 1;
         } else if (m.wParam == QELMSG_PURGE) {
             if (PurgePending) {
-                // The object list deletes its marked objects here.
+                DeleteMarkedObjects();
                 PurgePending = 0;
             }
             rec.handled = 1;
@@ -97,7 +98,7 @@ void CQelReal::listen_to_message(long code, void* data)
         // Editor picking: passed to the shell while it is in edit mode, once the shell exists.
         break;
     case omsg_ScreenModeChanged:
-        // Every object hears of the new mode once the object list exists.
+        ScreenModeChangedAll();
         break;
     case omsg_MouseButton:
         if (data) {
@@ -139,8 +140,10 @@ void PostPurgeObjects()
 void LoadNewLevel()
 {
     DebugLog("+LoadNewLevel()");
-    // Reset the collision world, delete every object, reset the text printer, clear the
-    // waypoints and start the main-menu game type: each joins here with its module.
+    // The collision world is reset here with its module.
+    UnInitObjects();
+    // Reset the text printer, clear the waypoints and start the main-menu game type: each joins
+    // here with its module.
     ResetFrameTimer();
     DebugLog("-LoadNewLevel()");
 }
@@ -167,9 +170,10 @@ bool StartGame()
 
 void ShutDownGame()
 {
-    // Objects and the text printer are torn down here first, with their modules.
+    UnInitObjects();
+    // The text printer is closed here first, with its module.
     CloseAllDatabases();
-    // The shell and input follow, in that order.
+    // The shell and input are torn down here, in that order.
     delete sGfx;
     sGfx = nullptr;
     delete TheApplication;

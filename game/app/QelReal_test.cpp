@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "game/objects/ObjectList.h"
+#include "game/objects/TaskObject.h"
 #include "platform/WinConstants.h"
 #include "tests/driver/HeadlessGame.h"
 
@@ -166,4 +170,88 @@ TEST(Quit, quitGameEndsTheLoopAtTheEndOfThePass)
     QuitGame();
     EXPECT_EQ(TheApplication->app_state.quit, 1);
     TheApplication->start();  // returns at once: the quit byte is already set
+}
+
+// ---- the object list's part in the application
+
+namespace {
+int sObjectsGone = 0;
+int sUnInits = 0;
+
+class CListedProbe : public CTaskObject {
+public:
+    explicit CListedProbe(const char* tag) { std::strcpy(ObjectTag, tag); }
+    ~CListedProbe() override { ++sObjectsGone; }
+    void UnInitObject() override { ++sUnInits; }
+    void ScreenModeChanged(int w, int h, int d, bool soft) override
+    {
+        mode[0] = w;
+        mode[1] = h;
+        mode[2] = d;
+        software = soft;
+    }
+    int mode[3] = {0, 0, 0};
+    bool software = true;
+};
+}  // namespace
+
+TEST(ObjectList, aMarkedObjectIsDeletedWhenThePurgeMessageIsHandled)
+{
+    HeadlessGame g;
+    auto* keep = new CListedProbe("KEEP");
+    auto* gone = new CListedProbe("GONE");
+    gone->DeleteLater();
+    EXPECT_EQ(FindObjectByTag("GONE"), gone);  // not in the middle of anything: only marked
+    g.pass();
+    EXPECT_EQ(FindObjectByTag("GONE"), nullptr);
+    EXPECT_EQ(FindObjectByTag("KEEP"), keep);
+    EXPECT_EQ(PurgePending, 0);
+}
+
+TEST(ObjectList, aPurgeMessageWithoutThePendingFlagDeletesNothing)
+{
+    HeadlessGame g;
+    auto* o = new CListedProbe("MARKED");
+    o->MarkedForDeletion = 1;
+    ASSERT_EQ(PurgePending, 0);
+    EXPECT_TRUE(send(platform::WM_USER, QELMSG_PURGE));
+    EXPECT_EQ(FindObjectByTag("MARKED"), o);
+}
+
+TEST(ObjectList, theScreenModeMessageReachesEveryObject)
+{
+    HeadlessGame g;
+    auto* a = new CListedProbe("A");
+    auto* b = new CListedProbe("B");
+    TheApplication->listen_to_message(omsg_ScreenModeChanged, nullptr);
+    for (CListedProbe* o : {a, b}) {
+        EXPECT_EQ(o->mode[0], 640);
+        EXPECT_EQ(o->mode[1], 480);
+        EXPECT_EQ(o->mode[2], 16);
+        EXPECT_FALSE(o->software);
+    }
+}
+
+TEST(ObjectList, backToTheMainMenuUnInitialisesAndDeletesEveryObject)
+{
+    HeadlessGame g;
+    new CListedProbe("A");
+    new CListedProbe("B");
+    sObjectsGone = sUnInits = 0;
+    EXPECT_TRUE(send(platform::WM_USER, QELMSG_LOAD));
+    EXPECT_EQ(CObjectList::Count(), 0u);
+    EXPECT_EQ(sUnInits, 2);
+    EXPECT_EQ(sObjectsGone, 2);
+}
+
+TEST(ObjectList, shutDownDeletesEveryObject)
+{
+    sObjectsGone = 0;
+    {
+        HeadlessGame g;
+        new CListedProbe("A");
+        g.pass();
+    }
+    EXPECT_EQ(sObjectsGone, 1);
+    EXPECT_EQ(CObjectList::Count(), 0u);
 }
