@@ -1,6 +1,7 @@
 #include "game/objects/ObjectServices.h"
 
 #include "game/levels/GameType.h"
+#include "game/physics/Physics.h"
 #include "toolkit/app/OMediaBroadcaster.h"
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/core/OMedia3DVector.h"
@@ -42,16 +43,12 @@ void CObjectServices::StopSoundsOfObject(CGameObject* object)
 void CObjectServices::SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMedia3DVector& step,
                                         bool edges)
 {
-    (void)object;
-    (void)edges;
-    // The collision world's sweep joins here; without a world nothing stops the sphere.
-    position += step;
+    CPhysics::SlideAgainstWorld(object, position, step, edges);
 }
 
 void CObjectServices::RemoveFromCollisionWorld(CGameObject* object)
 {
-    (void)object;
-    // The collision world's RemoveObject joins here.
+    CPhysics::RemoveObject(object);
 }
 
 bool CObjectServices::ShellInEditMode()

@@ -1,0 +1,247 @@
+// The per-frame step: integrate every physics object, sweep it against the steep terrain
+// polygons, put it on the floor, slow it by friction and stop it when slow.
+#include <algorithm>
+
+#include "game/objects/GameObject.h"
+#include "game/physics/Physics.h"
+#include "game/physics/PhysicsPrivate.h"
+
+namespace CPhysics {
+
+SSweepContext SweepContext;
+
+namespace {
+constexpr float kNoBound = -1.0f;
+constexpr float kFarFaceBound = 130000.0f;  // farther than any sweep reaches
+constexpr float kRestSpeed = 0.1f;
+// Each pass that meets a polygon tightens a bound, so a sweep settles in a few passes; the cap
+// only stops a slide that would creep on by rounding for ever.
+constexpr int kMaxSweepPasses = 32;
+
+void notifyStopped(CGameObject* object, const PolyRecord& record)
+{
+    const OMedia3DVector n = record.normal;
+    if (n.y > -kSteepNormalY)
+        object->HitSurface(n);
+    else
+        object->HitCeiling();
+}
+}  // namespace
+
+void Step(float dt)
+{
+    if (dt == 0.0f)
+        return;
+    SListWalk walk;
+    for (size_t i = 0; i < ObjectList.size(); ++i)
+        if (CGameObject* object = ObjectList[i])
+            MoveObject(object, dt);
+    CheckTouches(dt);
+}
+
+void MoveObject(CGameObject* object, float dt)
+{
+    if (!object)
+        return;
+    const bool wasOnGround = object->GetOnGround();
+    if (object->GetFollowsGround())
+        object->SetOnGround(false);
+    if (!object->GetPhysicsActive())
+        return;
+    object->SetGroundPoint(0, kNoFloorY, 0);
+
+    const OMedia3DVector spin = object->GetAngularVelocity();
+    object->RotateBy(spin.x * dt, spin.y * dt, spin.z * dt);
+
+    OMedia3DVector v = object->GetVelocity();
+    v += object->GetImpulse();
+    object->SetImpulse(0, 0, 0);
+    v += object->GetAcceleration() * dt;
+    v += Gravity * dt;
+    object->SetVelocity(v.x, v.y, v.z);
+    const OMedia3DVector step(v.x * dt, v.y * dt, v.z * dt, 0);
+
+    if (object->GetCollisionEnabled()) {
+        if (object->GetCollidesWithWorld()) {
+            OMedia3DVector p = object->GetPosition();
+            const OMedia3DVector start = p;
+            SweepContext = {nullptr, kFarFaceBound, object->GetRadius()};
+            object->SetPreviousPosition4(p.x, p.y, p.z, p.w);
+            if (step.y > 0.0f) {
+                SlideAgainstWorld(object, p, step, true);
+            } else {
+                // Down or level: only the horizontal part is swept; the ground snap takes the fall.
+                SlideAgainstWorld(object, p, OMedia3DVector(step.x, 0, step.z, 0), true);
+                p.y += step.y;
+            }
+            // A callback that placed the object during the sweep wins over the sweep.
+            const OMedia3DVector now = object->GetPosition();
+            if (now.x == start.x && now.y == start.y && now.z == start.z && now.w == start.w) {
+                p.y = std::max(p.y, kNoFloorY);
+                object->SetPosition4(p.x, p.y, p.z, p.w);
+            }
+        } else {
+            const OMedia3DVector p = object->GetPosition();
+            object->SetPreviousPosition4(p.x, p.y, p.z, p.w);
+            object->MoveByV(step);
+        }
+        if (object->GetFollowsGround())
+            SnapToGround(object, wasOnGround);
+        if (object->GetFloat8() == 0.0f)
+            ApplyFriction(object, dt);
+    } else if (!object->GetFlag14()) {
+        object->MoveByV(step);
+    }
+
+    const float f = object->GetRestFactor();
+    if (object->GetAngularVelocity().quick_magnitude() * f <= kRestSpeed)
+        object->SetAngularVelocity(0, 0, 0);
+    if (object->GetVelocity().quick_magnitude() * f <= kRestSpeed && object->GetFloat8() == 0.0f)
+        object->SetVelocity(0, 0, 0);
+}
+
+void ApplyFriction(CGameObject* object, float dt)
+{
+    if (!object || !object->GetOnGround())
+        return;
+    const OMedia3DVector v = object->GetVelocity();
+    if (!(v.quick_magnitude() > 0.0f))
+        return;
+    const float k = object->GetFriction();
+    object->SetVelocity(v.x - v.x * k * dt, v.y, v.z - v.z * k * dt);
+    const OMedia3DVector w = object->GetAngularVelocity();
+    object->SetAngularVelocity(w.x - w.x * k * dt, w.y - w.y * k * dt, w.z - w.z * k * dt);
+}
+
+// ---- the sweep
+
+bool SphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c,
+                           const OMedia3DVector& n, const OMedia3DVector& p, OMedia3DVector& t, float r,
+                           bool edges, bool precise)
+{
+    // The point of the sphere deepest toward the triangle; never below the centre except for a
+    // ceiling, which is met from below.
+    const OMedia3DVector deepest(t.x - n.x * r, std::max(t.y - n.y * r, t.y), t.z - n.z * r, 1);
+    SSegment segment = MakeSegment(p, deepest);
+    float u, v, d;
+    if (RayTriangleIntersect(segment, a, b, c, u, v, d, false)) {
+        if (SweepContext.faceBound != kNoBound && !(d < SweepContext.faceBound))
+            return false;
+        SweepContext.faceBound = d;
+        const OMedia3DVector& h = segment.end;
+        t.x = h.x + n.x * r;
+        t.z = h.z + n.z * r;
+        if (n.y < -kSteepNormalY)
+            t.y = h.y + n.y * r;
+        return true;
+    }
+    if (!edges || !(n.y > -kSteepNormalY && n.y < kSteepNormalY))
+        return false;
+    const OMedia3DVector closest = ClosestPointOnTriangleEdges(t, a, b, c);
+    if (!precise && closest.y < t.y)
+        return false;
+    OMedia3DVector e = closest - t;
+    e.w = 0;
+    d = e.quick_magnitude();
+    if (!(d > 0.0f))
+        return false;  // the centre on the edge itself gives no direction to push along
+    const OMedia3DVector unit = e / d;
+    if (unit.dot(n) >= 0.0f)
+        return false;
+    if (SweepContext.edgeBound != kNoBound && !(d < SweepContext.edgeBound))
+        return false;
+    SweepContext.edgeBound = d;
+    t.x = closest.x - unit.x * r;
+    t.z = closest.z - unit.z * r;
+    return true;
+}
+
+bool CollideWithPolygon(const CGameObject* object, const PolyRecord& record, const OMedia3DVector& p,
+                        OMedia3DVector& t, bool edges)
+{
+    if (!record.testable)
+        return false;
+    return SphereTriangleContact(record.a, record.b, record.c, record.normal, p, t, object->GetRadius(), edges,
+                                 object->PreciseCollision != 0);
+}
+
+void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMedia3DVector& step, bool edges)
+{
+    if (!object)
+        return;
+    const bool precise = object->PreciseCollision != 0;
+    const float r = object->GetRadius();
+    OMedia3DVector s(step.x, step.y, step.z, 0);
+    // Only a polygon met by this sweep is reported; one left from another object's sweep is not.
+    const PolyRecord* stoppedBy = nullptr;
+    for (int pass = 1;; ++pass) {
+        const float len = s.quick_magnitude();
+        if (!precise && len < kPhysicsEpsilon)
+            return;
+        OMedia3DVector target(position.x + s.x, position.y + s.y, position.z + s.z, 1);
+        const float reach = r + len;
+        const int i0 = CPolyGrid::CellIndex(std::min(target.x, position.x) - reach);
+        const int i1 = CPolyGrid::CellIndex(std::max(target.x, position.x) + reach);
+        const int j0 = CPolyGrid::CellIndex(std::min(target.z, position.z) - reach);
+        const int j1 = CPolyGrid::CellIndex(std::max(target.z, position.z) + reach);
+        bool hit = false;
+        WallGrid.ForEachCell(i0, i1, j0, j1, [&](const std::vector<PolyRecord*>& cell) {
+            for (const PolyRecord* record : cell)
+                if (CollideWithPolygon(object, *record, position, target, edges)) {
+                    SweepContext.lastHit = record;
+                    stoppedBy = record;
+                    hit = true;
+                }
+        });
+        if (hit && pass < kMaxSweepPasses) {
+            // The target was corrected: run the pass again from the same start.
+            s = target - position;
+            s.w = 0;
+            continue;
+        }
+        position = target;
+        if (stoppedBy)
+            notifyStopped(object, *stoppedBy);
+        return;
+    }
+}
+
+// ---- the ground snap
+
+void SnapToGround(CGameObject* object) { SnapToGround(object, object && object->GetOnGround()); }
+
+void SnapToGround(CGameObject* object, bool wasOnGround)
+{
+    if (!object)
+        return;
+    const OMedia3DVector a = object->GetAcceleration();
+    const OMedia3DVector v = object->GetVelocity();
+    const OMedia3DVector prev = object->GetPreviousPosition();
+    const OMedia3DVector p = object->GetPosition();
+    float top = std::max(p.y, prev.y);
+    // A floor crossed on the way down: reach back up by the part of the move beyond it.
+    if (ProbeWorld(prev, p, false))
+        top += (p - prev).quick_magnitude() - (HitPoint - prev).quick_magnitude();
+
+    const float r = object->GetRadius();
+    const float g = object->GetGroundOffsetFactor();
+    const float reach = g < 0.1f ? r : g * r;
+    if (!ProbeWorld(OMedia3DVector(p.x, top + reach, p.z, 1), OMedia3DVector(p.x, p.y - 2 * r, p.z, 1), false))
+        return;
+    const PolyRecord* ground = HitRecord;
+    const float standY = HitPoint.y + g * r;
+    if (object->GetCanLeaveGround() && p.y > standY)
+        return;
+
+    object->SetGroundPoint(0, standY, 0);
+    object->SetPosition4(p.x, standY, p.z, p.w);
+    object->SetAcceleration(a.x, 0, a.z);
+    if (!wasOnGround)
+        object->Landed();
+    object->SetVelocity(v.x, 0, v.z);
+    object->SetOnGround(true);
+    object->SetGroundObject(ground ? ground->shapeHandle : 0);
+    object->SetGroundPolygon(ground ? ground->handle : 0);
+}
+
+}  // namespace CPhysics

@@ -1,0 +1,77 @@
+// The ground plane (x and z; y is up) cut into 260 x 260 square cells of 500 units, each cell a
+// list of the terrain polygons that reach into it, so that a sweep or ray looks only at the
+// polygons of the few cells its path covers.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "toolkit/core/OMedia3DVector.h"
+
+class OMedia3DShape;
+class OMedia3DPolygon;
+
+/// One terrain polygon in the collision world. Owned by the world; cells only refer to it.
+struct PolyRecord {
+    OMedia3DPolygon* polygon = nullptr;  // the toolkit polygon (its flags word may be written)
+    OMedia3DShape* shape = nullptr;      // the mesh that owns it
+    OMedia3DVector centre{0, 0, 0, 1};   // average of its vertices
+    float radius = 0;                    // farthest vertex from the centre (exact)
+
+    // Read once when the polygon enters: terrain meshes stay still while they are in the world.
+    OMedia3DVector normal{0, 1, 0, 0};   // the polygon's stored normal
+    OMedia3DVector a, b, c;              // corners 0, 1, 2 as the one-sided ray test wants them
+    bool testable = false;               // it has three corners, so sweeps and rays can meet it
+    int32_t handle = 0;                  // what an object keeps as its ground polygon
+    int32_t shapeHandle = 0;             // and as its ground object
+};
+
+class CPolyGrid {
+public:
+    static constexpr int kCells = 260;           // per axis
+    static constexpr float kCellSize = 500.0f;   // units
+
+    CPolyGrid() : mCells(size_t(kCells) * kCells) {}
+
+    /// The cell index of a coordinate: c x 0.002 + 130 truncated toward zero (so every coordinate
+    /// strictly between -131 x 500 and -130 x 500 still lands in cell 0). A coordinate far outside
+    /// the grid, or not a number, gives an index outside 0..259.
+    static int CellIndex(float c);
+    static bool ValidIndex(int i) { return i >= 0 && i < kCells; }
+
+    /// Cell (i, j), both in 0..259 (i from x, j from z).
+    const std::vector<PolyRecord*>& Cell(int i, int j) const { return mCells[size_t(i) * kCells + size_t(j)]; }
+    std::vector<PolyRecord*>& Cell(int i, int j) { return mCells[size_t(i) * kCells + size_t(j)]; }
+
+    /// Empties every cell and gives their memory back; the records are not touched.
+    void Clear();
+    /// How many cells refer to the record.
+    int CountReferences(const PolyRecord* record) const;
+
+    /// Calls f(cell) for every cell with i in i0..i1 and j in j0..j1 (i outer, both ascending),
+    /// skipping indices outside the grid.
+    template <class F>
+    void ForEachCell(int i0, int i1, int j0, int j1, F&& f) const
+    {
+        AnyCell(i0, i1, j0, j1, [&f](const std::vector<PolyRecord*>& cell) {
+            f(cell);
+            return false;
+        });
+    }
+    /// The same walk, stopped by the first cell for which f answers true; true when stopped.
+    template <class F>
+    bool AnyCell(int i0, int i1, int j0, int j1, F&& f) const
+    {
+        if (i0 < 0) i0 = 0;
+        if (j0 < 0) j0 = 0;
+        if (i1 > kCells - 1) i1 = kCells - 1;
+        if (j1 > kCells - 1) j1 = kCells - 1;
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j)
+                if (f(Cell(i, j)))
+                    return true;
+        return false;
+    }
+
+private:
+    std::vector<std::vector<PolyRecord*>> mCells;  // cell (i, j) at i x 260 + j
+};
