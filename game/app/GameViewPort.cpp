@@ -4,6 +4,7 @@
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
+#include "game/physics/Physics.h"
 #include "platform/Platform.h"
 #include "toolkit/core/OMediaCosSinTable.h"
 #include "toolkit/scene/OMediaLayer.h"
@@ -70,8 +71,9 @@ void CGameViewPort::render_viewport(OMediaRendererInterface* renderer)
     FrameDelta = GetElapsedSeconds();
     if (FrameDelta > 0.0f && FrameDelta < 1.0f) {
         if (IsGameRunning()) {
-            // The collision world's step and particles run here once their modules exist; they
-            // also wait while the shell is in edit mode.
+            // Particles run here once their module exists; all of these also wait while the
+            // shell is in edit mode.
+            CPhysics::Step(FrameDelta);
             UpdateAnimatedTextures(FrameDelta);
         }
         // Sounds update here with their module, before the objects.

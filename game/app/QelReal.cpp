@@ -10,6 +10,7 @@
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
+#include "game/physics/Physics.h"
 #include "platform/Platform.h"
 #include "platform/WinConstants.h"
 
@@ -140,7 +141,7 @@ void PostPurgeObjects()
 void LoadNewLevel()
 {
     DebugLog("+LoadNewLevel()");
-    // The collision world is reset here with its module.
+    CPhysics::Reset();
     UnInitObjects();
     // Reset the text printer, clear the waypoints and start the main-menu game type: each joins
     // here with its module.
