@@ -39,31 +39,28 @@ std::string findCaseBlind(const std::string& folder, const std::string& part)
 
 std::string OMediaFilePath::resolved() const
 {
-    std::string out;
-    size_t pos = 0;
-    if (!mPath.empty() && mPath[0] == '/') {
-        out = "/";
-        pos = 1;
-    }
+    const bool absolute = !mPath.empty() && mPath[0] == '/';
+    std::string out(absolute ? 1 : 0, '/');
+    size_t pos = absolute ? 1 : 0;
     bool lost = false;  // once a part is missing the rest cannot be found either
     while (pos <= mPath.size()) {
         size_t slash = mPath.find('/', pos);
-        std::string part = mPath.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
-        pos = slash == std::string::npos ? mPath.size() + 1 : slash + 1;
+        size_t end = slash == std::string::npos ? mPath.size() : slash;
+        std::string part = mPath.substr(pos, end - pos);
+        pos = end + 1;
         if (part.empty())
             continue;
-        std::string folder = out;
-        std::string candidate = folder + part;
+        std::string candidate = out + part;
         if (!lost && !entryExists(candidate) && part != "." && part != "..") {
-            std::string match = findCaseBlind(folder, part);
+            std::string match = findCaseBlind(out, part);
             if (!match.empty())
-                candidate = folder + match;
+                candidate = out + match;
             else
                 lost = true;
         }
-        out = candidate;
+        out.swap(candidate);
         if (slash != std::string::npos)
-            out += '/';
+            out.push_back('/');
     }
     return out;
 }
