@@ -27,8 +27,12 @@ void* operator new(size_t size)
         return p;
     throw std::bad_alloc();
 }
+// The replacements pair new with malloc and delete with free, which the compiler cannot see.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 std::vector<std::string> sEvents;  // what the objects heard, in order
