@@ -3,8 +3,6 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
 #include <cstring>
 
 #include "toolkit/app/OMediaBroadcaster.h"
@@ -222,37 +220,6 @@ OMediaDBObject* OMediaDataBase::fetch(size_t slot)
     return o;
 }
 
-namespace {
-bool ParseFloats(const std::string& s, float* out, int n)
-{
-    const char* p = s.c_str();
-    for (int i = 0; i < n; ++i) {
-        char* end = nullptr;
-        out[i] = std::strtof(p, &end);
-        if (end == p)
-            return false;
-        p = end;
-        if (i + 1 < n) {
-            if (*p != ',')
-                return false;
-            ++p;
-        }
-    }
-    return *p == '\0';
-}
-bool ParseLong(const std::string& s, long& out)
-{
-    const char* b = s.data();
-    const char* e = b + s.size();
-    int base = 10;
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        b += 2;
-        base = 16;
-    }
-    auto r = std::from_chars(b, e, out, base);
-    return r.ec == std::errc() && r.ptr == e;
-}
-}  // namespace
 
 OMediaDBObject* OMediaDataBase::load(size_t slot)
 {
@@ -273,34 +240,18 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
     mBad[slot] = 1;
 
     if (auto mat = dynamic_cast<OMedia3DMaterial*>(obj.get())) {
-        for (const auto& [key, value] : e.attributes) {
-            float f[4];
-            long n = 0;
-            if (key == "color" && ParseFloats(value, f, 4))
-                mat->set_color({f[0], f[1], f[2], f[3]}, mat->get_color_weights()[0], mat->get_color_weights()[1],
-                               mat->get_color_weights()[2], mat->get_color_weights()[3]);
-            else if (key == "weights" && ParseFloats(value, f, 4))
-                mat->set_color(mat->get_color(), f[0], f[1], f[2], f[3]);
-            else if (key == "blend" && ParseFloats(value, f, 2))
-                mat->set_blend(int(f[0]), int(f[1]));
-            else if (key == "mode" && ParseLong(value, n))
-                mat->set_mode_setting(int(n));
-            else if (key == "light" && ParseLong(value, n))
-                mat->set_light_mode(int(n));
-            else if (key == "flags" && ParseLong(value, n))
-                mat->set_flags(uint32_t(n));
-            else if (key == "period" && ParseFloats(value, f, 1))
-                mat->set_anim_period(f[0]);
-            else if (key == "texture" && ParseLong(value, n)) {
-                long t = find_slot(ommt_Canvas, int32_t(n));
-                OMediaDBObject* c = t >= 0 ? (mObjects[size_t(t)] ? mObjects[size_t(t)].get() : load(size_t(t))) : nullptr;
-                if (c)
-                    mat->set_texture(static_cast<OMediaCanvas*>(c));
-                else
-                    omt_Trace("OMediaDataBase %s: %s: texture canvas %ld missing", mLabel.c_str(), what.c_str(), n);
-            } else
-                omt_Trace("OMediaDataBase %s: %s: attribute %s=%s ignored", mLabel.c_str(), what.c_str(), key.c_str(),
-                          value.c_str());
+        int32_t textureId = -1;
+        std::vector<std::string> problems;
+        omt_ReadMaterialAttributes(e.attributes, *mat, textureId, &problems);
+        for (const std::string& p : problems)
+            omt_Trace("OMediaDataBase %s: %s: attribute %s ignored", mLabel.c_str(), what.c_str(), p.c_str());
+        if (textureId >= 0) {
+            long t = find_slot(ommt_Canvas, textureId);
+            OMediaDBObject* c = t >= 0 ? (mObjects[size_t(t)] ? mObjects[size_t(t)].get() : load(size_t(t))) : nullptr;
+            if (c)
+                mat->set_texture(static_cast<OMediaCanvas*>(c));
+            else
+                omt_Trace("OMediaDataBase %s: %s: texture canvas %d missing", mLabel.c_str(), what.c_str(), int(textureId));
         }
     } else {
         std::string bytes;

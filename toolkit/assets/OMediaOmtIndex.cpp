@@ -1,6 +1,9 @@
 #include "toolkit/assets/OMediaOmtIndex.h"
 
 #include <charconv>
+#include <cstdlib>
+
+#include "toolkit/assets/OMedia3DMaterial.h"
 
 namespace {
 int HexValue(char c)
@@ -143,4 +146,74 @@ std::vector<OMediaDBEntry> omt_ParseOmtIndex(std::string_view text, std::vector<
         out.push_back(std::move(e));
     }
     return out;
+}
+
+namespace {
+bool ParseFloats(const std::string& s, float* out, int n)
+{
+    const char* p = s.c_str();
+    for (int i = 0; i < n; ++i) {
+        char* end = nullptr;
+        out[i] = std::strtof(p, &end);
+        if (end == p)
+            return false;
+        p = end;
+        if (i + 1 < n) {
+            if (*p != ',')
+                return false;
+            ++p;
+        }
+    }
+    return *p == '\0';
+}
+
+bool ParseLong(const std::string& s, long& out)
+{
+    const char* b = s.data();
+    const char* e = b + s.size();
+    int base = 10;
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        b += 2;
+        base = 16;
+    }
+    auto r = std::from_chars(b, e, out, base);
+    return r.ec == std::errc() && r.ptr == e;
+}
+}  // namespace
+
+bool omt_ReadMaterialAttributes(const std::map<std::string, std::string>& attributes, OMedia3DMaterial& m,
+                                int32_t& textureId, std::vector<std::string>* problems)
+{
+    bool ok = true;
+    textureId = -1;
+    for (const auto& [key, value] : attributes) {
+        float f[4];
+        long n = 0;
+        const float* w = m.get_color_weights();
+        bool good = true;
+        if (key == "color")
+            (good = ParseFloats(value, f, 4)) ? m.set_color({f[0], f[1], f[2], f[3]}, w[0], w[1], w[2], w[3]) : void();
+        else if (key == "weights")
+            (good = ParseFloats(value, f, 4)) ? m.set_color(m.get_color(), f[0], f[1], f[2], f[3]) : void();
+        else if (key == "blend")
+            (good = ParseFloats(value, f, 2)) ? m.set_blend(int(f[0]), int(f[1])) : void();
+        else if (key == "mode")
+            (good = ParseLong(value, n)) ? m.set_mode_setting(int(n)) : void();
+        else if (key == "light")
+            (good = ParseLong(value, n)) ? m.set_light_mode(int(n)) : void();
+        else if (key == "flags")
+            (good = ParseLong(value, n) && n >= 0 && n <= 0xFFFFFFFFL) ? m.set_flags(uint32_t(n)) : void();
+        else if (key == "period")
+            (good = ParseFloats(value, f, 1)) ? m.set_anim_period(f[0]) : void();
+        else if (key == "texture")
+            (good = ParseLong(value, n) && n >= INT32_MIN && n <= INT32_MAX) ? void(textureId = int32_t(n)) : void();
+        else
+            good = false;
+        if (!good) {
+            ok = false;
+            if (problems)
+                problems->push_back(key + "=" + value);
+        }
+    }
+    return ok;
 }

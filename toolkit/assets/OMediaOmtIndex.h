@@ -8,6 +8,8 @@
 
 #include "toolkit/assets/OMediaDataBase.h"
 
+class OMedia3DMaterial;
+
 inline constexpr size_t omc_MaxIndexEntries = 1000000;
 
 /// Every well-formed line, in order. Malformed lines are skipped; each adds one line to
@@ -18,3 +20,9 @@ std::string omt_FormatOmtIndexLine(const OMediaDBEntry& entry);
 std::string omt_EscapeIndexField(std::string_view raw);
 /// False when a %XX escape is malformed.
 bool omt_UnescapeIndexField(std::string_view field, std::string& out);
+
+/// Sets a material from its index attributes (color, weights, blend, mode, light, flags, period);
+/// `textureId` gets texture= (-1 without). Unknown keys and bad values are listed in `problems`
+/// and leave their setting as it was; false when there was any.
+bool omt_ReadMaterialAttributes(const std::map<std::string, std::string>& attributes, OMedia3DMaterial& material,
+                                int32_t& textureId, std::vector<std::string>* problems = nullptr);

@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <charconv>
 #include <cstdio>
 
 #include "toolkit/assets/OMedia3DMaterial.h"
@@ -23,11 +24,12 @@ std::string Folder(omt_FourCC type)
     return s;
 }
 
+// The shortest text that reads back as the same float.
 std::string FloatText(float f)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", double(f));
-    return buf;
+    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    return std::string(buf, r.ptr);
 }
 }  // namespace
 

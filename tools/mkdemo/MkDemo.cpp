@@ -1,0 +1,519 @@
+#include "tools/mkdemo/MkDemo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+#include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/PixelFont.h"
+#include "tools/omtpack/OmtPack.h"
+#include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/assets/OMediaOmtWriter.h"
+#include "toolkit/assets/OMediaSound.h"
+
+namespace mkdemo {
+namespace {
+namespace fs = std::filesystem;
+using V = OMedia3DVector;
+
+// ---- deterministic noise and colours
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed)
+{
+    uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+uint32_t Argb(int a, int r, int g, int b)
+{
+    auto c = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
+}
+
+// A tile of `base` colour with per-pixel grain; `stripes` adds horizontal waves.
+omt_Ref<OMediaCanvas> Tile(int size, int r, int g, int b, int grain, uint32_t seed, float stripes = 0, float shift = 0)
+{
+    auto c = omt_MakeRef<OMediaCanvas>(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int n = int(Hash(uint32_t(x), uint32_t(y), seed) % uint32_t(2 * grain + 1)) - grain;
+            float w = stripes > 0 ? std::sin((float(y) / float(size) * stripes + shift) * 2 * std::numbers::pi_v<float>) : 0;
+            int d = n + int(w * 24);
+            c->set_pixel(x, y, Argb(255, r + d, g + d, b + d));
+        }
+    return c;
+}
+
+bool WriteFile(const fs::path& path, const std::string& bytes, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    if (!out) {
+        if (error)
+            *error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+bool WriteDatabase(const OMediaOmtWriter& w, const fs::path& path, std::ostream& log, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (!w.write_to_file(path.string(), error))
+        return false;
+    log << path.string() << ": " << w.size() << " objects\n";
+    return true;
+}
+
+// ---- the font database
+int GlyphScale(int size) { return size == 1 ? 2 : size == 3 || size == 4 ? 4 : 3; }
+
+uint32_t GlyphColour(int size)
+{
+    switch (size) {
+    case 1: return Argb(255, 255, 255, 255);
+    case 2: return Argb(255, 255, 236, 120);
+    case 5: return Argb(255, 120, 255, 140);
+    default: return Argb(255, 200, 225, 255);
+    }
+}
+
+omt_Ref<OMediaCanvas> GlyphCanvas(const GlyphId& g)
+{
+    int s = GlyphScale(g.size);
+    // One block of outline on each side of the 5 x 7 glyph.
+    auto c = omt_MakeRef<OMediaCanvas>((kGlyphColumns + 2) * s, (kGlyphRows + 2) * s);
+    if (g.c != ' ')
+        DrawGlyph(*c, g.c, s, s, s, GlyphColour(g.size), Argb(255, 0, 0, 0));
+    return c;
+}
+
+omt_Ref<OMediaCanvas> LoadingPicture()
+{
+    auto c = omt_MakeRef<OMediaCanvas>(640, 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            c->set_pixel(x, y, Argb(255, 10, 20 + y / 12, 60 + y / 5));
+    const char* text = "LOADING";
+    int scale = 8;
+    DrawText(*c, text, (640 - TextWidth(text, scale)) / 2, (480 - kGlyphRows * scale) / 2, scale,
+             Argb(255, 255, 236, 120), Argb(255, 0, 0, 0));
+    return c;
+}
+
+bool MakeAlpha(const fs::path& out, std::ostream& log, std::string* error)
+{
+    OMediaOmtWriter w;
+    for (const GlyphId& g : GlyphIds()) {
+        if (!w.add_canvas(g.id, "", *GlyphCanvas(g))) {
+            if (error)
+                *error = "glyph " + std::to_string(g.id) + " twice";
+            return false;
+        }
+    }
+    w.add_canvas(200, "Loading", *LoadingPicture());
+    return WriteDatabase(w, out / "alpha.omt", log, error);
+}
+
+// ---- icons and sprites
+omt_Ref<OMediaCanvas> Diamond(int size, uint32_t fill)
+{
+    auto c = omt_MakeRef<OMediaCanvas>(size, size);
+    float h = float(size) / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = std::fabs(float(x) + 0.5f - h) + std::fabs(float(y) + 0.5f - h);
+            if (d < h - 2)
+                c->set_pixel(x, y, fill);
+            else if (d < h)
+                c->set_pixel(x, y, Argb(255, 0, 0, 0));
+        }
+    return c;
+}
+
+omt_Ref<OMediaCanvas> Ring(int size, uint32_t fill)
+{
+    auto c = omt_MakeRef<OMediaCanvas>(size, size);
+    float h = float(size) / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float d = std::hypot(float(x) + 0.5f - h, float(y) + 0.5f - h);
+            if (d < h - 1 && d > h * 0.45f)
+                c->set_pixel(x, y, fill);
+        }
+    return c;
+}
+
+omt_Ref<OMediaCanvas> SoftShadow(int size)
+{
+    auto c = omt_MakeRef<OMediaCanvas>(size, size);
+    float h = float(size) / 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float r = std::hypot(float(x) + 0.5f - h, float(y) + 0.5f - h) / h;
+            if (r < 1)
+                c->set_pixel(x, y, Argb(int(160 * (1 - r * r)), 0, 0, 0));
+        }
+    return c;
+}
+
+bool MakeIcons(const fs::path& out, std::ostream& log, std::string* error)
+{
+    for (const char* name : {"icons.omt", "permanenticons.omt"}) {
+        OMediaOmtWriter w;
+        w.add_canvas(3, "", *Diamond(32, Argb(255, 255, 210, 40)));
+        w.add_canvas(4, "", *Ring(32, Argb(255, 230, 60, 60)));
+        if (!WriteDatabase(w, out / "omt" / name, log, error))
+            return false;
+    }
+    OMediaOmtWriter w;
+    w.add_canvas(9, "shadow", *SoftShadow(64));
+    return WriteDatabase(w, out / "omt" / "retainedsprites.omt", log, error);
+}
+
+// ---- sounds
+std::vector<int16_t> Synth(int frames, float (*wave)(int i, int n, uint32_t& noise))
+{
+    std::vector<int16_t> s(static_cast<size_t>(frames));
+    uint32_t noise = 12345;
+    for (int i = 0; i < frames; ++i)
+        s[size_t(i)] = int16_t(std::clamp(wave(i, frames, noise), -1.0f, 1.0f) * 30000);
+    return s;
+}
+
+float Noise(uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return float(state >> 8) / float(1 << 23) - 1.0f;
+}
+
+bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
+{
+    struct Item {
+        int id;
+        const char* name;
+        int frames;
+        float (*wave)(int, int, uint32_t&);
+    };
+    constexpr float kTau = 2 * std::numbers::pi_v<float>;
+    const Item items[] = {
+        {1, "beep", 2200, [](int i, int n, uint32_t&) { return std::sin(kTau * 880 * float(i) / 11025) * (1 - float(i) / float(n)); }},
+        {2, "jump", 3300,
+         [](int i, int n, uint32_t&) {
+             float t = float(i) / 11025;
+             return 0.7f * std::sin(kTau * (300 * t + 900 * t * t)) * (1 - float(i) / float(n));
+         }},
+        {5, "step", 900, [](int i, int n, uint32_t& s) { return Noise(s) * std::exp(-6.0f * float(i) / float(n)) * 0.6f; }},
+        {35, "hotstep", 1400,
+         [](int i, int n, uint32_t& s) { return (Noise(s) * 0.5f + 0.3f * std::sin(kTau * 200 * float(i) / 11025)) * (1 - float(i) / float(n)); }},
+        {124, "grassstep", 1100, [](int i, int n, uint32_t& s) { return Noise(s) * 0.35f * std::sin(std::numbers::pi_v<float> * float(i) / float(n)); }},
+        {189, "ouch", 4400,
+         [](int i, int n, uint32_t&) {
+             float t = float(i) / 11025;
+             return 0.8f * std::sin(kTau * (700 * t - 500 * t * t)) * (1 - float(i) / float(n));
+         }},
+        {191, "ow", 3300,
+         [](int i, int n, uint32_t&) { return 0.8f * std::sin(kTau * 520 * float(i) / 11025) * std::exp(-3.0f * float(i) / float(n)); }},
+    };
+    OMediaOmtWriter w;
+    for (const Item& it : items) {
+        OMediaSound s;
+        s.set_samples16(Synth(it.frames, it.wave), 11025);
+        w.add_sound(it.id, it.name, s);
+    }
+    return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
+}
+
+// ---- shapes, through ASE sources and the packer
+// An upward quad over the x/z rectangle at height y0 (x0 side) to y1 (x1 side).
+void Ground(AseMesh& m, float x0, float z0, float x1, float z1, float y0, float y1, int mtl)
+{
+    m.add_quad({x0, y0, z1, 1}, {x1, y1, z1, 1}, {x1, y1, z0, 1}, {x0, y0, z0, 1}, mtl);
+}
+
+bool WriteAse(const fs::path& path, const std::string& object, const AseMesh& m, std::string* error)
+{
+    AseWriter w;
+    w.scene(0, 0, 30, 160);
+    w.add_object(object, m);
+    return WriteFile(path, w.text(), error);
+}
+
+bool Pack(const fs::path& folder, const std::string& manifest, const fs::path& output, std::ostream& log, std::string* error)
+{
+    if (!WriteFile(folder / "manifest.txt", manifest, error))
+        return false;
+    return omtpack::Build((folder / "manifest.txt").string(), output.string(), log, error);
+}
+
+bool MakeTerrain(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
+{
+    fs::path dir = src / "level5a";
+    struct Tex {
+        int id;
+        const char* name;
+        omt_Ref<OMediaCanvas> canvas;
+    };
+    // Ids 800 to 869 scroll (the water); the others stay still.
+    const Tex textures[] = {
+        {900, "grass", Tile(64, 70, 140, 60, 18, 1)},
+        {805, "water", Tile(64, 40, 90, 190, 10, 2, 2)},
+        {910, "a-0lava", Tile(64, 220, 80, 20, 20, 3, 3, 0.0f)},
+        {911, "a-1lava", Tile(64, 230, 100, 20, 20, 3, 3, 0.33f)},
+        {912, "a-2lava", Tile(64, 240, 120, 30, 20, 3, 3, 0.66f)},
+        {915, "hotrock", Tile(64, 150, 70, 50, 16, 4)},
+        {916, "spring", Tile(64, 200, 200, 70, 12, 5, 4)},
+        {920, "rock", Tile(64, 120, 115, 105, 22, 6)},
+        {930, "wall", Tile(64, 150, 110, 80, 14, 7, 8)},
+        {940, "planks", Tile(64, 130, 90, 50, 10, 8, 6)},
+        {950, "crate", Tile(64, 170, 130, 70, 16, 9)},
+        {960, "startpad", Tile(32, 230, 230, 230, 8, 10)},
+    };
+    std::string manifest = "# demo terrain: a floor, a slope and a wall, a bridge without collision, a crate prop\n"
+                           "output level5a.omt\n";
+    for (const Tex& t : textures) {
+        std::string file = std::string("tex/") + t.name + ".png";
+        if (!WriteFile(dir / file, t.canvas->encode_png(), error))
+            return false;
+        manifest += "canvas " + std::to_string(t.id) + " " + t.name + " " + file + "\n";
+    }
+    // Material ids are the ones the ground rules read.
+    manifest +=
+        "material 50 grass texture=900\n"
+        "material 100 water texture=805 color=0.8,1,1,1\n"
+        "material 110 hotrock texture=915\n"
+        "material 120 spring texture=916\n"
+        "material 185 lava texture=910 period=0.3 light=0\n"
+        "material 56 rock texture=920\n"
+        "material 130 wall texture=930\n"
+        "material 140 planks texture=940\n"
+        "material 150 crate texture=950\n"
+        "material 1 cstart texture=960\n"
+        "material 7 fogcolor color=1,0.3,0.35,0.4\n"
+        "material 8 fogcoloralt color=1,0.08,0.08,0.16\n";
+
+    AseMesh floor;
+    const float cell = 500;
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            int mtl = 50;
+            if ((i == 5 || i == 6) && j == 5)
+                mtl = 100;
+            else if (i == 2 && j == 6)
+                mtl = 185;
+            else if (i == 6 && j == 2)
+                mtl = 110;
+            else if (i == 1 && j == 1)
+                mtl = 120;
+            float x0 = -2000 + float(i) * cell, z0 = -2000 + float(j) * cell;
+            Ground(floor, x0, z0, x0 + cell, z0 + cell, 0, 0, mtl);
+        }
+    Ground(floor, -50, -50, 50, 50, 1, 1, 1);  // the start marker, just above the floor
+    AseMesh slope;
+    Ground(slope, 0, 1000, 1000, 1500, 0, 400, 56);
+    AseMesh wall;
+    wall.add_box({-2000, 0, 1900, 1}, {2000, 300, 2000, 1}, 130);
+    AseMesh bridge;
+    bridge.add_box({500, 120, 400, 1}, {1500, 140, 600, 1}, 140);
+    AseMesh crate;
+    crate.add_box({-50, -50, -50, 1}, {50, 50, 50, 1}, 150);
+    struct Shape {
+        int id;
+        const char* name;
+        const AseMesh* mesh;
+    };
+    for (Shape s : {Shape{0, "floor", &floor}, Shape{1, "slope", &slope}, Shape{2, "wall", &wall},
+                    Shape{3, "ncbridge", &bridge}, Shape{4, "3dcrate", &crate}}) {
+        std::string file = std::string("ase/") + s.name + ".ase";
+        if (!WriteAse(dir / file, s.name, *s.mesh, error))
+            return false;
+        manifest += "shape " + std::to_string(s.id) + " " + s.name + " " + file + "\n";
+    }
+    return Pack(dir, manifest, out / "omt" / "level5a.omt", log, error);
+}
+
+omt_Ref<OMediaCanvas> SkyGradient(int top[3], int bottom[3], uint32_t seed)
+{
+    auto c = omt_MakeRef<OMediaCanvas>(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            float t = float(y) / 127;
+            int n = int(Hash(uint32_t(x), uint32_t(y), seed) % 5) - 2;
+            c->set_pixel(x, y, Argb(255, int(float(top[0]) + t * float(bottom[0] - top[0])) + n,
+                                    int(float(top[1]) + t * float(bottom[1] - top[1])) + n,
+                                    int(float(top[2]) + t * float(bottom[2] - top[2])) + n));
+        }
+    return c;
+}
+
+bool MakeSky(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
+{
+    fs::path dir = src / "bluesky3";
+    int deep[3] = {30, 70, 160}, light[3] = {150, 200, 240}, haze[3] = {190, 210, 225};
+    int dusk[3] = {60, 30, 90}, glow[3] = {240, 140, 80}, dark[3] = {40, 20, 40};
+    struct Tex {
+        int id;
+        const char* name;
+        omt_Ref<OMediaCanvas> canvas;
+    };
+    const Tex textures[] = {
+        {1, "sky1day", SkyGradient(deep, light, 11)},  {2, "sky2day", SkyGradient(deep, deep, 12)},
+        {3, "sky3day", SkyGradient(haze, haze, 13)},   {11, "sky1alt", SkyGradient(dusk, glow, 14)},
+        {12, "sky2alt", SkyGradient(dusk, dusk, 15)},  {13, "sky3alt", SkyGradient(dark, dark, 16)},
+    };
+    std::string manifest = "# demo sky: an inward box, sides sky1, top sky2, bottom sky3, with alternatives\n"
+                           "output bluesky3.omt\n";
+    for (const Tex& t : textures) {
+        std::string file = std::string("tex/") + t.name + ".png";
+        if (!WriteFile(dir / file, t.canvas->encode_png(), error))
+            return false;
+        manifest += "canvas " + std::to_string(t.id) + " " + t.name + " " + file + "\n";
+    }
+    manifest += "material 1 sky1 texture=1 light=0\nmaterial 2 sky2 texture=2 light=0\nmaterial 3 sky3 texture=3 light=0\n";
+    AseMesh sky;
+    sky.add_box({-5000, -5000, -5000, 1}, {5000, 5000, 5000, 1}, 1, 0, 0, 1, 1, true);
+    for (size_t i = 8; i < 10; ++i)
+        sky.tris[i].mtlid = 2;  // the top face
+    for (size_t i = 10; i < 12; ++i)
+        sky.tris[i].mtlid = 3;  // the bottom face
+    if (!WriteAse(dir / "ase/sky.ase", "sky", sky, error))
+        return false;
+    manifest += "shape 0 sky ase/sky.ase\n";
+    return Pack(dir, manifest, out / "omt" / "bluesky3.omt", log, error);
+}
+
+// ---- the box figure and its walk cycle
+struct Part {
+    V lo, hi;
+    V pivot;      // swings about x through this point
+    float swing;  // radians at full stride (sign: forward or back)
+    float u0, v0, u1, v1;
+};
+
+const Part kParts[] = {
+    {{-25, -90, -10}, {-5, -10, 10}, {0, -10, 0}, 0.5f, 0.5f, 0.5f, 1, 1},    // left leg
+    {{5, -90, -10}, {25, -10, 10}, {0, -10, 0}, -0.5f, 0.5f, 0.5f, 1, 1},     // right leg
+    {{-30, -10, -15}, {30, 50, 15}, {0, 0, 0}, 0, 0, 0, 0.5f, 0.5f},           // torso
+    {{-15, 50, -15}, {15, 80, 15}, {0, 0, 0}, 0, 0.5f, 0, 1, 0.5f},            // head
+    {{-42, -5, -8}, {-30, 45, 8}, {0, 45, 0}, -0.6f, 0, 0.5f, 0.5f, 1},       // left arm
+    {{30, -5, -8}, {42, 45, 8}, {0, 45, 0}, 0.6f, 0, 0.5f, 0.5f, 1},          // right arm
+};
+
+V SwingAbout(const V& p, const V& pivot, float a)
+{
+    float y = p.y - pivot.y, z = p.z - pivot.z;
+    return {p.x, pivot.y + y * std::cos(a) - z * std::sin(a), pivot.z + y * std::sin(a) + z * std::cos(a), 1};
+}
+
+omt_Ref<OMediaCanvas> BoxFigureTexture()
+{
+    auto c = omt_MakeRef<OMediaCanvas>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            int n = int(Hash(uint32_t(x), uint32_t(y), 21) % 9) - 4;
+            uint32_t col;
+            if (y < 32 && x < 32)
+                col = Argb(255, 200 + n, 40 + n, 40 + n);  // shirt
+            else if (y < 32)
+                col = Argb(255, 240 + n, 200 + n, 160 + n);  // face
+            else if (x < 32)
+                col = Argb(255, 230 + n, 190 + n, 150 + n);  // arms
+            else
+                col = Argb(255, 40 + n, 60 + n, 150 + n);  // jeans
+            c->set_pixel(x, y, col);
+        }
+    for (int y = 10; y < 14; ++y)  // eyes
+        for (int x : {40, 41, 54, 55})
+            c->set_pixel(x, y, Argb(255, 20, 20, 20));
+    return c;
+}
+
+bool MakeBoxFigure(const fs::path& out, std::string* error)
+{
+    const int frames = 8, step = 4, ticks = 160;
+    AseWriter w;
+    w.scene(0, (frames - 1) * step, 30, ticks);
+    const char* names[] = {"leftleg", "rightleg", "torso", "head", "leftarm", "rightarm"};
+    for (size_t p = 0; p < std::size(kParts); ++p) {
+        const Part& part = kParts[p];
+        AseMesh m;
+        m.add_box(part.lo, part.hi, 0, part.u0, part.v0, part.u1, part.v1);
+        std::vector<std::vector<V>> anim;
+        for (int k = 0; k < frames; ++k) {
+            float a = part.swing * std::sin(2 * std::numbers::pi_v<float> * float(k) / float(frames));
+            std::vector<V> pos;
+            for (const V& v : m.vertices)
+                pos.push_back(SwingAbout(v, part.pivot, a));
+            anim.push_back(std::move(pos));
+        }
+        w.add_object(names[p], m, anim, long(step) * ticks);
+    }
+    return WriteFile(out / "ASE" / "boxman.ase", w.text(), error) &&
+           WriteFile(out / "png" / "boxman.png", BoxFigureTexture()->encode_png(), error);
+}
+}  // namespace
+
+std::vector<GlyphId> GlyphIds()
+{
+    std::vector<GlyphId> g;
+    for (int i = 0; i < 10; ++i)
+        g.push_back({82 + i, char('0' + i), 1});
+    for (int i = 0; i < 26; ++i)
+        g.push_back({92 + i, char('A' + i), 1});
+    g.push_back({130, ' ', 1});
+    const int med[10] = {0, 8, 7, 6, 5, 4, 3, 2, 1, 9};
+    const int large[10] = {131, 36, 37, 38, 44, 43, 42, 41, 40, 39};
+    const int timer[10] = {118, 127, 120, 121, 122, 123, 124, 125, 126, 119};
+    for (int i = 0; i < 10; ++i) {
+        g.push_back({med[i], char('0' + i), 2});
+        g.push_back({large[i], char('0' + i), 3});
+        g.push_back({timer[i], char('0' + i), 5});
+    }
+    for (int i = 0; i < 26; ++i) {
+        g.push_back({10 + i, char('A' + i), 2});
+        g.push_back({46 + i, char('A' + i), 3});
+    }
+    g.push_back({129, ' ', 2});
+    g.push_back({128, ' ', 4});
+    return g;
+}
+
+std::vector<std::string> OutputFiles()
+{
+    return {"alpha.omt",          "omt/icons.omt",    "omt/permanenticons.omt", "omt/retainedsprites.omt",
+            "omt/SoundEffects.omt", "omt/level5a.omt", "omt/bluesky3.omt",      "ASE/boxman.ase",
+            "png/boxman.png"};
+}
+
+bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream& log, std::string* error)
+{
+    fs::path out(outDir), src(srcDir);
+    std::error_code ec;
+    fs::create_directories(out / "omt", ec);
+    fs::create_directories(src, ec);
+    return MakeAlpha(out, log, error) && MakeIcons(out, log, error) && MakeSounds(out, log, error) &&
+           MakeTerrain(out, src, log, error) && MakeSky(out, src, log, error) && MakeBoxFigure(out, error);
+}
+
+int Main(int argc, char** argv, std::ostream& out, std::ostream& err)
+{
+    if (argc < 2 || argc > 3) {
+        err << "usage: mkdemo OUTDIR [SRCDIR]\n";
+        return 2;
+    }
+    std::string src = argc == 3 ? argv[2] : (fs::path(argv[1]).parent_path() / "demo-src").string();
+    std::string error;
+    if (!Generate(argv[1], src, out, &error)) {
+        err << "mkdemo: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace mkdemo

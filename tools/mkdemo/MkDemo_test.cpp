@@ -1,0 +1,248 @@
+#include "tools/mkdemo/MkDemo.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "game/engine/AnimatedTextures.h"
+#include "game/engine/DataBases.h"
+#include "game/engine/Loaders.h"
+#include "tools/mkdemo/PixelFont.h"
+#include "toolkit/assets/OMedia3DShape.h"
+#include "toolkit/assets/OMediaASEConverter.h"
+#include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaSound.h"
+#include "toolkit/io/OMediaFileStream.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string Slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Generates once into a temporary program folder and works from inside it.
+class DemoData : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sRoot = fs::temp_directory_path() / ("mkdemo-" + std::to_string(getpid()));
+        fs::remove_all(sRoot);
+        std::ostringstream log;
+        std::string error;
+        sGenerated = mkdemo::Generate((sRoot / "bin").string(), (sRoot / "src").string(), log, &error);
+        ASSERT_TRUE(sGenerated) << error;
+    }
+    static void TearDownTestSuite() { fs::remove_all(sRoot); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sGenerated);
+        mOld = fs::current_path();
+        fs::current_path(sRoot / "bin");
+        ResetDatabasesForTest();
+        ResetAnimatedTextures();
+    }
+    void TearDown() override
+    {
+        ResetAnimatedTextures();
+        ResetDatabasesForTest();
+        fs::current_path(mOld);
+    }
+
+    static fs::path sRoot;
+    static bool sGenerated;
+    fs::path mOld;
+};
+fs::path DemoData::sRoot;
+bool DemoData::sGenerated = false;
+
+const OMedia3DPolygon* PolygonWithMaterial(const OMedia3DShape* s, const std::string& name)
+{
+    for (const OMedia3DPolygon& p : s->polygons())
+        if (p.get_material() && p.get_material()->db_name() == name)
+            return &p;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(DemoData, writesExactlyItsListedFiles)
+{
+    for (const std::string& f : mkdemo::OutputFiles())
+        EXPECT_TRUE(fs::is_regular_file(f)) << f;
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator("."))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, mkdemo::OutputFiles().size());
+}
+
+TEST_F(DemoData, alphaHoldsEveryGlyphOfTheSixFontsAndTheLoadingPicture)
+{
+    OMediaFileStream* stream = InitFileStream("alpha.omt");
+    OMediaDataBase* db = InitDatabase(stream);
+    ASSERT_NE(db, nullptr);
+    for (const mkdemo::GlyphId& g : mkdemo::GlyphIds()) {
+        OMediaCanvas* c = LoadCanvasID(db, g.id);
+        ASSERT_NE(c, nullptr) << g.id;
+        EXPECT_GT(c->get_width(), 0);
+    }
+    // Every id of the table, and no other glyph id.
+    for (int id = 0; id <= 131; ++id) {
+        bool used = id != 45 && !(id >= 72 && id <= 81);
+        EXPECT_EQ(LoadCanvasID(db, id) != nullptr, used) << id;
+    }
+    // A "0" glyph is drawn, a space is empty.
+    OMediaCanvas* zero = LoadCanvasID(db, 0);
+    bool ink = false;
+    for (int y = 0; y < zero->get_height(); ++y)
+        for (int x = 0; x < zero->get_width(); ++x)
+            ink = ink || (zero->get_pixel(x, y) >> 24) != 0;
+    EXPECT_TRUE(ink);
+    EXPECT_EQ(LoadCanvasID(db, 129)->get_pixel(5, 5), 0u);
+    OMediaCanvas* loading = LoadDisplayCanvas(db, "Loading");
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->get_width(), 640);
+    EXPECT_EQ(loading->get_height(), 480);
+    UnInitDatabase(db);
+    UnInitFileStream(stream);
+}
+
+TEST_F(DemoData, iconAndSpriteDatabasesHoldTheirImages)
+{
+    OMediaDataBase* icons = OpenDatabase("Icons.omt");
+    ASSERT_NE(icons, nullptr);
+    EXPECT_NE(LoadCanvasID(icons, 3), nullptr);
+    EXPECT_NE(LoadCanvasID(icons, 4), nullptr);
+    OMediaDataBase* permanent = OpenPermanentDatabase("permanenticons.omt");
+    ASSERT_NE(permanent, nullptr);
+    EXPECT_NE(LoadCanvasID(permanent, 3), nullptr);
+    EXPECT_NE(LoadCanvasID(permanent, 4), nullptr);
+    OMediaDataBase* retained = OpenPermanentDatabase("RetainedSprites.omt");
+    ASSERT_NE(retained, nullptr);
+    OMediaCanvas* shadow = LoadCanvasID(retained, 9);
+    ASSERT_NE(shadow, nullptr);
+    int w = shadow->get_width();
+    EXPECT_GT(shadow->get_pixel(w / 2, w / 2) >> 24, 100u);  // dark in the middle
+    EXPECT_EQ(shadow->get_pixel(0, 0) >> 24, 0u);            // gone at the corner
+}
+
+TEST_F(DemoData, terrainHasTheShapesMaterialsAndSpecialPolygonsTheLevelNeeds)
+{
+    OMediaDataBase* db = OpenDatabase("level5a.omt");
+    ASSERT_NE(db, nullptr);
+    const char* names[] = {"floor", "slope", "wall", "ncbridge", "3dcrate"};
+    for (int id = 0; id < 5; ++id) {
+        OMedia3DShape* s = Load3DShape(db, id);
+        ASSERT_NE(s, nullptr) << id;
+        EXPECT_EQ(s->db_name(), names[id]);
+        EXPECT_GT(s->get_radius(), 0.0f);
+        for (const OMedia3DPolygon& p : s->polygons())
+            EXPECT_NE(p.get_material(), nullptr);
+    }
+    EXPECT_FALSE(ShapeExists(db, 5));
+
+    OMedia3DShape* floor = Load3DShape(db, 0);
+    for (const OMedia3DPolygon& p : floor->polygons())
+        EXPECT_NEAR(p.get_normal().y, 1.0f, 1e-5f);
+    ASSERT_NE(PolygonWithMaterial(floor, "cstart"), nullptr);
+    for (int m : {50, 100, 110, 120, 185})
+        EXPECT_TRUE(db->object_exists(ommt_Material, m)) << m;
+    OMedia3DShape* slope = Load3DShape(db, 1);
+    EXPECT_GT(slope->polygons()[0].get_normal().y, 0.7f);
+    EXPECT_LT(slope->polygons()[0].get_normal().y, 1.0f);
+
+    bool fog = false;
+    for (long i = 0; const OMediaDBEntry* e = db->get_entry_at(ommt_Material, i); ++i)
+        fog = fog || e->name == "fogcolor";
+    EXPECT_TRUE(fog);
+    EXPECT_FLOAT_EQ(db->get_material("fogcolor")->get_color().red, 0.3f);
+
+    // The lava cycles through three frames at its own period.
+    ASSERT_EQ(AnimatedTextures().size(), 1u);
+    EXPECT_EQ(AnimatedTextures()[0].name, "a-0lava");
+    EXPECT_EQ(AnimatedTextures()[0].frames.size(), 3u);
+    EXPECT_FLOAT_EQ(AnimatedTextures()[0].period, 0.3f);
+    // The water's texture id is one that scrolls.
+    EXPECT_EQ(PolygonWithMaterial(floor, "water")->get_material()->get_texture()->db_id(), 805);
+}
+
+TEST_F(DemoData, skyIsAnInwardBoxWithItsThreeMaterialsAndAlternatives)
+{
+    OMediaDataBase* db = OpenDatabase("bluesky3.omt");
+    ASSERT_NE(db, nullptr);
+    OMedia3DShape* sky = Load3DShape(db, 0);
+    ASSERT_NE(sky, nullptr);
+    for (const char* m : {"sky1", "sky2", "sky3"})
+        EXPECT_NE(PolygonWithMaterial(sky, m), nullptr) << m;
+    for (const char* c : {"sky1alt", "sky2alt", "sky3alt"})
+        EXPECT_NE(LoadCanvasNamed(db, c), nullptr) << c;
+    for (size_t p = 0; p < sky->get_num_polygons(); ++p)
+        EXPECT_LT(PolygonCenter(sky, p).dot(sky->polygons()[p].get_normal()), 0.0f);  // faces the middle
+    EXPECT_EQ(PolygonWithMaterial(sky, "sky2")->get_normal().y, -1.0f);             // the top looks down
+}
+
+TEST_F(DemoData, soundEffectsAreReadableAtTheGamesRate)
+{
+    OMediaDataBase* db = OpenDatabase("SoundEffects.omt");
+    ASSERT_NE(db, nullptr);
+    for (int id : {1, 2, 5, 35, 124, 189, 191}) {
+        OMediaSound* s = db->get_sound(id);
+        ASSERT_NE(s, nullptr) << id;
+        EXPECT_EQ(s->get_rate(), 11025);
+        EXPECT_GT(s->get_frame_count(), 100u);
+    }
+}
+
+TEST_F(DemoData, boxFigureConvertsToAWalkCycleAndItsTextureLoads)
+{
+    OMediaASEConverter::clear_cache();
+    OMediaDataBase shared;
+    omt_Ref<OMedia3DShape> shape;
+    OMediaFileStream f("ASE\\BoxMan.ase");
+    ASSERT_TRUE(f.open());
+    OMediaASEConverter::set_anim_mode(2);
+    OMediaASEConverter::set_object_mode(2);
+    ASSERT_TRUE(OMediaASEConverter::import(&shared, f, shape));
+    ASSERT_TRUE(shape);
+    EXPECT_EQ(shape->vertices().size(), 6u * 24u);
+    EXPECT_NEAR(shape->get_bounding_box().miny, -90.0f, 1e-3f);
+    OMedia3DMorphAnimDef* def = shared.get_morph_def(OMediaASEConverter::get_related_morph_defs().at(0));
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->get_frame_count(0), 8);
+    EXPECT_FLOAT_EQ(def->get_sequence(0)->frames_per_second, 7.5f);
+    // The legs move between frames; the torso does not.
+    EXPECT_NE(def->get_sequence(0)->frames[2].vertices[0], def->get_sequence(0)->frames[0].vertices[0]);
+    omt_Ref<OMediaCanvas> texture = LoadCanvasFile("png\\boxman.png");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->get_width(), 64);
+    OMediaASEConverter::clear_cache();
+}
+
+TEST_F(DemoData, aSecondRunWritesTheSameBytes)
+{
+    std::ostringstream log;
+    std::string error;
+    ASSERT_TRUE(mkdemo::Generate((sRoot / "again").string(), (sRoot / "src2").string(), log, &error)) << error;
+    for (const std::string& f : mkdemo::OutputFiles())
+        EXPECT_EQ(Slurp(sRoot / "again" / f), Slurp(sRoot / "bin" / f)) << f;
+}
+
+TEST(PixelFont, hasEveryDigitAndCapitalAndNothingElse)
+{
+    for (char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        int set = 0;
+        for (int y = 0; y < mkdemo::kGlyphRows; ++y)
+            for (int x = 0; x < mkdemo::kGlyphColumns; ++x)
+                set += mkdemo::GlyphPixel(c, x, y);
+        EXPECT_GT(set, 5) << c;
+    }
+    EXPECT_FALSE(mkdemo::GlyphPixel('a', 2, 2));
+    EXPECT_FALSE(mkdemo::GlyphPixel('{', 2, 2));
+    EXPECT_FALSE(mkdemo::GlyphPixel('8', 5, 0));
+}
