@@ -2,6 +2,7 @@
 
 #include "game/engine/AnimatedTextures.h"
 #include "game/engine/Gfx.h"
+#include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
@@ -76,7 +77,7 @@ void CGameViewPort::render_viewport(OMediaRendererInterface* renderer)
             CPhysics::Step(FrameDelta);
             UpdateAnimatedTextures(FrameDelta);
         }
-        // Sounds update here with their module, before the objects.
+        UpdateSounds(FrameDelta);
         UpdateAllObjects();
         RefreshAllTransforms();
         if (SkyLayer) {

@@ -8,6 +8,7 @@
 #include "game/app/GameViewPort.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
+#include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
@@ -162,7 +163,7 @@ bool StartGame()
         sup->system_broadcaster().add_listener(TheApplication);
         sup->input_broadcaster().add_listener(TheApplication);
     }
-    // The sound engine starts here.
+    InitSoundEngine();
     SetDisplayMode(ScreenWidth, ScreenHeight, ScreenDepth, SoftwareRendering);
     // Input and the game shell are built here; without the shell there is no level change.
     LoadNewLevel();

@@ -1,5 +1,6 @@
 #include "game/objects/ObjectServices.h"
 
+#include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/physics/Physics.h"
 #include "toolkit/app/OMediaBroadcaster.h"
@@ -29,15 +30,12 @@ int32_t CObjectServices::TouchSound(TouchSoundKind kind, CGameObject* self, CGam
 
 bool CObjectServices::IsChannelPlaying(int32_t channel)
 {
-    (void)channel;
-    // The sound module's IsChannelPlaying joins here.
-    return false;
+    return ::IsChannelPlaying(channel);
 }
 
 void CObjectServices::StopSoundsOfObject(CGameObject* object)
 {
-    (void)object;
-    // The sound module's StopSoundsOfObject joins here.
+    ::StopSoundsOfObject(object);
 }
 
 void CObjectServices::SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMedia3DVector& step,

@@ -1,0 +1,382 @@
+#include "game/engine/Sound.h"
+
+#include <algorithm>
+
+#include "game/app/DebugLog.h"
+#include "game/app/GameViewPort.h"
+#include "game/engine/Gfx.h"
+#include "game/objects/GameObject.h"
+#include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaSound.h"
+#include "toolkit/audio/OMediaSoundDevice.h"
+#include "toolkit/audio/OMediaSoundEngine.h"
+#include "toolkit/core/OMedia3DVector.h"
+#include "toolkit/core/OMediaCosSinTable.h"
+
+OMediaSoundEngine* SoundEngine = nullptr;
+uint8_t MusicEnabled = 1;
+uint8_t EffectsEnabled = 1;
+int32_t MusicVolume = 10;
+int32_t EffectsVolume = 10;
+int32_t SavedMusicVolume = 10;
+float DistanceFactor = 0.03f;
+int32_t SongChannel = -1;
+OMediaDataBase* ActiveSoundDatabase = nullptr;
+OMediaDataBase* ActiveSongDatabase = nullptr;
+uint8_t ObjectSoundsOn = 0;
+int16_t NextChannel = 0;
+SoundChannelInfo SoundChannels[kSoundChannels];
+
+namespace {
+constexpr long kFallbackEngineId = 2;
+
+long volumeOfLevel(int32_t level) { return std::min(long(level) * 30, 255L); }
+
+bool validChannel(int32_t channel) { return SoundEngine && channel >= 0 && channel < kSoundChannels; }
+
+OMediaSoundChannel* engineChannel(int32_t channel)
+{
+    return validChannel(channel) ? SoundEngine->get_channel(channel) : nullptr;
+}
+
+int32_t channelCount() { return SoundEngine ? std::min(SoundEngine->get_channel_count(), kSoundChannels) : 0; }
+
+void clearChannels()
+{
+    for (SoundChannelInfo& c : SoundChannels)
+        c = SoundChannelInfo{};
+    NextChannel = 0;
+}
+
+// Round robin from NextChannel, once around: a channel that plays nothing and is not the song's.
+int32_t findFreeChannel()
+{
+    const int32_t count = channelCount();
+    for (int32_t looked = 0; looked < count; ++looked) {
+        int32_t ch = NextChannel % count;
+        NextChannel = int16_t((ch + 1) % count);
+        if (SoundChannels[ch].Sound || ch == SongChannel)
+            continue;
+        OMediaSoundChannel* c = SoundEngine->get_channel(ch);
+        if (!c)
+            continue;
+        c->set_frequency(omc_SoundBaseFrequency);
+        c->set_volume(volumeOfLevel(EffectsVolume));
+        c->set_pan(0);
+        return ch;
+    }
+    return -1;
+}
+
+bool cameraPosition(OMedia3DVector& out)
+{
+    if (!GameViewPort)
+        return false;
+    out = OMedia3DVector(GameViewPort->x, GameViewPort->y, GameViewPort->z);
+    return true;
+}
+
+float distanceToCamera(const CGameObject* object)
+{
+    OMedia3DVector cam;
+    if (!object || !cameraPosition(cam))
+        return 0.0f;
+    OMedia3DVector p = object->GetPosition();
+    return OMedia3DVector(cam.x - p.x, cam.y - p.y, cam.z - p.z).quick_magnitude();
+}
+
+OMediaSound* fetchByID(OMediaDataBase* db, int32_t id)
+{
+    if (!db || !db->object_exists(ommt_Sound, id))
+        return nullptr;
+    OMediaSound* s = db->get_sound(id);
+    if (s)
+        s->db_unlock();  // the channel keeps its own reference; the use count goes back at once
+    return s;
+}
+
+OMediaSound* fetchByName(OMediaDataBase* db, const char* name)
+{
+    if (!name || !db || !db->object_exists(ommt_Sound, std::string_view(name))) {
+        DebugLog("CSOUND: SoundDatabase->object_exists(%s) failed", name ? name : "");
+        return nullptr;
+    }
+    OMediaSound* s = db->get_sound(std::string_view(name));
+    if (s)
+        s->db_unlock();
+    return s;
+}
+
+void resetSound()
+{
+    clearChannels();
+    delete SoundEngine;
+    SoundEngine = nullptr;
+    MusicEnabled = EffectsEnabled = 1;
+    MusicVolume = EffectsVolume = SavedMusicVolume = 10;
+    DistanceFactor = 0.03f;
+    SongChannel = -1;
+    ActiveSoundDatabase = ActiveSongDatabase = nullptr;
+    ObjectSoundsOn = 0;
+}
+
+void makePositional(int32_t channel, CGameObject* owner)
+{
+    if (channel == -1 || !owner)
+        return;
+    SoundChannelInfo& c = SoundChannels[channel];
+    c.Owner = owner;
+    c.LastDistance = distanceToCamera(owner);
+    if (SoundEngine->get_channel(channel)) {
+        c.BaseFrequency = omc_SoundBaseFrequency;
+        c.Positional = 1;
+    }
+    UpdatePositionalSound(channel);
+}
+}  // namespace
+
+void InitSoundEngine()
+{
+    resetSound();  // a second start (tests) must not keep the first engine's channels
+    if (!omt_ProbeSoundDevice()) {
+        MusicEnabled = 0;
+        EffectsEnabled = 0;
+        return;
+    }
+    const auto& engines = OMediaSoundEngine::get_engine_list();
+    long id = kFallbackEngineId;
+    for (const OMediaSoundEngineInfo& e : engines)
+        if (e.flags & omsef_NoChannelLimit)
+            id = e.id;
+    if (id == 0 && !engines.empty())
+        id = engines.front().id;
+    if (id == 0)
+        return;
+    SoundEngine = OMediaSoundEngine::create(id).release();
+    if (!SoundEngine)
+        return;
+    SoundEngine->set_channel_count(kSoundChannels);
+    clearChannels();
+}
+
+int32_t PlayOnChannel(int32_t channel, OMediaSound* sound, bool loop)
+{
+    if (!SoundEngine)
+        return -1;
+    const int32_t count = channelCount();
+    bool fixed = channel >= 0 && channel < count;
+    for (int32_t tries = 0;; ++tries) {
+        int32_t ch = fixed ? channel : findFreeChannel();
+        if (ch == -1) {
+            DebugLog("CSOUND: channel == -1");
+            return -1;
+        }
+        if (!sound) {
+            DebugLog("CSOUND: sound == omc_NULL");
+            return -1;
+        }
+        if (SoundEngine->play(ch, sound, 0, loop)) {
+            SoundChannels[ch].Sound = sound;
+            SoundChannels[ch].Owner = nullptr;
+            return ch;
+        }
+        DebugLog("CSOUND: SoundEngine->play(%ld) failed", long(ch));
+        DebugLog("CSOUND: bRetry");
+        if (tries + 1 >= count)
+            return -1;
+        fixed = false;
+    }
+}
+
+int32_t PlaySoundID(int32_t channel, int32_t id, bool loop)
+{
+    if (!SoundEngine || !EffectsEnabled)
+        return -1;
+    OMediaSound* s = fetchByID(ActiveSoundDatabase, id);
+    if (!s)
+        return -1;
+    return PlayOnChannel(channel, s, loop);
+}
+
+int32_t PlaySoundNamed(int32_t channel, const char* name, bool loop)
+{
+    if (!SoundEngine)
+        return -1;
+    OMediaSound* s = fetchByName(ActiveSoundDatabase, name);
+    if (!s)
+        return -1;
+    return PlayOnChannel(channel, s, loop);
+}
+
+int32_t PlaySoundNamedIfOn(int32_t channel, const char* name, bool loop)
+{
+    if (!SoundEngine || !EffectsEnabled)
+        return -1;
+    return PlaySoundNamed(channel, name, loop);
+}
+
+int32_t PlayPositionalID(CGameObject* owner, int32_t channel, int32_t id, bool loop)
+{
+    int32_t ch = PlaySoundID(channel, id, loop);
+    makePositional(ch, owner);
+    return ch;
+}
+
+int32_t PlayPositionalNamed(CGameObject* owner, int32_t channel, const char* name, bool loop)
+{
+    int32_t ch = PlaySoundNamedIfOn(channel, name, loop);
+    makePositional(ch, owner);
+    return ch;
+}
+
+int32_t PlaySong(OMediaDataBase* database, int32_t channel, int32_t id, bool loop)
+{
+    StopChannel(SongChannel, true);
+    if (SoundEngine && MusicEnabled && database) {
+        ActiveSongDatabase = database;
+        SongChannel = PlayOnChannel(channel, fetchByID(database, id), loop);
+    }
+    return SongChannel;
+}
+
+void StopChannel(int32_t channel, bool release)
+{
+    if (!validChannel(channel))
+        return;
+    SoundEngine->stop(channel);
+    if (release && channel == SongChannel)
+        ActiveSongDatabase = nullptr;
+    // Giving the sound back means letting go of our reference: the database keeps its own
+    // while it is open, and the engine let go of its reference when it stopped.
+    SoundChannels[channel].Sound.reset();
+    if (channel == SongChannel)
+        SongChannel = -1;
+}
+
+void StopAllSounds()
+{
+    for (int32_t i = 0; i < kSoundChannels; ++i)
+        StopChannel(i, false);
+}
+
+bool IsChannelPlaying(int32_t channel)
+{
+    OMediaSoundChannel* c = engineChannel(channel);
+    return c && c->is_playing();
+}
+
+void SetChannelVolume(int32_t channel, int32_t level)
+{
+    if (OMediaSoundChannel* c = engineChannel(channel))
+        c->set_volume(volumeOfLevel(level));
+}
+
+void StopSoundsOfObject(CGameObject* object)
+{
+    if (!object)
+        return;
+    for (int32_t i = 0; i < kSoundChannels; ++i) {
+        if (SoundChannels[i].Owner == object) {
+            SoundChannels[i].Owner = nullptr;
+            StopChannel(i, true);
+        }
+    }
+}
+
+void UpdateSounds(float dt)
+{
+    (void)dt;
+    if (!SoundEngine)
+        return;
+    for (int32_t i = 0; i < kSoundChannels; ++i) {
+        SoundChannelInfo& info = SoundChannels[i];
+        OMediaSoundChannel* c = SoundEngine->get_channel(i);
+        bool playing = c && c->is_playing();
+        if (!playing && info.Sound) {
+            info.Sound.reset();
+            info.Owner = nullptr;
+            if (i == SongChannel)
+                SongChannel = -1;
+        }
+        if (playing && info.Owner)
+            UpdatePositionalSound(i);
+        if (playing && i == SongChannel && c->get_volume() != volumeOfLevel(MusicVolume))
+            c->set_volume(volumeOfLevel(MusicVolume));
+    }
+}
+
+void UpdatePositionalSound(int32_t channel)
+{
+    if (!validChannel(channel))
+        return;
+    SoundChannelInfo& info = SoundChannels[channel];
+    OMedia3DVector cam;
+    if (!info.Owner || !cameraPosition(cam))
+        return;
+    OMedia3DVector p = info.Owner->GetPosition();
+    OMedia3DVector d(cam.x - p.x, cam.y - p.y, cam.z - p.z);
+    float dist = d.quick_magnitude();
+    if (dist == 0.0f)
+        return;
+    OMedia3DVector u = d / dist;
+    const OMediaCosSinTable& t = OMediaCosSinTable::global();
+    const int heading = GameViewPort->angley;
+    long pan = long(1000.0f * (u.x * t.cosine(heading) + u.z * t.sine(heading)));
+    long level = long(std::max(0.0f, 255.0f - DistanceFactor * dist));
+    long volume = long(double(EffectsVolume) * 25.5 / 255.0 * double(level));
+    OMediaSoundChannel* c = SoundEngine->get_channel(channel);
+    if (!c)
+        return;
+    c->set_pan(pan);
+    c->set_volume(volume);
+    if (info.Positional) {
+        // A sound coming closer rises, one going away falls.
+        long change = long((dist - info.LastDistance) * 0.75f);
+        c->set_frequency(long(info.BaseFrequency) - change);
+        info.LastDistance = dist;
+    }
+}
+
+int32_t PlaySound(int32_t channel, int32_t id, bool loop)
+{
+    if (!ObjectSoundsOn)
+        return -1;
+    int32_t ch = PlaySoundID(channel, id, loop);
+    SetChannelVolume(ch, EffectsVolume);
+    return ch;
+}
+
+int32_t PlaySound3D(CGameObject* owner, int32_t channel, int32_t id, bool loop)
+{
+    if (!ObjectSoundsOn)
+        return -1;
+    int32_t ch = PlayPositionalID(owner, channel, id, loop);
+    SetChannelVolume(ch, EffectsVolume);
+    return ch;
+}
+
+int32_t PlaySoundByName(int32_t channel, const char* name, bool loop)
+{
+    if (!ObjectSoundsOn)
+        return -1;
+    int32_t ch = PlaySoundNamedIfOn(channel, name, loop);
+    SetChannelVolume(ch, EffectsVolume);
+    return ch;
+}
+
+int32_t PlaySound3DByName(CGameObject* owner, int32_t channel, const char* name, bool loop)
+{
+    if (!ObjectSoundsOn)
+        return -1;
+    int32_t ch = PlayPositionalNamed(owner, channel, name, loop);
+    SetChannelVolume(ch, EffectsVolume);
+    return ch;
+}
+
+void StopSound(int32_t channel, bool release)
+{
+    if (ObjectSoundsOn)
+        StopChannel(channel, release);
+}
+
+void ResetSoundForTest() { resetSound(); }

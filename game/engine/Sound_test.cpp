@@ -1,0 +1,411 @@
+#include "game/engine/Sound.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/app/GameViewPort.h"
+#include "game/engine/Gfx.h"
+#include "game/objects/GameObject.h"
+#include "tests/driver/HeadlessGame.h"
+#include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaSound.h"
+#include "toolkit/audio/OMediaSoundDevice.h"
+#include "toolkit/audio/OMediaSoundEngine.h"
+
+namespace {
+constexpr int kRate = 44100;
+constexpr int32_t kBeep = 1, kSong = 2, kBlip = 3;
+
+OMediaSound* Tone(double seconds, double hz = 441)
+{
+    std::vector<int16_t> s(size_t(seconds * omc_SoundBaseFrequency));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = int16_t(12000 * std::sin(2 * M_PI * hz * double(i) / omc_SoundBaseFrequency));
+    auto* sound = new OMediaSound;
+    sound->set_samples16(s, omc_SoundBaseFrequency);
+    return sound;
+}
+
+// The real game, headless, with a loopback device in place of the sound card and a small
+// effects database.
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        device = OMediaSoundDevice::open_loopback(kRate);
+        ASSERT_TRUE(device);
+        omt_sound_device::use(device);
+        game = std::make_unique<HeadlessGame>();
+        ASSERT_NE(SoundEngine, nullptr);
+        ASSERT_NE(GameViewPort, nullptr);
+        db.add_object(Tone(2.0), kBeep, "beep");
+        db.add_object(Tone(4.0, 220), kSong, "song");
+        db.add_object(Tone(0.05), kBlip, "blip");
+        ActiveSoundDatabase = &db;
+        GameViewPort->place(0, 0, 0);
+        GameViewPort->set_angles(0, 0, 0);
+    }
+    void TearDown() override
+    {
+        game.reset();
+        ResetSoundForTest();
+        omt_sound_device::use_default();
+    }
+
+    // A plain object at a place (the game deletes it at shut-down).
+    CGameObject* ObjectAt(float x, float y, float z)
+    {
+        auto* o = new CGameObject;
+        o->SetPosition(x, y, z);
+        return o;
+    }
+    OMediaSoundChannel* Channel(int32_t ch) { return SoundEngine->get_channel(ch); }
+    // Root-mean-square level of each side.
+    std::pair<double, double> Levels(int frames = 4096)
+    {
+        std::vector<int16_t> out(size_t(frames) * 2);
+        device->render(out.data(), 512);
+        device->render(out.data(), frames);
+        double l = 0, r = 0;
+        for (int i = 0; i < frames; ++i) {
+            l += double(out[size_t(i) * 2]) * out[size_t(i) * 2];
+            r += double(out[size_t(i) * 2 + 1]) * out[size_t(i) * 2 + 1];
+        }
+        return {std::sqrt(l / frames), std::sqrt(r / frames)};
+    }
+
+    std::shared_ptr<OMediaSoundDevice> device;
+    std::unique_ptr<HeadlessGame> game;
+    OMediaDataBase db;
+};
+}  // namespace
+
+TEST_F(SoundTest, startsWith32ChannelsAndNoSong)
+{
+    EXPECT_EQ(SoundEngine->get_channel_count(), kSoundChannels);
+    EXPECT_EQ(SongChannel, -1);
+    EXPECT_EQ(MusicEnabled, 1);
+    EXPECT_EQ(EffectsEnabled, 1);
+}
+
+TEST_F(SoundTest, freeChannelsAreTakenRoundRobin)
+{
+    EXPECT_EQ(PlaySoundID(-1, kBeep, true), 0);
+    EXPECT_EQ(PlaySoundID(-1, kBeep, true), 1);
+    StopChannel(0, false);
+    EXPECT_EQ(PlaySoundID(-1, kBeep, true), 2);  // the search goes on from where it stopped
+    EXPECT_EQ(PlaySoundID(40, kBeep, true), 3);  // a number beyond the channels searches too
+}
+
+TEST_F(SoundTest, allChannelsBusyGivesMinusOneAndTheSongChannelIsNeverTakenForAnEffect)
+{
+    const int32_t song = PlaySong(&db, -1, kSong, true);
+    ASSERT_NE(song, -1);
+    EXPECT_EQ(SongChannel, song);
+    for (int i = 0; i < kSoundChannels - 1; ++i) {
+        int32_t ch = PlaySoundID(-1, kBeep, true);
+        ASSERT_NE(ch, -1) << i;
+        EXPECT_NE(ch, song);
+    }
+    game->trace().clear();
+    EXPECT_EQ(PlaySoundID(-1, kBeep, true), -1);
+    EXPECT_TRUE(game->trace().contains("CSOUND: channel == -1"));
+    EXPECT_EQ(SoundChannels[song].Sound.get(), db.get_sound(kSong));
+}
+
+TEST_F(SoundTest, fixedChannelKeepsItsFrequencyAndPanWhileASearchedOneIsReset)
+{
+    Channel(5)->set_frequency(8000);
+    Channel(5)->set_pan(300);
+    Channel(5)->set_volume(17);
+    EXPECT_EQ(PlaySoundID(5, kBeep, false), 5);
+    EXPECT_EQ(Channel(5)->get_frequency(), 8000);
+    EXPECT_EQ(Channel(5)->get_pan(), 300);
+    EXPECT_EQ(Channel(5)->get_volume(), 17);
+
+    Channel(0)->set_frequency(8000);
+    Channel(0)->set_pan(300);
+    EffectsVolume = 6;
+    EXPECT_EQ(PlaySoundID(-1, kBeep, false), 0);
+    EXPECT_EQ(Channel(0)->get_frequency(), 11025);
+    EXPECT_EQ(Channel(0)->get_pan(), 0);
+    EXPECT_EQ(Channel(0)->get_volume(), 180);
+}
+
+TEST_F(SoundTest, positionalVolumeFallsWithDistanceAndEffectsVolume)
+{
+    struct Case {
+        float distance;
+        int32_t effects;
+        float factor;
+        long volume;
+    };
+    const Case cases[] = {
+        {1000, 10, 0.03f, 225},
+        {500, 10, 0.03f, 240},
+        {1000, 5, 0.03f, 112},
+        {8500, 10, 0.03f, 0},
+        {20000, 10, 0.03f, 0},
+        {1000, 10, 0.1f, 155},
+        {1000, 0, 0.03f, 0},
+    };
+    for (const Case& c : cases) {
+        EffectsVolume = c.effects;
+        DistanceFactor = c.factor;
+        CGameObject* o = ObjectAt(-c.distance, 0, 0);
+        int32_t ch = PlayPositionalID(o, -1, kBeep, true);
+        ASSERT_NE(ch, -1);
+        EXPECT_EQ(Channel(ch)->get_volume(), c.volume) << c.distance << " at " << c.effects;
+        game->pass();  // the frame keeps it there
+        EXPECT_EQ(Channel(ch)->get_volume(), c.volume) << c.distance << " at " << c.effects;
+        StopChannel(ch, true);
+    }
+}
+
+TEST_F(SoundTest, panFollowsTheSideOfTheCameraTheObjectIsOn)
+{
+    struct Case {
+        int heading;
+        float x, z;
+        long pan;
+    };
+    const Case cases[] = {
+        {0, -1000, 0, 1000},      // u = (1, 0, 0): the camera's negative x side, fully left
+        {0, 1000, 0, -1000},
+        {0, 0, 1000, 0},          // straight ahead
+        {0, -500, -500, 707},
+        {4096, 0, -1000, 1000},   // facing -x, the camera's left is -z
+        {4096, -1000, 0, 0},
+        {8192, 1000, 0, 1000},
+    };
+    for (const Case& c : cases) {
+        GameViewPort->set_angles(0, c.heading, 0);
+        CGameObject* o = ObjectAt(c.x, 0, c.z);
+        int32_t ch = PlayPositionalID(o, -1, kBeep, true);
+        ASSERT_NE(ch, -1);
+        EXPECT_NEAR(Channel(ch)->get_pan(), c.pan, 1) << c.heading << " " << c.x << " " << c.z;
+        StopChannel(ch, true);
+    }
+}
+
+TEST_F(SoundTest, soundOnTheCamerasLeftIsLoudInTheLeftSpeaker)
+{
+    CGameObject* left = ObjectAt(-300, 0, 0);
+    int32_t ch = PlayPositionalID(left, -1, kBeep, true);
+    ASSERT_NE(ch, -1);
+    ASSERT_EQ(Channel(ch)->get_pan(), 1000);
+    auto [l, r] = Levels();
+    EXPECT_GT(l, 1000.0);
+    EXPECT_LT(r, l * 0.05);
+
+    StopChannel(ch, true);
+    CGameObject* right = ObjectAt(300, 0, 0);
+    ch = PlayPositionalID(right, -1, kBeep, true);
+    auto [l2, r2] = Levels();
+    EXPECT_GT(r2, 1000.0);
+    EXPECT_LT(l2, r2 * 0.05);
+}
+
+TEST_F(SoundTest, positionalPitchRisesComingCloserAndFallsGoingAway)
+{
+    CGameObject* o = ObjectAt(-1000, 0, 0);
+    int32_t ch = PlayPositionalID(o, -1, kBeep, true);
+    ASSERT_NE(ch, -1);
+    EXPECT_EQ(Channel(ch)->get_frequency(), 11025);
+    EXPECT_EQ(SoundChannels[ch].Positional, 1);
+    o->SetPosition(-1100, 0, 0);
+    game->pass();
+    EXPECT_EQ(Channel(ch)->get_frequency(), 11025 - 75);
+    o->SetPosition(-900, 0, 0);
+    game->pass();
+    EXPECT_EQ(Channel(ch)->get_frequency(), 11025 + 150);
+    game->pass();
+    EXPECT_EQ(Channel(ch)->get_frequency(), 11025);
+}
+
+TEST_F(SoundTest, objectAtTheCameraLeavesTheChannelAsItWas)
+{
+    CGameObject* o = ObjectAt(0, 0, 0);
+    int32_t ch = PlayPositionalID(o, -1, kBeep, true);
+    ASSERT_NE(ch, -1);
+    EXPECT_EQ(Channel(ch)->get_volume(), 255);
+    EXPECT_EQ(Channel(ch)->get_pan(), 0);
+}
+
+TEST_F(SoundTest, stopChannelIgnoresChannelsOutOfRange)
+{
+    int32_t ch = PlaySoundID(-1, kBeep, true);
+    ASSERT_EQ(ch, 0);
+    StopChannel(-1, true);
+    StopChannel(32, true);
+    StopChannel(-77, false);
+    EXPECT_TRUE(IsChannelPlaying(0));
+    EXPECT_FALSE(IsChannelPlaying(-1));
+    EXPECT_FALSE(IsChannelPlaying(32));
+    StopChannel(0, true);
+    EXPECT_FALSE(IsChannelPlaying(0));
+    EXPECT_EQ(SoundChannels[0].Sound.get(), nullptr);
+}
+
+TEST_F(SoundTest, objectSoundsPlayOnlyWhileObjectSoundsOnIsSet)
+{
+    CGameObject* o = ObjectAt(-100, 0, 0);
+    ObjectSoundsOn = 0;
+    EXPECT_EQ(PlaySound(-1, kBeep, false), -1);
+    EXPECT_EQ(PlaySound3D(o, -1, kBeep, false), -1);
+    EXPECT_EQ(PlaySoundByName(-1, "beep", false), -1);
+    EXPECT_EQ(PlaySound3DByName(o, -1, "beep", false), -1);
+    EXPECT_FALSE(IsChannelPlaying(0));
+
+    ObjectSoundsOn = 1;
+    EffectsVolume = 7;
+    int32_t ch = PlaySound(-1, kBeep, true);
+    ASSERT_NE(ch, -1);
+    EXPECT_EQ(Channel(ch)->get_volume(), 210);
+    ObjectSoundsOn = 0;
+    StopSound(ch, true);  // ignored while object sounds are off
+    EXPECT_TRUE(IsChannelPlaying(ch));
+    ObjectSoundsOn = 1;
+    StopSound(ch, true);
+    EXPECT_FALSE(IsChannelPlaying(ch));
+
+    EXPECT_NE(PlaySound3D(o, -1, kBeep, false), -1);
+    EXPECT_NE(PlaySoundByName(-1, "beep", false), -1);
+    EXPECT_NE(PlaySound3DByName(o, -1, "beep", false), -1);
+}
+
+TEST_F(SoundTest, missingSoundsAnswerMinusOneWithTheirTraces)
+{
+    game->trace().clear();
+    EXPECT_EQ(PlaySoundID(-1, 99, false), -1);
+    EXPECT_EQ(PlaySoundNamed(-1, "nope", false), -1);
+    EXPECT_TRUE(game->trace().contains("CSOUND: SoundDatabase->object_exists(nope) failed"));
+    EXPECT_EQ(PlaySoundNamed(-1, nullptr, false), -1);
+    EXPECT_EQ(PlayOnChannel(-1, nullptr, false), -1);
+    EXPECT_TRUE(game->trace().contains("CSOUND: sound == omc_NULL"));
+    ActiveSoundDatabase = nullptr;
+    EXPECT_EQ(PlaySoundID(-1, kBeep, false), -1);
+    EXPECT_EQ(PlaySoundNamed(-1, "beep", false), -1);
+}
+
+TEST_F(SoundTest, namedPlayIgnoresTheEffectsSwitchButItsIfOnFormDoesNot)
+{
+    EffectsEnabled = 0;
+    EXPECT_EQ(PlaySoundID(-1, kBeep, false), -1);
+    EXPECT_EQ(PlaySoundNamedIfOn(-1, "beep", false), -1);
+    EXPECT_EQ(PlayPositionalNamed(nullptr, -1, "beep", false), -1);
+    EXPECT_NE(PlaySoundNamed(-1, "beep", false), -1);
+}
+
+TEST_F(SoundTest, aFinishedSoundFreesItsChannelAtTheNextUpdate)
+{
+    int32_t song = PlaySong(&db, -1, kBlip, false);
+    int32_t ch = PlaySoundID(-1, kBlip, false);
+    ASSERT_NE(song, -1);
+    ASSERT_NE(ch, -1);
+    std::vector<int16_t> out(kRate);
+    device->render(out.data(), kRate / 2);
+    EXPECT_NE(SoundChannels[ch].Sound.get(), nullptr);
+    game->pass();
+    EXPECT_EQ(SoundChannels[ch].Sound.get(), nullptr);
+    EXPECT_EQ(SoundChannels[song].Sound.get(), nullptr);
+    EXPECT_EQ(SongChannel, -1);
+}
+
+TEST_F(SoundTest, songFollowsTheMusicVolumeAndIsReplacedByTheNext)
+{
+    int32_t first = PlaySong(&db, -1, kSong, true);
+    ASSERT_NE(first, -1);
+    EXPECT_EQ(ActiveSongDatabase, &db);
+    MusicVolume = 4;
+    game->pass();
+    EXPECT_EQ(Channel(first)->get_volume(), 120);
+    int32_t second = PlaySong(&db, -1, kSong, true);
+    EXPECT_NE(second, -1);
+    EXPECT_FALSE(IsChannelPlaying(first));
+    EXPECT_EQ(SongChannel, second);
+
+    MusicEnabled = 0;
+    EXPECT_EQ(PlaySong(&db, -1, kSong, true), -1);  // still stops the song that played
+    EXPECT_FALSE(IsChannelPlaying(second));
+    EXPECT_EQ(ActiveSongDatabase, nullptr);
+}
+
+TEST_F(SoundTest, deletingAnObjectStopsItsPositionalSounds)
+{
+    CGameObject* o = ObjectAt(-100, 0, 0);
+    int32_t a = PlayPositionalID(o, -1, kBeep, true);
+    int32_t b = PlayPositionalNamed(o, -1, "beep", true);
+    int32_t other = PlaySoundID(-1, kBeep, true);
+    ASSERT_NE(a, -1);
+    ASSERT_NE(b, -1);
+    EXPECT_EQ(SoundChannels[a].Owner, o);
+    delete o;
+    EXPECT_FALSE(IsChannelPlaying(a));
+    EXPECT_FALSE(IsChannelPlaying(b));
+    EXPECT_EQ(SoundChannels[a].Owner, nullptr);
+    EXPECT_TRUE(IsChannelPlaying(other));
+    game->pass();  // nothing follows the deleted object
+}
+
+TEST_F(SoundTest, stopAllSoundsStopsEveryChannelAndTheSong)
+{
+    PlaySong(&db, -1, kSong, true);
+    for (int i = 0; i < 5; ++i)
+        PlaySoundID(-1, kBeep, true);
+    StopAllSounds();
+    for (int i = 0; i < kSoundChannels; ++i)
+        EXPECT_FALSE(IsChannelPlaying(i)) << i;
+    EXPECT_EQ(SongChannel, -1);
+}
+
+TEST_F(SoundTest, setChannelVolumeIsTheLevelTimesThirtyAtMost255)
+{
+    struct Case {
+        int32_t level;
+        long volume;
+    } cases[] = {{0, 0}, {1, 30}, {8, 240}, {9, 255}, {10, 255}};
+    ASSERT_EQ(PlaySoundID(3, kBeep, true), 3);
+    for (const Case& c : cases) {
+        SetChannelVolume(3, c.level);
+        EXPECT_EQ(Channel(3)->get_volume(), c.volume) << c.level;
+    }
+    SetChannelVolume(-1, 5);  // nothing
+}
+
+TEST(SoundWithoutDevice, gameRunsSilentAndEveryPlayAnswersMinusOne)
+{
+    omt_sound_device::use_none();
+    {
+        HeadlessGame game;
+        EXPECT_EQ(SoundEngine, nullptr);
+        EXPECT_EQ(MusicEnabled, 0);
+        EXPECT_EQ(EffectsEnabled, 0);
+        OMediaDataBase db;
+        db.add_object(Tone(0.5), kBeep, "beep");
+        ActiveSoundDatabase = &db;
+        ObjectSoundsOn = 1;
+        auto* o = new CGameObject;
+        EXPECT_EQ(PlayOnChannel(-1, db.get_sound(kBeep), false), -1);
+        EXPECT_EQ(PlaySoundID(-1, kBeep, false), -1);
+        EXPECT_EQ(PlaySoundNamed(-1, "beep", false), -1);
+        EXPECT_EQ(PlaySoundNamedIfOn(-1, "beep", false), -1);
+        EXPECT_EQ(PlayPositionalID(o, -1, kBeep, false), -1);
+        EXPECT_EQ(PlayPositionalNamed(o, -1, "beep", false), -1);
+        EXPECT_EQ(PlaySong(&db, -1, kBeep, true), -1);
+        EXPECT_EQ(PlaySound(-1, kBeep, false), -1);
+        EXPECT_EQ(PlaySound3D(o, -1, kBeep, false), -1);
+        EXPECT_EQ(PlaySoundByName(-1, "beep", false), -1);
+        EXPECT_EQ(PlaySound3DByName(o, -1, "beep", false), -1);
+        EXPECT_FALSE(IsChannelPlaying(0));
+        StopChannel(0, true);
+        StopAllSounds();
+        SetChannelVolume(0, 5);
+        game.passes(3);
+        ActiveSoundDatabase = nullptr;
+    }
+    ResetSoundForTest();
+    omt_sound_device::use_default();
+}
