@@ -15,7 +15,8 @@ int CPolyGrid::CellIndex(float c)
 void CPolyGrid::Clear()
 {
     for (std::vector<PolyRecord*>& cell : mCells)
-        std::vector<PolyRecord*>().swap(cell);
+        if (cell.capacity() != 0)
+            std::vector<PolyRecord*>().swap(cell);
 }
 
 int CPolyGrid::CountReferences(const PolyRecord* record) const

@@ -1,0 +1,235 @@
+// Cost of the physics step for 200 moving objects over terrains of growing size, and of one sweep
+// through the terrain grid against one that tests every steep polygon. The step also reports
+// what it allocates once warm.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "game/objects/TaskObject.h"
+#include "game/physics/Physics.h"
+#include "toolkit/assets/OMedia3DShape.h"
+
+// The replaced pair below is malloc/free underneath; GCC cannot see that they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+std::atomic<long> sAllocations{0};
+}
+
+void* operator new(std::size_t n)
+{
+    ++sAllocations;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+constexpr float kTile = 100.0f;          // units per terrain square
+constexpr float kArena = 2000.0f;        // objects stay within +-kArena on x and z
+constexpr int kObjects = 200;
+
+// Same numbers on every run.
+struct SRandom {
+    uint32_t state;
+    uint32_t next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    float unit() { return float(next() % 10000) / 10000.0f; }
+};
+
+// A bumpy square terrain of about `polygons` triangles centred on the origin: level ground with
+// raised vertices here and there, whose slopes are steep enough to be walls.
+omt_Ref<OMedia3DShape> MakeTerrain(int polygons)
+{
+    const int side = int(std::lround(std::sqrt(polygons / 2.0)));
+    const float origin = -side * kTile / 2;
+    omt_Ref<OMedia3DShape> shape = omt_MakeRef<OMedia3DShape>();
+    SRandom rnd{uint32_t(polygons)};
+    auto& vs = shape->vertices();
+    vs.reserve(size_t(side + 1) * (side + 1));
+    for (int i = 0; i <= side; ++i)
+        for (int j = 0; j <= side; ++j) {
+            const float h = rnd.next() % 5 == 0 ? 160.0f : 0.0f;
+            vs.push_back(OMedia3DVector(origin + i * kTile, h, origin + j * kTile, 1));
+        }
+    auto& ps = shape->polygons();
+    ps.reserve(size_t(side) * side * 2);
+    auto at = [side](int i, int j) { return uint32_t(i * (side + 1) + j); };
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            OMedia3DPolygon a, b;
+            a.corners = {{at(i, j), 0, 0}, {at(i, j + 1), 0, 0}, {at(i + 1, j), 0, 0}};
+            b.corners = {{at(i + 1, j), 0, 0}, {at(i, j + 1), 0, 0}, {at(i + 1, j + 1), 0, 0}};
+            ps.push_back(a);
+            ps.push_back(b);
+        }
+    shape->compute_normals();
+    shape->compute_bounds();
+    return shape;
+}
+
+OMedia3DShape* Terrain(int polygons)
+{
+    static std::map<int, omt_Ref<OMedia3DShape>> cache;
+    omt_Ref<OMedia3DShape>& s = cache[polygons];
+    if (!s)
+        s = MakeTerrain(polygons);
+    return s.get();
+}
+
+void EnterTerrain(int polygons)
+{
+    CPhysics::Reset();
+    CPhysics::Gravity = OMedia3DVector(0, -800, 0, 0);
+    CPhysics::Add3DTerrain(Terrain(polygons));
+}
+
+// A ball that rolls on without friction and bounces off walls.
+class CBall : public CTaskObject {
+public:
+    CBall(SRandom& rnd)
+    {
+        SetDesignRadius(30);
+        SetDesignFloat8(1);  // no friction, no rest stop: it keeps moving
+        SetDesignFriction(0);
+        SetDesignPosition((rnd.unit() * 2 - 1) * kArena, 200, (rnd.unit() * 2 - 1) * kArena);
+        const float heading = rnd.unit() * 6.2831853f, speed = 200 + rnd.unit() * 200;
+        SetDesignVelocity(std::cos(heading) * speed, 0, std::sin(heading) * speed);
+        TouchingList.reserve(32);  // contact bookkeeping is the object model's, not the step's
+        CPhysics::Add3DObject(this);
+    }
+    // Keeps it in the arena, outside the step.
+    void Wrap()
+    {
+        OMedia3DVector p = GetPosition();
+        auto wrap = [](float& c) {
+            if (c > kArena)
+                c -= 2 * kArena;
+            else if (c < -kArena)
+                c += 2 * kArena;
+        };
+        wrap(p.x);
+        wrap(p.z);
+        SetPosition4(p.x, p.y, p.z, p.w);
+    }
+};
+
+void BM_Step(benchmark::State& state)
+{
+    EnterTerrain(int(state.range(0)));
+    SRandom rnd{7};
+    std::vector<std::unique_ptr<CBall>> balls;
+    for (int i = 0; i < kObjects; ++i)
+        balls.emplace_back(new CBall(rnd));
+    const float dt = 1.0f / 60;
+    for (int i = 0; i < 300; ++i) {  // warm up: land, meet each other, size every buffer
+        CPhysics::Step(dt);
+        for (auto& b : balls)
+            b->Wrap();
+    }
+    const long before = sAllocations.load();
+    for (auto _ : state) {
+        CPhysics::Step(dt);
+        for (auto& b : balls)
+            b->Wrap();
+    }
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(double(sAllocations.load() - before) / double(state.iterations()));
+    state.counters["polygons"] = double(CPhysics::PolyRecords.size());
+    balls.clear();
+    CPhysics::Reset();
+}
+BENCHMARK(BM_Step)->Arg(5000)->Arg(50000)->Arg(500000)->Unit(benchmark::kMicrosecond);
+
+// The grid's sweep with every steep polygon of the world in one list: what the grid saves.
+void SlideAgainstEveryPolygon(CGameObject* object, OMedia3DVector& p, OMedia3DVector step,
+                              const std::vector<const PolyRecord*>& walls)
+{
+    for (int pass = 0; pass < 32; ++pass) {
+        if (step.quick_magnitude() < kPhysicsEpsilon)
+            return;
+        OMedia3DVector target(p.x + step.x, p.y + step.y, p.z + step.z, 1);
+        bool hit = false;
+        for (const PolyRecord* r : walls)
+            hit |= CPhysics::CollideWithPolygon(object, *r, p, target, true);
+        if (!hit) {
+            p = target;
+            return;
+        }
+        step = target - p;
+    }
+}
+
+struct SSweepSet {
+    std::unique_ptr<CBall> ball;
+    std::vector<OMedia3DVector> starts;
+    std::vector<const PolyRecord*> walls;
+};
+
+SSweepSet MakeSweeps(int polygons)
+{
+    EnterTerrain(polygons);
+    SRandom rnd{11};
+    SSweepSet s;
+    s.ball.reset(new CBall(rnd));
+    for (int i = 0; i < 64; ++i) {
+        const float x = (rnd.unit() * 2 - 1) * kArena, z = (rnd.unit() * 2 - 1) * kArena;
+        float y = 30;
+        if (CPhysics::ProbeWorld(OMedia3DVector(x, 1000, z, 1), OMedia3DVector(x, -1000, z, 1), false))
+            y = CPhysics::HitPoint.y + 30;
+        s.starts.push_back(OMedia3DVector(x, y, z, 1));
+    }
+    for (const PolyRecord& r : CPhysics::PolyRecords)
+        if (r.normal.y < CPhysics::kSteepNormalY)
+            s.walls.push_back(&r);
+    return s;
+}
+
+const OMedia3DVector kSweepStep(40, 0, 25, 0);  // one frame of a fast object
+
+void BM_SweepGrid(benchmark::State& state)
+{
+    SSweepSet s = MakeSweeps(int(state.range(0)));
+    size_t k = 0;
+    for (auto _ : state) {
+        OMedia3DVector p = s.starts[k++ % s.starts.size()];
+        CPhysics::SweepContext = {nullptr, 130000, 30};
+        CPhysics::SlideAgainstWorld(s.ball.get(), p, kSweepStep, true);
+        benchmark::DoNotOptimize(p);
+    }
+    state.counters["walls"] = double(s.walls.size());
+    s.ball.reset();
+    CPhysics::Reset();
+}
+BENCHMARK(BM_SweepGrid)->Arg(5000)->Arg(50000)->Arg(500000);
+
+void BM_SweepEveryPolygon(benchmark::State& state)
+{
+    SSweepSet s = MakeSweeps(int(state.range(0)));
+    size_t k = 0;
+    for (auto _ : state) {
+        OMedia3DVector p = s.starts[k++ % s.starts.size()];
+        CPhysics::SweepContext = {nullptr, 130000, 30};
+        SlideAgainstEveryPolygon(s.ball.get(), p, kSweepStep, s.walls);
+        benchmark::DoNotOptimize(p);
+    }
+    state.counters["walls"] = double(s.walls.size());
+    s.ball.reset();
+    CPhysics::Reset();
+}
+BENCHMARK(BM_SweepEveryPolygon)->Arg(5000)->Arg(50000)->Arg(500000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/physics/Physics.h"
+#include "game/physics/PhysicsTestSupport.h"
+
+using namespace physics_test;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class ContactPass : public ::testing::Test {
+protected:
+    void SetUp() override { ResetWorld(); }
+    void TearDown() override
+    {
+        objects.clear();
+        ResetWorld();
+    }
+
+    CRecorder& Sphere(const char* name, OMedia3DVector position, float radius)
+    {
+        auto* o = new CRecorder(name);
+        objects.emplace_back(o);
+        o->SetDesignRadius(radius);
+        o->SetDesignPosition(position.x, position.y, position.z);
+        o->SetDesignPreviousPosition(position.x, position.y, position.z);
+        o->SetDesignPhysicsActive(false);  // no push-out velocity: these tests watch the events
+        CPhysics::Add3DObject(o);
+        return *o;
+    }
+    // A mesh object whose box runs from -half to +half about its position.
+    CRecorder& Mesh(const char* name, OMedia3DVector position, float half, bool intangible)
+    {
+        auto* o = new CRecorder(name);
+        objects.emplace_back(o);
+        o->SetCollisionKind(2);
+        o->SetDesignRadius(half * 1.7320508f);
+        o->SetDesignPosition(position.x, position.y, position.z);
+        o->SetDesignIntangible(intangible);
+        CPhysics::Add3DObject(o);
+        o->SetBoundsCorner24(-half, -half, -half, 1);  // the first corner
+        o->SetBoundsCorner14(half, half, half, 1);     // the second corner
+        return *o;
+    }
+    static Log Pass()
+    {
+        EventLog().clear();
+        CPhysics::CheckTouches(0.1f);
+        return EventLog();
+    }
+
+    std::vector<std::unique_ptr<CGameObject>> objects;
+};
+
+// ---- spheres
+
+struct SphereCase {
+    float distance;
+    bool touch;
+};
+
+class SpherePair : public ContactPass, public ::testing::WithParamInterface<SphereCase> {};
+
+TEST_P(SpherePair, touchesOnlyCloserThanTheSumOfTheRadii)
+{
+    Sphere("A", Pt(0, 0, 0), 10);
+    Sphere("B", Pt(0, 0, GetParam().distance), 20);
+    const Log expected = GetParam().touch ? Log{"A.Bump(B)", "B.Bump(A)", "A.Touched(B)", "B.Touched(A)"} : Log{};
+    EXPECT_EQ(Pass(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ContactPass, SpherePair,
+                         ::testing::Values(SphereCase{30.0f, false}, SphereCase{29.99f, true}, SphereCase{0.0f, true},
+                                           SphereCase{45.0f, false}));
+
+TEST_F(ContactPass, contactRaisesTouchedThenTouchingThenOneUnTouch)
+{
+    Sphere("A", Pt(0, 0, 0), 10);
+    CRecorder& b = Sphere("B", Pt(15, 0, 0), 10);
+    EXPECT_EQ(Pass(), (Log{"A.Bump(B)", "B.Bump(A)", "A.Touched(B)", "B.Touched(A)"}));
+    EXPECT_EQ(Pass(), (Log{"A.Bump(B)", "B.Bump(A)", "A.Touching(B)", "B.Touching(A)"}));
+    b.SetPosition4(50, 0, 0, 1);
+    EXPECT_EQ(Pass(), (Log{"A.UnTouch(B)", "B.UnTouch(A)"}));
+    EXPECT_EQ(Pass(), Log{});
+}
+
+TEST_F(ContactPass, eachPairOnceEarlierObjectFirst)
+{
+    Sphere("A", Pt(0, 0, 0), 10);
+    Sphere("B", Pt(5, 0, 0), 10);
+    Sphere("C", Pt(0, 5, 0), 10);
+    EXPECT_EQ(Pass(), (Log{"A.Bump(B)", "B.Bump(A)", "A.Touched(B)", "B.Touched(A)",  //
+                           "A.Bump(C)", "C.Bump(A)", "A.Touched(C)", "C.Touched(A)",  //
+                           "B.Bump(C)", "C.Bump(B)", "B.Touched(C)", "C.Touched(B)"}));
+}
+
+TEST_F(ContactPass, objectListedTwiceNeverPairsWithItself)
+{
+    CRecorder& a = Sphere("A", Pt(0, 0, 0), 10);
+    CPhysics::Add3DObject(&a);
+    EXPECT_EQ(Pass(), Log{});
+}
+
+TEST_F(ContactPass, objectWithCollisionOffTakesNoPart)
+{
+    CRecorder& a = Sphere("A", Pt(0, 0, 0), 10);
+    CRecorder& b = Sphere("B", Pt(5, 0, 0), 10);
+    a.SetCollisionEnabled(false);
+    EXPECT_EQ(Pass(), Log{});
+    a.SetCollisionEnabled(true);
+    b.SetCollisionEnabled(false);
+    EXPECT_EQ(Pass(), Log{});
+}
+
+TEST_F(ContactPass, pairInNoCollisionListsGetsOneUnTouchThenNothing)
+{
+    CRecorder& a = Sphere("A", Pt(0, 0, 0), 10);
+    CRecorder& b = Sphere("B", Pt(5, 0, 0), 10);
+    Pass();
+    a.DisableCollisionWith(&b);
+    EXPECT_EQ(Pass(), (Log{"A.UnTouch(B)", "B.UnTouch(A)"}));
+    EXPECT_EQ(Pass(), Log{});
+}
+
+TEST_F(ContactPass, refusedPairGetsNoCallbacksNotEvenUnTouch)
+{
+    CRecorder& a = Sphere("A", Pt(0, 0, 0), 10);
+    CRecorder& b = Sphere("B", Pt(5, 0, 0), 10);
+    Pass();
+    b.Collides = false;
+    EXPECT_EQ(Pass(), Log{});
+    EXPECT_TRUE(a.IsTouching(&b));  // the contact is left as it was
+}
+
+TEST_F(ContactPass, overlappingActiveSpheresArePushedApart)
+{
+    CRecorder& a = Sphere("A", Pt(0, 0, 0), 10);
+    CRecorder& b = Sphere("B", Pt(10, 0, 0), 10);
+    a.SetPhysicsActive(true);
+    b.SetPhysicsActive(true);
+    Pass();
+    EXPECT_FLOAT_EQ(a.GetVelocity().x, -25);  // (overlap / 2) squared, away from the other
+    EXPECT_FLOAT_EQ(b.GetVelocity().x, 25);
+}
+
+// ---- mesh objects
+
+TEST_F(ContactPass, twoMeshObjectsTouchByTheirSpheresAndStayPut)
+{
+    CRecorder& a = Mesh("A", Pt(0, 0, 0), 10, false);
+    CRecorder& b = Mesh("B", Pt(0, 0, 0), 10, false);
+    a.SetRadius(10);
+    b.SetRadius(20);
+    b.SetPosition4(30, 0, 0, 1);  // exactly the sum: a mesh pair still touches
+    EXPECT_EQ(Pass(), (Log{"A.Touched(B)", "B.Touched(A)"}));
+    b.SetPosition4(30.01f, 0, 0, 1);
+    EXPECT_EQ(Pass(), (Log{"A.UnTouch(B)", "B.UnTouch(A)"}));
+    EXPECT_EQ(a.GetPosition(), OMedia3DVector(0, 0, 0));
+    EXPECT_EQ(b.GetPosition(), OMedia3DVector(30.01f, 0, 0));
+}
+
+TEST_F(ContactPass, sphereAgainstIntangibleBoxTouchesEveryFrameAndIsNotMoved)
+{
+    CRecorder& m = Mesh("M", Pt(0, 0, 0), 50, true);
+    CRecorder& s = Sphere("S", Pt(55, 20, 10), 10);  // 5 units into the +x face
+    EXPECT_EQ(Pass(), (Log{"S.HitSurface", "M.Touched(S)", "S.Touched(M)"}));
+    EXPECT_EQ(Pass(), (Log{"S.HitSurface", "M.Touching(S)", "S.Touching(M)"}));
+    EXPECT_EQ(s.LastNormal, OMedia3DVector(1, 0, 0));
+    EXPECT_EQ(s.GetPosition(), OMedia3DVector(55, 20, 10));
+    (void)m;
+}
+
+TEST_F(ContactPass, sphereIsPushedOutOfASolidBox)
+{
+    Mesh("M", Pt(0, 0, 0), 50, false);
+    CRecorder& s = Sphere("S", Pt(55, 20, 10), 10);
+    EXPECT_EQ(Pass(), (Log{"S.HitSurface", "M.Touched(S)", "S.Touched(M)"}));
+    EXPECT_NEAR(s.GetPosition().x, 60, 1e-4);
+    EXPECT_FLOAT_EQ(s.GetPosition().y, 20);
+    EXPECT_FLOAT_EQ(s.GetPosition().z, 10);
+}
+
+TEST_F(ContactPass, sphereNearTheBoxEdgeIsTouchedByTheEdge)
+{
+    Mesh("M", Pt(0, 0, 0), 50, true);
+    // beside the vertical edge at x = 50, z = 50, out of both faces
+    CRecorder& s = Sphere("S", Pt(55, 0, 55), 10);
+    const Log log = Pass();
+    EXPECT_EQ(log.back(), "S.Touched(M)");
+    EXPECT_GE(s.HitSurfaces, 1);
+}
+
+TEST_F(ContactPass, boxWorksInTheMeshsOwnRotation)
+{
+    CRecorder& m = Mesh("M", Pt(0, 0, 0), 50, true);
+    m.SetRotation(0, 90, 0);  // a quarter turn: the box still covers the same cube
+    CRecorder& s = Sphere("S", Pt(55, 20, 10), 10);
+    EXPECT_EQ(Pass().back(), "S.Touched(M)");
+    EXPECT_GE(s.HitSurfaces, 1);
+}
+
+struct MeshMissCase {
+    const char* why;
+    OMedia3DVector position;
+    bool collidesWithWorld;
+};
+
+class MeshMiss : public ContactPass, public ::testing::WithParamInterface<MeshMissCase> {};
+
+TEST_P(MeshMiss, sphereDoesNotTouch)
+{
+    Mesh("M", Pt(0, 0, 0), 50, true);
+    CRecorder& s = Sphere("S", GetParam().position, 10);
+    s.SetCollidesWithWorld(GetParam().collidesWithWorld);
+    EXPECT_EQ(Pass(), Log{}) << GetParam().why;
+    EXPECT_EQ(s.HitSurfaces, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ContactPass, MeshMiss,
+    ::testing::Values(MeshMissCase{"beside the box", Pt(70, 0, 0), true},
+                      MeshMissCase{"farther than twice the mesh radius", Pt(300, 0, 0), true},
+                      MeshMissCase{"does not collide with the world", Pt(55, 20, 10), false}));
+
+// ---- ray tests
+
+class RayTests : public ContactPass {
+protected:
+    CTestTerrain terrain;
+};
+
+TEST_F(RayTests, probeDownOntoAFloorHitsOnlyFromAbove)
+{
+    terrain.Floor(0, 0, 100, 100, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    ASSERT_TRUE(CPhysics::ProbeWorld(Pt(20, 50, 30), Pt(20, -50, 30), false));
+    EXPECT_EQ(CPhysics::HitPoint, OMedia3DVector(20, 0, 30));
+    EXPECT_EQ(CPhysics::HitPolygon, &terrain.polygon(0));
+    EXPECT_EQ(CPhysics::HitShape, terrain.shape());
+    EXPECT_EQ(CPhysics::CurrentSegment.end, CPhysics::HitPoint);
+
+    EXPECT_FALSE(CPhysics::ProbeWorld(Pt(20, -50, 30), Pt(20, 50, 30), false));
+    EXPECT_EQ(CPhysics::HitPolygon, nullptr);
+    EXPECT_EQ(CPhysics::HitShape, nullptr);
+    EXPECT_TRUE(CPhysics::ProbeWorld(Pt(20, -50, 30), Pt(20, 50, 30), true));
+}
+
+TEST_F(RayTests, lineTestTakesTheFirstWallWhileTheProbeTakesTheNearestPolygon)
+{
+    terrain.Floor(0, 0, 1000, 100, 0);
+    terrain.WallX(800, 0, 100, -500, 500, true);
+    CPhysics::Add3DTerrain(terrain.shape());
+    const OMedia3DVector from = Pt(100, 100, 30), to = Pt(900, -100, 30);
+    ASSERT_TRUE(CPhysics::LineHitsWorld(from, to, false));
+    EXPECT_NEAR(CPhysics::HitPoint.x, 800, 1e-2);  // the far wall, though the floor comes first
+    EXPECT_TRUE(CPhysics::HitPolygon == &terrain.polygon(2) || CPhysics::HitPolygon == &terrain.polygon(3));
+    ASSERT_TRUE(CPhysics::ProbeWorld(from, to, false));
+    EXPECT_NEAR(CPhysics::HitPoint.x, 500, 1e-2);
+    EXPECT_NEAR(CPhysics::HitPoint.y, 0, 1e-3);
+}
+
+TEST_F(RayTests, floorsAreFoundByTheFloorTestNotTheWallTest)
+{
+    terrain.Floor(0, 0, 100, 100, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    EXPECT_FALSE(CPhysics::LineHitsWalls(Pt(20, 50, 30), Pt(20, -50, 30), false));
+    EXPECT_TRUE(CPhysics::LineHitsFloors(Pt(20, 50, 30), Pt(20, -50, 30), false));
+    EXPECT_TRUE(CPhysics::LineHitsWorld(Pt(20, 50, 30), Pt(20, -50, 30), false));
+    EXPECT_EQ(CPhysics::HitPoint, OMedia3DVector(20, 0, 30));
+}
+
+struct MissCase {
+    const char* why;
+    OMedia3DVector from, to;
+};
+
+class RayMiss : public RayTests, public ::testing::WithParamInterface<MissCase> {};
+
+TEST_P(RayMiss, findsNothingAndClearsTheHit)
+{
+    terrain.Floor(0, 0, 100, 100, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    ASSERT_TRUE(CPhysics::ProbeWorld(Pt(20, 50, 30), Pt(20, -50, 30), false));
+    EXPECT_FALSE(CPhysics::LineHitsWorld(GetParam().from, GetParam().to, false)) << GetParam().why;
+    EXPECT_EQ(CPhysics::HitPolygon, nullptr);
+    EXPECT_FALSE(CPhysics::ProbeWorld(GetParam().from, GetParam().to, false)) << GetParam().why;
+    EXPECT_EQ(CPhysics::HitShape, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RayTests, RayMiss,
+    ::testing::Values(MissCase{"beside the floor", Pt(150, 50, 30), Pt(150, -50, 30)},
+                      MissCase{"stops above it", Pt(20, 50, 30), Pt(20, 1, 30)},
+                      MissCase{"starts below it", Pt(20, -1, 30), Pt(20, -50, 30)},
+                      MissCase{"level with it", Pt(-10, 0, 30), Pt(110, 0, 30)},
+                      MissCase{"zero length", Pt(20, 0, 30), Pt(20, 0, 30)},
+                      MissCase{"outside the grid", Pt(-70000, 50, 30), Pt(-70000, -50, 30)}));
+
+}  // namespace

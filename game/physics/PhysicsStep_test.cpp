@@ -1,0 +1,537 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/physics/Physics.h"
+#include "game/physics/PhysicsTestSupport.h"
+
+using namespace physics_test;
+
+namespace {
+
+class PhysicsStep : public ::testing::Test {
+protected:
+    void SetUp() override { ResetWorld(); }
+    void TearDown() override
+    {
+        objects.clear();
+        ResetWorld();
+    }
+
+    template <class T = CRecorder>
+    T& Make(const char* name, OMedia3DVector position, float radius)
+    {
+        auto* o = new T(name);
+        objects.emplace_back(o);
+        o->SetDesignRadius(radius);
+        o->SetDesignPosition(position.x, position.y, position.z);
+        return *o;
+    }
+    // Design values set after this would be lost to the reset of Add3DObject, so add last.
+    static void Enter(CGameObject& o) { CPhysics::Add3DObject(&o); }
+
+    CTestTerrain terrain;
+    std::vector<std::unique_ptr<CGameObject>> objects;
+};
+
+// ---- resting, snapping, landing
+
+TEST_F(PhysicsStep, restingObjectGainsGravityAndIsSnappedBackEveryFrame)
+{
+    terrain.Floor(-500, -500, 500, 500, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CRecorder& o = Make("o", Pt(-100, 10, -100), 10);
+    o.SetDesignAcceleration(0, 7, 0);
+    Enter(o);
+    for (int frame = 0; frame < 3; ++frame) {
+        CPhysics::Step(0.1f);
+        EXPECT_FLOAT_EQ(o.GetPosition().y, 10) << frame;
+        EXPECT_EQ(o.GetVelocity(), OMedia3DVector(0, 0, 0)) << frame;
+        EXPECT_EQ(o.GetAcceleration().y, 0) << frame;  // the snap zeroes it too
+        EXPECT_TRUE(o.GetOnGround());
+    }
+    EXPECT_EQ(o.Landings, 1);
+    EXPECT_FLOAT_EQ(o.GetGroundPoint().y, 10);
+    EXPECT_EQ(CPhysics::GroundPolygonOf(o.GetGroundPolygon()), &terrain.polygon(0));
+    EXPECT_EQ(CPhysics::GroundShapeOf(o.GetGroundObject()), terrain.shape());
+}
+
+TEST_F(PhysicsStep, fallingObjectLandsOnceAndStaysOnTheFloor)
+{
+    terrain.Floor(-500, -500, 500, 500, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CRecorder& o = Make("o", Pt(0, 300, 40), 20);
+    Enter(o);
+    int landedAt = -1;
+    for (int frame = 0; frame < 30; ++frame) {
+        CPhysics::Step(0.02f);
+        if (o.Landings == 1 && landedAt < 0)
+            landedAt = frame;
+    }
+    EXPECT_GT(landedAt, 0);
+    EXPECT_EQ(o.Landings, 1);
+    EXPECT_FLOAT_EQ(o.GetPosition().y, 20);
+}
+
+TEST_F(PhysicsStep, floorPassedInOneFrameStillCatchesTheObject)
+{
+    terrain.Floor(-500, -500, 500, 500, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(-100, 30, -100), 10);
+    o.SetDesignVelocity(0, -3000, 0);
+    Enter(o);
+    CPhysics::Step(0.1f);  // 300 units down, far through the floor
+    EXPECT_FLOAT_EQ(o.GetPosition().y, 10);
+    EXPECT_EQ(o.Landings, 1);
+}
+
+struct LeaveGroundCase {
+    bool canLeaveGround;
+    float expectedY;
+    bool onGround;
+};
+
+class StandingHeight : public PhysicsStep, public ::testing::WithParamInterface<LeaveGroundCase> {};
+
+TEST_P(StandingHeight, objectThatMayLeaveTheGroundKeepsFlyingAboveIt)
+{
+    terrain.Floor(-500, -500, 500, 500, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(-100, 15, -100), 10);  // standing height is 10
+    o.SetDesignCanLeaveGround(GetParam().canLeaveGround);
+    Enter(o);
+    CPhysics::Step(0.1f);
+    EXPECT_FLOAT_EQ(o.GetPosition().y, GetParam().expectedY);
+    EXPECT_EQ(o.GetOnGround(), GetParam().onGround);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsStep, StandingHeight,
+                         ::testing::Values(LeaveGroundCase{true, 15, false}, LeaveGroundCase{false, 10, true}));
+
+TEST_F(PhysicsStep, groundOffsetFactorSetsTheStandingHeight)
+{
+    terrain.Floor(-500, -500, 500, 500, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CRecorder& o = Make("o", Pt(-100, 15, -100), 10);
+    o.SetDesignGroundOffsetFactor(2.5f);
+    Enter(o);
+    CPhysics::Step(0.01f);
+    EXPECT_FLOAT_EQ(o.GetPosition().y, 25);
+}
+
+TEST_F(PhysicsStep, snapOnItsOwnLandsWhatWasNotOnTheGround)
+{
+    terrain.Floor(-500, -500, 500, 500, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CRecorder& wheel = Make("wheel", Pt(-100, 12, -100), 10);
+    Enter(wheel);
+    wheel.SetPreviousPosition4(-100, 12, -100, 1);
+    CPhysics::SnapToGround(&wheel);
+    EXPECT_FLOAT_EQ(wheel.GetPosition().y, 10);
+    EXPECT_EQ(wheel.Landings, 1);
+    CPhysics::SnapToGround(&wheel);  // on the ground now: no second landing
+    EXPECT_EQ(wheel.Landings, 1);
+}
+
+TEST_F(PhysicsStep, objectWithoutFloorFallsNoLowerThanTheFloorlessHeight)
+{
+    CRecorder& o = Make("o", Pt(0, -24990, 0), 10);
+    o.SetDesignVelocity(0, -10000, 0);
+    Enter(o);
+    CPhysics::Step(0.1f);
+    EXPECT_FLOAT_EQ(o.GetPosition().y, -25000);
+    EXPECT_FLOAT_EQ(o.GetGroundPoint().y, -25000);
+    EXPECT_FALSE(o.GetOnGround());
+}
+
+// ---- sweeping
+
+TEST_F(PhysicsStep, sphereMovingIntoAWallAtAnAngleSlidesAlongIt)
+{
+    terrain.WallX(100, -500, 500, -500, 500, true);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(0, 0, 0), 10);
+    o.SetDesignFollowsGround(false);
+    o.SetDesignVelocity(2000, 0, 1000);
+    Enter(o);
+    CPhysics::Step(0.1f);
+    const OMedia3DVector p = o.GetPosition();
+    EXPECT_NEAR(p.x, 90, 1e-3);              // on the wall plane plus the radius
+    EXPECT_NEAR(p.z, 100 * 100 / 210.0, 1e-2);  // where the sphere's front met the wall
+    EXPECT_FLOAT_EQ(p.y, 0);                 // its own height
+    EXPECT_EQ(o.HitSurfaces, 1);
+    EXPECT_EQ(o.LastNormal, OMedia3DVector(-1, 0, 0));
+    EXPECT_EQ(o.GetPreviousPosition(), OMedia3DVector(0, 0, 0));
+}
+
+TEST_F(PhysicsStep, sweepThatMeetsNothingMovesTheWholeStep)
+{
+    terrain.WallX(100, -500, 500, -500, 500, true);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CRecorder& o = Make("o", Pt(0, 0, 0), 10);
+    OMedia3DVector p = Pt(0, 0, 0);
+    CPhysics::SlideAgainstWorld(&o, p, OMedia3DVector(50, 20, -30, 0), true);
+    EXPECT_EQ(p, OMedia3DVector(50, 20, -30));
+    EXPECT_EQ(o.HitSurfaces + o.HitCeilings, 0);
+}
+
+TEST_F(PhysicsStep, movingAwayFromAWallsBackIsNotStopped)
+{
+    terrain.WallX(100, -500, 500, -500, 500, false);  // faces +x: we come from behind
+    CPhysics::Add3DTerrain(terrain.shape());
+    CRecorder& o = Make("o", Pt(0, 0, 0), 10);
+    OMedia3DVector p = Pt(0, 0, 0);
+    CPhysics::SweepContext = {nullptr, 130000, 10};
+    CPhysics::SlideAgainstWorld(&o, p, OMedia3DVector(200, 0, 0, 0), true);
+    EXPECT_FLOAT_EQ(p.x, 200);
+}
+
+TEST_F(PhysicsStep, upwardMoveIsSweptInFull)
+{
+    terrain.Ceiling(-500, -500, 500, 500, 100);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(-100, 50, -100), 10);
+    o.SetDesignFollowsGround(false);
+    o.SetDesignVelocity(0, 1000, 0);
+    Enter(o);
+    CPhysics::Step(0.1f);
+    EXPECT_NEAR(o.GetPosition().y, 90, 1e-3);
+    EXPECT_EQ(o.HitCeilings, 1);
+    EXPECT_EQ(o.HitSurfaces, 0);
+    EXPECT_EQ(o.GetVelocity().y, 0);  // the base's ceiling reaction
+}
+
+TEST_F(PhysicsStep, downwardMoveLeavesItsVerticalPartUnswept)
+{
+    // A steep slope right below: falling straight onto it is not swept, only the snap could
+    // stop it, and this object does not follow the ground.
+    terrain.TriangleWithNormal(Pt(-300, 400, -300), Pt(300, -400, -300), Pt(0, 0, 300), OMedia3DVector(0.8f, 0.6f, 0, 0));
+    CPhysics::Add3DTerrain(terrain.shape());
+    ASSERT_GT(CPhysics::WallGrid.CountReferences(&CPhysics::PolyRecords[0]), 0);
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(0, 50, 0), 5);
+    o.SetDesignFollowsGround(false);
+    o.SetDesignVelocity(0, -1000, 0);
+    Enter(o);
+    CPhysics::Step(0.1f);
+    EXPECT_FLOAT_EQ(o.GetPosition().y, -50);
+    EXPECT_EQ(o.HitSurfaces, 0);
+}
+
+struct EdgeCase {
+    bool precise;
+    bool stopped;
+};
+
+class WallEdgeBelowCentre : public PhysicsStep, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(WallEdgeBelowCentre, stopsOnlyPreciseObjects)
+{
+    terrain.WallX(100, -500, 500, 0, 20, true);  // a low wall, its top edge below the centre
+    CPhysics::Add3DTerrain(terrain.shape());
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(0, 50, 0), 50);
+    o.PreciseCollision = GetParam().precise;
+    o.SetDesignFollowsGround(false);
+    o.SetDesignVelocity(800, 0, 0);
+    Enter(o);
+    CPhysics::Step(0.1f);
+    if (GetParam().stopped) {
+        EXPECT_LT(o.GetPosition().x, 79);
+        EXPECT_GE(o.HitSurfaces, 1);
+    } else {
+        EXPECT_FLOAT_EQ(o.GetPosition().x, 80);
+        EXPECT_EQ(o.HitSurfaces, 0);
+    }
+    EXPECT_FLOAT_EQ(o.GetPosition().y, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsStep, WallEdgeBelowCentre,
+                         ::testing::Values(EdgeCase{false, false}, EdgeCase{true, true}));
+
+TEST_F(PhysicsStep, tinyStepIsNotSweptUnlessPrecise)
+{
+    terrain.WallX(100, -500, 500, -500, 500, true);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CRecorder& o = Make("o", Pt(95, 100, 37), 10);  // already in the wall
+    CPhysics::SweepContext = {nullptr, 130000, 10};
+    OMedia3DVector p = Pt(95, 100, 37);
+    CPhysics::SlideAgainstWorld(&o, p, OMedia3DVector(0, 0, 0, 0), true);
+    EXPECT_FLOAT_EQ(p.x, 95);
+    EXPECT_EQ(o.HitSurfaces, 0);
+
+    o.PreciseCollision = 1;  // the push-out's zero step then puts it in front of the wall
+    CPhysics::SweepContext = {nullptr, 130000, 10};
+    CPhysics::SlideAgainstWorld(&o, p, OMedia3DVector(0, 0, 0, 0), true);
+    EXPECT_NEAR(p.x, 90, 1e-3);
+    EXPECT_EQ(o.HitSurfaces, 1);
+}
+
+TEST_F(PhysicsStep, callbackThatTeleportsDuringTheSweepWins)
+{
+    terrain.WallX(100, -500, 500, -500, 500, true);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(0, 100, 37), 10);
+    o.SetDesignFollowsGround(false);
+    o.SetDesignVelocity(2000, 0, 0);
+    Enter(o);
+    o.TeleportOnHit = true;
+    o.TeleportTo = Pt(-300, 7, 5);
+    CPhysics::Step(0.1f);
+    EXPECT_EQ(o.GetPosition(), OMedia3DVector(-300, 7, 5));
+}
+
+TEST_F(PhysicsStep, wallBounceSendsTheObjectBack)
+{
+    terrain.WallX(100, -500, 500, -500, 500, true);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    auto& o = Make<CRecorderOf<CTaskObject>>("o", Pt(0, 100, 37), 10);
+    o.SetDesignFollowsGround(false);
+    o.SetDesignFriction(0.5f);
+    o.SetDesignVelocity(1000, 0, 0);
+    Enter(o);
+    CPhysics::Step(0.2f);
+    EXPECT_NEAR(o.GetPosition().x, 90, 1e-3);
+    EXPECT_NEAR(o.GetVelocity().x, -500, 1e-2);
+    CPhysics::Step(0.2f);
+    EXPECT_NEAR(o.GetPosition().x, -10, 1e-2);
+}
+
+TEST_F(PhysicsStep, objectsNotCollidingWithTheWorldMoveUnswept)
+{
+    terrain.WallX(100, -500, 500, -500, 500, true);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(0, 0, 0), 10);
+    o.SetDesignFollowsGround(false);
+    o.SetDesignCollidesWithWorld(false);
+    o.SetDesignVelocity(2000, 0, 0);
+    Enter(o);
+    CPhysics::Step(0.1f);
+    EXPECT_FLOAT_EQ(o.GetPosition().x, 200);
+    EXPECT_EQ(o.GetPreviousPosition(), OMedia3DVector(0, 0, 0));
+    EXPECT_EQ(o.HitSurfaces, 0);
+}
+
+// ---- collision switched off
+
+TEST_F(PhysicsStep, collisionOffMovesThroughWallsUnswept)
+{
+    terrain.WallX(100, -500, 500, -500, 500, true);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(0, 0, 0), 10);
+    o.SetDesignCollisionEnabled(false);
+    o.SetDesignVelocity(2000, 0, 0);
+    Enter(o);
+    CPhysics::Step(0.1f);
+    EXPECT_FLOAT_EQ(o.GetPosition().x, 200);
+}
+
+TEST_F(PhysicsStep, collisionOffWithFlag14HoldsStillButGainsGravity)
+{
+    CRecorder& o = Make("o", Pt(0, 100, 0), 10);
+    o.SetDesignCollisionEnabled(false);
+    o.SetDesignFlag14(true);
+    Enter(o);
+    CPhysics::Step(0.1f);
+    EXPECT_EQ(o.GetPosition(), OMedia3DVector(0, 100, 0));
+    EXPECT_FLOAT_EQ(o.GetVelocity().y, -500);
+
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    o.SetVelocity(0.15f, 0, 0);
+    CPhysics::Step(0.1f);
+    EXPECT_EQ(o.GetVelocity(), OMedia3DVector(0, 0, 0));  // still stops when slow
+}
+
+// ---- friction and rest
+
+struct RestCase {
+    float speed;
+    float float8;
+    bool stops;
+};
+
+class RestStop : public PhysicsStep, public ::testing::WithParamInterface<RestCase> {};
+
+TEST_P(RestStop, slowObjectsStopUnlessFloat8IsSet)
+{
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(0, 0, 0), 10);
+    o.SetDesignRestFactor(0.5f);
+    o.SetDesignFloat8(GetParam().float8);
+    o.SetDesignVelocity(GetParam().speed, 0, 0);
+    o.SetDesignAngularVelocity(0, GetParam().speed, 0);
+    Enter(o);
+    CPhysics::Step(0.01f);
+    EXPECT_EQ(o.GetVelocity().x, GetParam().stops ? 0.0f : GetParam().speed);
+    // Spin stops by the same rule whatever float 8 says.
+    EXPECT_EQ(o.GetAngularVelocity().y, std::fabs(GetParam().speed) * 0.5f <= 0.1f ? 0.0f : GetParam().speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsStep, RestStop,
+                         ::testing::Values(RestCase{0.19f, 0, true}, RestCase{0.21f, 0, false},
+                                           RestCase{0.19f, 1, false}, RestCase{-0.19f, 0, true}));
+
+TEST_F(PhysicsStep, groundFrictionSlowsHorizontalAndAngularMotion)
+{
+    terrain.Floor(-5000, -5000, 5000, 5000, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CRecorder& o = Make("o", Pt(0, 10, 0), 10);
+    Enter(o);
+    CPhysics::Step(0.1f);  // settle on the floor
+    ASSERT_TRUE(o.GetOnGround());
+    o.SetVelocity(100, 0, -50);
+    o.SetAngularVelocity(10, 50, 0);
+    CPhysics::Step(0.1f);
+    EXPECT_NEAR(o.GetVelocity().x, 100 * (1 - 0.9f * 0.1f), 1e-3);
+    EXPECT_NEAR(o.GetVelocity().z, -50 * (1 - 0.9f * 0.1f), 1e-3);
+    EXPECT_NEAR(o.GetAngularVelocity().y, 50 * (1 - 0.9f * 0.1f), 1e-3);
+    EXPECT_NEAR(o.GetAngularVelocity().x, 10 * (1 - 0.9f * 0.1f), 1e-3);
+}
+
+TEST_F(PhysicsStep, slidingObjectComesToRestAndStaysStill)
+{
+    terrain.Floor(-5000, -5000, 5000, 5000, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CRecorder& o = Make("o", Pt(0, 10, 0), 10);
+    o.SetDesignVelocity(300, 0, 0);
+    Enter(o);
+    int frames = 0;
+    while (o.GetVelocity().x != 0 && frames < 1000) {
+        CPhysics::Step(0.05f);
+        ++frames;
+    }
+    ASSERT_LT(frames, 1000);
+    const OMedia3DVector rest = o.GetPosition();
+    EXPECT_GT(rest.x, 0);
+    CPhysics::Step(0.05f);
+    EXPECT_EQ(o.GetPosition(), rest);
+}
+
+TEST_F(PhysicsStep, float8KeepsVelocityOnTheGround)
+{
+    terrain.Floor(-5000, -5000, 5000, 5000, 0);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CRecorder& o = Make("o", Pt(0, 10, 0), 10);
+    o.SetDesignFloat8(1);
+    o.SetDesignVelocity(100, 0, 0);
+    Enter(o);
+    for (int i = 0; i < 5; ++i)
+        CPhysics::Step(0.1f);
+    EXPECT_TRUE(o.GetOnGround());
+    EXPECT_FLOAT_EQ(o.GetVelocity().x, 100);
+}
+
+TEST_F(PhysicsStep, frictionActsOnlyOnTheGround)
+{
+    CRecorder& o = Make("o", Pt(0, 10, 0), 10);
+    Enter(o);
+    o.SetVelocity(100, 0, 0);
+    CPhysics::ApplyFriction(&o, 0.1f);
+    EXPECT_FLOAT_EQ(o.GetVelocity().x, 100);
+    o.SetOnGround(true);
+    CPhysics::ApplyFriction(&o, 0.1f);
+    EXPECT_FLOAT_EQ(o.GetVelocity().x, 91);
+}
+
+// ---- the rest of the integration
+
+TEST_F(PhysicsStep, zeroFrameTimeDoesNothing)
+{
+    CRecorder& o = Make("o", Pt(0, 100, 0), 10);
+    o.SetDesignVelocity(10, 0, 0);
+    o.SetDesignOnGround(true);
+    Enter(o);
+    o.SetOnGround(true);
+    CPhysics::Step(0.0f);
+    EXPECT_EQ(o.GetPosition(), OMedia3DVector(0, 100, 0));
+    EXPECT_EQ(o.GetVelocity(), OMedia3DVector(10, 0, 0));
+    EXPECT_TRUE(o.GetOnGround());
+}
+
+TEST_F(PhysicsStep, inactiveObjectOnlyLosesItsGroundFlag)
+{
+    CRecorder& o = Make("o", Pt(0, 100, 0), 10);
+    o.SetDesignPhysicsActive(false);
+    o.SetDesignVelocity(10, 0, 0);
+    Enter(o);
+    o.SetOnGround(true);
+    CPhysics::Step(0.1f);
+    EXPECT_FALSE(o.GetOnGround());
+    EXPECT_EQ(o.GetPosition(), OMedia3DVector(0, 100, 0));
+    EXPECT_EQ(o.GetVelocity(), OMedia3DVector(10, 0, 0));
+}
+
+TEST_F(PhysicsStep, impulseIsSpentInOneFrame)
+{
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(0, 0, 0), 10);
+    o.SetDesignFollowsGround(false);
+    Enter(o);
+    o.SetImpulse(50, 0, 0);
+    o.SetAcceleration(10, 0, 0);
+    CPhysics::Step(0.1f);
+    EXPECT_FLOAT_EQ(o.GetVelocity().x, 51);
+    EXPECT_EQ(o.GetImpulse(), OMedia3DVector(0, 0, 0));
+    EXPECT_FLOAT_EQ(o.GetPosition().x, 5.1f);
+    CPhysics::Step(0.1f);
+    EXPECT_FLOAT_EQ(o.GetVelocity().x, 52);
+}
+
+TEST_F(PhysicsStep, angularVelocityTurnsTheObject)
+{
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(0, 0, 0), 10);
+    o.SetDesignAngularVelocity(0, 90, 0);
+    o.SetDesignFollowsGround(false);
+    Enter(o);
+    CPhysics::Step(0.5f);
+    EXPECT_FLOAT_EQ(o.GetRotation().y, 45);
+}
+
+// ---- one triangle against a moving sphere
+
+TEST_F(PhysicsStep, faceContactFartherThanTheBoundIsIgnored)
+{
+    // the wall x = 100 facing -x, triangle ordered for the one-sided test
+    const OMedia3DVector a = Pt(100, -500, -500), b = Pt(100, 500, -500), c = Pt(100, -500, 500);
+    const OMedia3DVector n(-1, 0, 0, 0);
+    OMedia3DVector t = Pt(200, -100, -100);
+    CPhysics::SweepContext = {nullptr, 50, 10};  // a nearer face was met already
+    EXPECT_FALSE(CPhysics::SphereTriangleContact(a, b, c, n, Pt(0, -100, -100), t, 10, true, false));
+    EXPECT_EQ(t, OMedia3DVector(200, -100, -100));
+    CPhysics::SweepContext = {nullptr, -1, 10};
+    EXPECT_TRUE(CPhysics::SphereTriangleContact(a, b, c, n, Pt(0, -100, -100), t, 10, true, false));
+    EXPECT_NEAR(t.x, 90, 1e-4);
+    EXPECT_FLOAT_EQ(t.y, -100);
+    EXPECT_NEAR(CPhysics::SweepContext.faceBound, 100, 1e-3);
+}
+
+TEST_F(PhysicsStep, edgeContactPushesTheTargetAwayFromTheEdge)
+{
+    // a wall facing -x whose end is at z = 0; the sphere goes past the end
+    const OMedia3DVector a = Pt(100, -500, -500), b = Pt(100, 500, -500), c = Pt(100, 500, 0);
+    const OMedia3DVector n(-1, 0, 0, 0);
+    OMedia3DVector t = Pt(96, 500, 6);  // beside the corner at its own height
+    CPhysics::SweepContext = {nullptr, -1, 10};
+    ASSERT_TRUE(CPhysics::SphereTriangleContact(a, b, c, n, Pt(96, 500, 50), t, 10, true, true));
+    const OMedia3DVector e = Pt(100, 500, 0) - t;
+    EXPECT_NEAR(e.quick_magnitude(), 10, 1e-3);  // exactly the radius from the corner now
+    EXPECT_NEAR(CPhysics::SweepContext.edgeBound, std::sqrt(16.0f + 36.0f), 1e-4);
+
+    OMedia3DVector far = Pt(96, 500, 6);
+    CPhysics::SweepContext = {nullptr, -1, 5};  // the edge lies beyond the bound
+    EXPECT_FALSE(CPhysics::SphereTriangleContact(a, b, c, n, Pt(96, 500, 50), far, 10, true, true));
+    CPhysics::SweepContext = {nullptr, -1, 10};
+    EXPECT_FALSE(CPhysics::SphereTriangleContact(a, b, c, n, Pt(96, 500, 50), far, 10, false, true));  // no edges
+}
+
+}  // namespace
