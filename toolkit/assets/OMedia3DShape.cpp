@@ -144,15 +144,13 @@ void OMedia3DShape::make_sphere(float size, int rings, int segments)
             OMedia3DPolygon p;
             float u0 = float(s) / float(segments), u1 = float(s + 1) / float(segments);
             float v0 = float(r) / float(rings), v1 = float(r + 1) / float(rings);
-            // Clockwise seen from outside.
-            p.corners.push_back({index(r, s), u0, v0});
+            // Clockwise seen from outside; at a pole two corners meet and one is left out.
+            if (r != 0)
+                p.corners.push_back({index(r, s), u0, v0});
             p.corners.push_back({index(r, s + 1), u1, v0});
             p.corners.push_back({index(r + 1, s + 1), u1, v1});
-            p.corners.push_back({index(r + 1, s), u0, v1});
-            if (r == 0)
-                p.corners.erase(p.corners.begin() + 1);  // the pole collapses the top edge
-            else if (r == rings - 1)
-                p.corners.erase(p.corners.begin() + 3);  // and the bottom one
+            if (r != rings - 1)
+                p.corners.push_back({index(r + 1, s), u0, v1});
             // Outward normal through the middle of the patch.
             double phi = pi * (double(r) + 0.5) / double(rings);
             double theta = 2 * pi * (double(s) + 0.5) / double(segments);

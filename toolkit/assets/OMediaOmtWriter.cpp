@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"
@@ -210,5 +211,11 @@ bool OMediaOmtWriter::write_to_file(std::string_view path, std::string* error) c
             *error = "cannot write " + std::string(path);
         return false;
     }
+    // The temporary file it was written to is private; a database is data anyone may read.
+    std::error_code ec;
+    std::filesystem::permissions(f.filepath().resolved(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                     std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 ec);
     return true;
 }
