@@ -616,13 +616,14 @@ bool OMediaASEConverter::import(OMediaDataBase* db, OMediaStreamOperators& strea
     // Find the definition this shape already has (mode 3).
     OMedia3DMorphAnimDef* def = nullptr;
     if (gAnimMode == 3 && shape) {
-        for (long i = db->count_objects(ommt_MorphAnim) - 1; i >= 0 && !def; --i) {
-            const OMediaDBEntry* e = db->get_entry_at(ommt_MorphAnim, i);
-            OMediaDBObject* o = e ? db->get_object(ommt_MorphAnim, e->id) : nullptr;
-            if (o) {
+        const std::vector<OMediaDBEntry>& entries = db->entries();
+        for (size_t i = entries.size(); i-- > 0 && !def;) {
+            if (entries[i].type != ommt_MorphAnim)
+                continue;
+            if (OMediaDBObject* o = db->get_object(ommt_MorphAnim, entries[i].id)) {
                 o->db_unlock();
-                auto d = static_cast<OMedia3DMorphAnimDef*>(o);
-                if (d->get_shape() == shape.get())
+                auto d = dynamic_cast<OMedia3DMorphAnimDef*>(o);
+                if (d && d->get_shape() == shape.get())
                     def = d;
             }
         }

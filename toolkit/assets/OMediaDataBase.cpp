@@ -234,8 +234,8 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
     if (b == Builders().end())
         return bad("no builder for this type");
     omt_Ref<OMediaDBObject> obj(b->second());
-    if (!obj)
-        return bad("builder made nothing");
+    if (!obj || obj->db_type() != e.type)
+        return bad("builder made nothing of this type");
     // Mark the slot while loading so that a material or shape that refers to itself ends.
     mBad[slot] = 1;
 
@@ -249,7 +249,7 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
             long t = find_slot(ommt_Canvas, textureId);
             OMediaDBObject* c = t >= 0 ? (mObjects[size_t(t)] ? mObjects[size_t(t)].get() : load(size_t(t))) : nullptr;
             if (c)
-                mat->set_texture(static_cast<OMediaCanvas*>(c));
+                mat->set_texture(dynamic_cast<OMediaCanvas*>(c));
             else
                 omt_Trace("OMediaDataBase %s: %s: texture canvas %d missing", mLabel.c_str(), what.c_str(), int(textureId));
         }
@@ -275,7 +275,7 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
                 long m = find_slot(ommt_Material, mats[p]);
                 OMediaDBObject* mo = m >= 0 ? (mObjects[size_t(m)] ? mObjects[size_t(m)].get() : load(size_t(m))) : nullptr;
                 if (mo)
-                    shape->polygons()[p].set_material(static_cast<OMedia3DMaterial*>(mo));
+                    shape->polygons()[p].set_material(dynamic_cast<OMedia3DMaterial*>(mo));
                 else
                     omt_Trace("OMediaDataBase %s: %s: polygon %zu material %d missing", mLabel.c_str(), what.c_str(), p,
                               int(mats[p]));
