@@ -1,5 +1,6 @@
 #include "game/app/GameViewPort.h"
 
+#include "game/engine/Alpha.h"
 #include "game/engine/AnimatedTextures.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
@@ -87,5 +88,5 @@ void CGameViewPort::render_viewport(OMediaRendererInterface* renderer)
         }
     }
     OMediaViewPort::render_viewport(renderer);
-    // Text printed this frame is hidden here once the text printer exists.
+    HideUnusedText();
 }

@@ -6,6 +6,7 @@
 #include "game/app/BuildDefaults.h"
 #include "game/app/DebugLog.h"
 #include "game/app/GameViewPort.h"
+#include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
@@ -14,6 +15,7 @@
 #include "game/physics/Physics.h"
 #include "platform/Platform.h"
 #include "platform/WinConstants.h"
+#include "toolkit/video/OMediaWindow.h"
 
 CQelReal* TheApplication = nullptr;
 uint8_t KeyDown[256];
@@ -144,8 +146,8 @@ void LoadNewLevel()
     DebugLog("+LoadNewLevel()");
     CPhysics::Reset();
     UnInitObjects();
-    // Reset the text printer, clear the waypoints and start the main-menu game type: each joins
-    // here with its module.
+    ResetAlpha();
+    // Clear the waypoints and start the main-menu game type: each joins here with its module.
     ResetFrameTimer();
     DebugLog("-LoadNewLevel()");
 }
@@ -163,6 +165,8 @@ bool StartGame()
         sup->system_broadcaster().add_listener(TheApplication);
         sup->input_broadcaster().add_listener(TheApplication);
     }
+    if (MainWindow)
+        MainWindow->show();
     InitSoundEngine();
     SetDisplayMode(ScreenWidth, ScreenHeight, ScreenDepth, SoftwareRendering);
     // Input and the game shell are built here; without the shell there is no level change.
@@ -173,7 +177,7 @@ bool StartGame()
 void ShutDownGame()
 {
     UnInitObjects();
-    // The text printer is closed here first, with its module.
+    UnInitAlpha();
     CloseAllDatabases();
     // The shell and input are torn down here, in that order.
     delete sGfx;

@@ -1,12 +1,17 @@
 #include "tests/driver/HeadlessGame.h"
 
 #include "game/app/QelReal.h"
+#include "game/engine/Gfx.h"
 #include "toolkit/app/OMediaEvents.h"
+#include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/render/OMediaCapture.h"
+#include "toolkit/video/OMediaWindow.h"
 
 HeadlessGame::HeadlessGame()
 {
     platform::SetClock(&mClock);
     platform::ClearPostedMessages();
+    OMediaFullscreenWindow::force_offscreen(true);
     mLoop = StartGame();
     if (TheApplication)
         TheApplication->set_frame_pacing(false);
@@ -37,3 +42,11 @@ void HeadlessGame::mouse_move(int x, int y) { omt_script::push_mouse_motion(x, y
 void HeadlessGame::mouse_button(int button, bool down) { omt_script::push_mouse_button(button, down); }
 void HeadlessGame::focus(bool gained) { omt_script::push_focus(gained); }
 void HeadlessGame::restore() { omt_script::push_restore(); }
+
+bool HeadlessGame::capture(OMediaCanvas& out) const { return MainWindow && MainWindow->capture_frame(out); }
+
+bool HeadlessGame::capture_png(const std::string& path) const
+{
+    OMediaCanvas frame;
+    return capture(frame) && omt_WriteCapturePNG(frame, path);
+}

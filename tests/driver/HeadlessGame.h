@@ -1,9 +1,14 @@
 // Runs the real game headless: start-up as the program does it (without the single-instance
 // guard, which belongs to the process), loop passes at chosen frame times on a virtual clock,
-// scripted keys and mouse through the same event path as real input, and the trace in memory.
+// scripted keys and mouse through the same event path as real input, the trace in memory, and
+// frame captures from the offscreen window.
 #pragma once
+#include <string>
+
 #include "platform/Platform.h"
 #include "tests/driver/TraceCapture.h"
+
+class OMediaCanvas;
 
 class HeadlessGame {
 public:
@@ -21,6 +26,12 @@ public:
     void mouse_button(int button /*1 primary, 3 secondary*/, bool down);
     void focus(bool gained);
     void restore();
+
+    // Frames (the window is always offscreen here; its renderer keeps the last frame).
+    /// The last frame drawn, RGBA at the mode's size. False without a renderer.
+    bool capture(OMediaCanvas& out) const;
+    /// The last frame as a PNG file at a plain path. False on failure.
+    bool capture_png(const std::string& path) const;
 
     bool loop_would_run() const { return mLoop; }
     platform::VirtualClock& clock() { return mClock; }

@@ -7,6 +7,7 @@
 #include "toolkit/app/OMediaEvents.h"
 #include "toolkit/scene/OMediaViewPort.h"
 #include "toolkit/scene/OMediaWorld.h"
+#include "toolkit/video/OMediaWindow.h"
 
 OMediaApplication* OMediaApplication::sCurrent = nullptr;
 
@@ -78,9 +79,14 @@ void OMediaApplication::run_pass()
         if (!v->hidden())
             v->render_viewport(v->getrenderer());
     }
+    bool vsynced = false;
+    for (size_t i = 0; i < OMediaWindow::all().size(); ++i)
+        vsynced = OMediaWindow::all()[i]->present() || vsynced;
 
     if (mPacing) {
-        constexpr int64_t kPass = 1'000'000'000 / 60;
+        // A swap that waited for the display already took the frame's time; sleep only what a
+        // faster refresh leaves, so a frame never misses its refresh. Without vsync, 60 a second.
+        const int64_t kPass = vsynced ? 1'000'000'000 / 75 : 1'000'000'000 / 60;
         int64_t spent = clock.now_ns() - now;
         if (spent < kPass)
             clock.sleep_ns(kPass - spent);

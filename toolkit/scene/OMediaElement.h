@@ -25,7 +25,8 @@ public:
     void link(OMediaWorld* world);  ///< joins the world's update list (and leaves any earlier one)
     void unlink();
     OMediaWorld* getworld() const { return mWorld; }
-    void link_layer(OMediaLayer* layer) { mLayer = layer; }
+    void link_layer(OMediaLayer* layer) { mLayer = layer; }  ///< the layer it is drawn in
+    void unlink_layer() { mLayer = nullptr; }
     OMediaLayer* getlayer() const { return mLayer; }
 
     // ---- visibility and time

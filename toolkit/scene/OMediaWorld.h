@@ -18,6 +18,8 @@ public:
     void update_logic(float millisecs);
 
     const std::vector<OMediaLayer*>& layers() const { return mLayers; }
+    /// Linked elements in link order; during a walk a slot of an element that left is null.
+    const std::vector<OMediaElement*>& elements() const { return mElements; }
     size_t element_count() const;
 
     /// All worlds alive, for the application loop.

@@ -1,0 +1,46 @@
+// Where the GL renderer draws: a GL context with a frame target of the mode's size. Two kinds:
+// the window context ("OPENGL", SDL's GL context on the window, the frame drawn into a
+// framebuffer object and scaled into the window with the aspect kept), and the software context
+// ("OPEN MEDIA TOOLKIT", Mesa's software rasterizer on EGL's software device, drawn into a
+// pbuffer, needing no display at all).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct SDL_Window;
+class OMediaCanvas;
+
+enum class omt_RendererKind { Window, Software };
+
+class OMediaRenderContext {
+public:
+    virtual ~OMediaRenderContext() = default;
+
+    virtual omt_RendererKind kind() const = 0;
+    /// Makes the context current with the frame target bound. False when it cannot.
+    virtual bool make_current() = 0;
+    /// Leaves no context current (another API may use the thread next).
+    virtual void release_current() = 0;
+    /// A new frame target size; false (and the old one kept) when it cannot be made.
+    virtual bool resize(int width, int height) = 0;
+    int width() const { return mWidth; }
+    int height() const { return mHeight; }
+    /// Copies the frame target into `out` (RGBA, rows from the top, alpha forced opaque).
+    bool read_frame(OMediaCanvas& out);
+    /// The frame target's RGBA rows from the top into a reused buffer.
+    bool read_pixels(std::vector<uint8_t>& rgba);
+
+protected:
+    int mWidth = 0, mHeight = 0;
+};
+
+/// EGL's software device. Null when there is no such device or no GL context can be made.
+std::unique_ptr<OMediaRenderContext> omt_CreateSoftwareContext(int width, int height);
+/// SDL's GL context on a window made with SDL_WINDOW_OPENGL. Null when none can be made.
+std::unique_ptr<OMediaRenderContext> omt_CreateWindowContext(SDL_Window* window, int width, int height);
+/// Shows the window context's frame in its window, scaled with the aspect kept (black bars).
+/// Returns true when the swap waits for the display's refresh.
+bool omt_PresentWindowContext(OMediaRenderContext& context);
+/// True when the software device exists on this machine (probed once).
+bool omt_SoftwareDeviceAvailable();

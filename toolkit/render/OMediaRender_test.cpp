@@ -1,0 +1,513 @@
+#include "toolkit/render/OMediaGLRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include "toolkit/assets/OMedia3DMorphAnimDef.h"
+#include "toolkit/render/OMediaCapture.h"
+#include "toolkit/render/OMediaTestScene.h"
+#include "toolkit/scene/OMedia3DMorphAnim.h"
+
+namespace {
+constexpr int W = 320, H = 240;
+
+std::unique_ptr<OMediaGLRenderer> Software(int w = W, int h = H)
+{
+    return OMediaGLRenderer::create(omt_RendererKind::Software, omc_SoftwareRendererName, nullptr, w, h);
+}
+
+omt_Ref<OMediaCanvas> Draw(OMediaGLRenderer& r, OMediaWorld& world, OMediaViewPort& camera)
+{
+    r.render_world(&world, &camera);
+    auto out = omt_MakeRef<OMediaCanvas>();
+    EXPECT_TRUE(r.capture(*out));
+    return out;
+}
+
+// Where a world point lands on the picture for the camera.
+bool ScreenOf(const OMediaViewPort& cam, float x, float y, float z, int w, int h, int& sx, int& sy)
+{
+    auto t = OMediaCameraTransform::from_angles(cam.x, cam.y, cam.z, cam.anglex, cam.angley, cam.anglez);
+    float fx, fy;
+    if (!omt_EyeToScreen(t.world_to_eye(OMedia3DVector(x, y, z, 1)), w, h, fx, fy))
+        return false;
+    sx = int(fx);
+    sy = int(fy);
+    return true;
+}
+
+// A bare world with one 3-D layer that clears to black and one 2-D layer.
+struct Stage {
+    OMediaWorld world;
+    OMediaLayer layer{&world};
+    OMediaLayer flat{&world};
+    OMediaViewPort camera;
+    Stage()
+    {
+        layer.flags = omlf_ClearColor | omlf_ClearDepth | omlf_Visible | omlf_DepthTest | omlf_DepthWrite;
+        layer.far_plane = 20000;
+        flat.flags = 0x184;
+        camera.link(&world);
+        camera.set_bounds({0, 0, W, H});
+    }
+};
+
+omt_Ref<OMedia3DShape> Quad(float size, OMedia3DMaterial* m)
+{
+    // One square facing the camera (normal -z), corners clockwise seen from the front.
+    auto s = omt_MakeRef<OMedia3DShape>();
+    const float h = size / 2;
+    s->vertices() = {{-h, h, 0, 1}, {h, h, 0, 1}, {h, -h, 0, 1}, {-h, -h, 0, 1}};
+    OMedia3DPolygon p;
+    p.corners = {{0, 0, 0}, {1, 1, 0}, {2, 1, 1}, {3, 0, 1}};
+    p.set_normal({0, 0, -1});
+    p.set_material(m);
+    s->polygons().push_back(p);
+    s->compute_bounds();
+    return s;
+}
+}  // namespace
+
+TEST(SoftwareRenderer, isAvailableWithoutADisplayAndCarriesItsName)
+{
+    auto r = Software();
+    ASSERT_NE(r, nullptr) << "EGL's software device should exist on every machine we run on";
+    EXPECT_STREQ(r->get_name(), "OPEN MEDIA TOOLKIT");
+    EXPECT_EQ(r->kind(), omt_RendererKind::Software);
+    EXPECT_EQ(r->width(), W);
+    EXPECT_EQ(r->height(), H);
+}
+
+TEST(SoftwareRenderer, clearsToTheLayerBackgroundAndSkipsLayersNotDrawn)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    s.layer.background = {0.2f, 0.4f, 0.6f, 1};
+    auto a = Draw(*r, s.world, s.camera);
+    EXPECT_TRUE(Near(PixelAt(a, 10, 10), {51, 102, 153}, 1));
+    s.layer.flags &= ~omlf_Visible;
+    s.flat.flags = omlf_ClearColor | omlf_Visible | omlf_2D;
+    s.flat.background = {1, 0, 0, 1};
+    auto b = Draw(*r, s.world, s.camera);
+    EXPECT_TRUE(Near(PixelAt(b, 10, 10), {255, 0, 0}, 1));
+}
+
+TEST(SoftwareRenderer, theTestSceneShowsEveryPieceWhereItBelongs)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    TestScene scene(W, H);
+    auto f = Draw(*r, scene.world, scene.camera);
+
+    // The lit, textured cube straight ahead: both checker colours, fully lit head-on.
+    bool sawWhite = false, sawGrey = false;
+    for (int y = 100; y < 140; ++y)
+        for (int x = 140; x < 180; ++x) {
+            TestRGB p = PixelAt(f, x, y);
+            sawWhite = sawWhite || Near(p, {255, 255, 255}, 6);
+            sawGrey = sawGrey || Near(p, {128, 128, 128}, 6);
+        }
+    EXPECT_TRUE(sawWhite);
+    EXPECT_TRUE(sawGrey);
+    int sx, sy;
+    ASSERT_TRUE(ScreenOf(scene.camera, -150, 0, 400, W, H, sx, sy));
+    EXPECT_TRUE(Near(PixelAt(f, sx, sy), {255, 0, 0}, 2)) << "the sprite billboard";
+    // The wall at 1500 lies half way through the fog: half white, half fog grey.
+    ASSERT_TRUE(ScreenOf(scene.camera, 900, 500, 1500, W, H, sx, sy));
+    EXPECT_TRUE(Near(PixelAt(f, sx, sy), {160, 160, 160}, 8)) << PixelAt(f, sx, sy).r;
+    // The sky's +z face where nothing else is.
+    EXPECT_TRUE(Near(PixelAt(f, 40, 40), {0, 0, 255}, 2));
+    // The 2-D picture anchored bottom-left fills the corner, 40 x 20 pixels.
+    EXPECT_TRUE(Near(PixelAt(f, 0, H - 1), {0, 255, 0}, 1));
+    EXPECT_TRUE(Near(PixelAt(f, 39, H - 20), {0, 255, 0}, 1));
+    EXPECT_FALSE(Near(PixelAt(f, 40, H - 1), {0, 255, 0}, 60));
+    EXPECT_FALSE(Near(PixelAt(f, 0, H - 21), {0, 255, 0}, 60));
+    // The glyph anchored top-left at (10, 10) from the corner.
+    EXPECT_TRUE(Near(PixelAt(f, 10, 10), {255, 255, 255}, 1));
+    EXPECT_TRUE(Near(PixelAt(f, 17, 17), {255, 255, 255}, 1));
+    EXPECT_FALSE(Near(PixelAt(f, 18, 18), {255, 255, 255}, 60));
+}
+
+TEST(SoftwareRenderer, aPointStraightAheadLandsAtTheCentreForAnyAngles)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto mat = UnlitMaterial({1, 1, 0, 0});
+    auto box = omt_MakeRef<OMedia3DShape>();
+    box->make_cube(20);
+    box->set_material(mat);
+    OMedia3DShapeElement e;
+    e.set_shape(box);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    s.camera.place(100, -50, 30);
+    const int angles[][3] = {{0, 0, 0}, {0, 4096, 0}, {0, 8192, 0}, {1500, 0, 0}, {-1500, 300, 0},
+                             {2000, 6000, 3000}, {16000, 12000, 777}, {4095, 1, 0}, {0, 0, 8000}};
+    for (const auto& a : angles) {
+        s.camera.set_angles(a[0], a[1], a[2]);
+        OMedia3DVector ahead = OMediaRotation::from_angles(s.camera.anglex, s.camera.angley, s.camera.anglez)
+                                   .apply(OMedia3DVector(0, 0, 300));
+        e.place(s.camera.x + ahead.x, s.camera.y + ahead.y, s.camera.z + ahead.z);
+        e.set_angles(s.camera.anglex, s.camera.angley, s.camera.anglez);
+        auto f = Draw(*r, s.world, s.camera);
+        EXPECT_TRUE(Near(PixelAt(f, W / 2, H / 2), {255, 0, 0}, 1)) << a[0] << " " << a[1] << " " << a[2];
+        EXPECT_TRUE(Near(PixelAt(f, W / 2 - 40, H / 2), {0, 0, 0}, 1)) << a[0] << " " << a[1] << " " << a[2];
+        EXPECT_TRUE(Near(PixelAt(f, W / 2, H / 2 + 40), {0, 0, 0}, 1)) << a[0] << " " << a[1] << " " << a[2];
+    }
+}
+
+TEST(SoftwareRenderer, headingAQuarterTurnFacesMinusXAndAPositiveXAngleLooksUp)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto mat = UnlitMaterial({1, 0, 1, 0});
+    auto box = omt_MakeRef<OMedia3DShape>();
+    box->make_cube(40);
+    box->set_material(mat);
+    OMedia3DShapeElement e;
+    e.set_shape(box);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    struct Case {
+        int ax, ay;
+        float x, y, z;
+    } cases[] = {{0, 4096, -300, 0, 0}, {0, -4096 & 0x3FFF, 300, 0, 0}, {4096, 0, 0, 300, 0}, {0, 8192, 0, 0, -300}};
+    for (const Case& c : cases) {
+        s.camera.set_angles(c.ax, c.ay, 0);
+        e.place(c.x, c.y, c.z);
+        auto f = Draw(*r, s.world, s.camera);
+        EXPECT_TRUE(Near(PixelAt(f, W / 2, H / 2), {0, 255, 0}, 1)) << c.ax << " " << c.ay;
+    }
+}
+
+TEST(SoftwareRenderer, theSkyTurnsWithTheCameraButNeverMovesWithIt)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    TestScene scene(W, H);
+    scene.cube.hide();
+    scene.wall.hide();
+    scene.sprite.hide();
+    auto before = Draw(*r, scene.world, scene.camera);
+    scene.camera.place(5000, -300, 12000);  // far away: the sky stays the same
+    auto moved = Draw(*r, scene.world, scene.camera);
+    EXPECT_LT(MeanDifference(before, moved), 0.01);
+    EXPECT_TRUE(Near(PixelAt(moved, W / 2, H / 2), {0, 0, 255}, 1));
+
+    struct Case {
+        int ay;
+        TestRGB centre;
+    } cases[] = {{4096, {255, 0, 255}}, {8192, {255, 255, 0}}, {12288, {0, 255, 255}}};
+    for (const Case& c : cases) {
+        scene.camera.set_angles(0, c.ay, 0);
+        scene.turn_sky_with_camera();
+        auto f = Draw(*r, scene.world, scene.camera);
+        EXPECT_TRUE(Near(PixelAt(f, W / 2, H / 2), c.centre, 1)) << c.ay;
+    }
+}
+
+TEST(SoftwareRenderer, blendPairsMixAsTheirNamesSay)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    s.layer.background = {0.5f, 0.25f, 1.0f, 1};
+    auto tex = SolidCanvas(4, 4, 0xFFFFFFFFu);
+    OMediaCanvasElement q;
+    q.set_canvas(tex);
+    q.set_size(100, 100);
+    q.place(-50, 50, 0);
+    q.link(&s.world);
+    q.link_layer(&s.flat);
+    struct Case {
+        int src, dst;
+        OMediaFARGBColor color;
+        TestRGB want;
+    } cases[] = {
+        {omblendfc_One, omblendfc_Zero, {1, 0.2f, 0.6f, 0.2f}, {51, 153, 51}},          // opaque
+        {omblendfc_SrcAlpha, omblendfc_InvSrcAlpha, {0.5f, 1, 0, 0}, {191, 32, 128}},    // transparency
+        {omblendfc_SrcAlpha, omblendfc_One, {1, 0.25f, 0.25f, 0}, {191, 128, 255}},      // additive
+        {omblendfc_DstColor, omblendfc_Zero, {1, 0.5f, 1, 0.5f}, {64, 64, 128}},         // multiply
+    };
+    for (const Case& c : cases) {
+        q.set_blend(c.src, c.dst);
+        q.set_color(c.color);
+        auto f = Draw(*r, s.world, s.camera);
+        EXPECT_TRUE(Near(PixelAt(f, W / 2, H / 2), c.want, 2))
+            << c.src << "," << c.dst << ": " << PixelAt(f, W / 2, H / 2).r << " " << PixelAt(f, W / 2, H / 2).g << " "
+            << PixelAt(f, W / 2, H / 2).b;
+        EXPECT_TRUE(Near(PixelAt(f, 5, 5), {128, 64, 255}, 1));
+    }
+}
+
+TEST(SoftwareRenderer, linearFogBlendsByEyeDistance)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    s.layer.fog_on = true;
+    s.layer.fog_start = 1000;
+    s.layer.fog_end = 3000;
+    s.layer.fog_color = {0, 0, 1, 1};
+    auto mat = UnlitMaterial({1, 1, 1, 1});
+    auto quad = Quad(4000, mat);
+    OMedia3DShapeElement e;
+    e.set_shape(quad);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    struct Case {
+        float z;
+        float fogged;  // share of the fog colour
+    } cases[] = {{500, 0}, {1000, 0}, {1500, 0.25f}, {2000, 0.5f}, {2900, 0.95f}, {3000, 1}, {5000, 1}};
+    for (const Case& c : cases) {
+        e.place(0, 0, c.z);
+        auto f = Draw(*r, s.world, s.camera);
+        const int white = int(std::lround(255 * (1 - c.fogged)));
+        EXPECT_TRUE(Near(PixelAt(f, W / 2, H / 2), {white, white, 255}, 4)) << c.z << ": " << PixelAt(f, W / 2, H / 2).r;
+    }
+    s.layer.fog_on = false;
+    auto clear = Draw(*r, s.world, s.camera);
+    EXPECT_TRUE(Near(PixelAt(clear, W / 2, H / 2), {255, 255, 255}, 1));
+}
+
+TEST(SoftwareRenderer, lightsReachOnlyLitMaterialsInALitLayerWithinTheirRange)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto lit = omt_MakeRef<OMedia3DMaterial>();
+    lit->set_color({1, 1, 1, 1}, 0, 1, 0, 0);
+    lit->set_light_mode(om3dlm_Flat);
+    auto quad = Quad(200, lit);
+    OMedia3DShapeElement e;
+    e.set_shape(quad);
+    e.place(0, 0, 500);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    OMediaLight light;
+    light.set_type(omlt_Point);
+    light.set_diffuse({1, 1, 0.5f, 0});
+    light.place(0, 0, 0);
+    light.set_range(1000);
+    light.link(&s.world);
+    light.link_layer(&s.layer);
+
+    // Lighting is worked out at the corners (about 4 % darker than head-on) and spread between.
+    auto centre = [&] { return PixelAt(Draw(*r, s.world, s.camera), W / 2, H / 2); };
+    s.layer.flags |= omlf_Lighting;
+    EXPECT_TRUE(Near(centre(), {250, 125, 0}, 6)) << "a point light head-on";
+    light.set_range(100);
+    EXPECT_TRUE(Near(centre(), {0, 0, 0}, 1)) << "out of range";
+    light.set_range(1000);
+    light.hide();
+    EXPECT_TRUE(Near(centre(), {0, 0, 0}, 1)) << "no light";
+    light.show();
+    lit->set_light_mode(om3dlm_Unlit);
+    EXPECT_TRUE(Near(centre(), {255, 255, 255}, 1)) << "an unlit material keeps its colour";
+    lit->set_light_mode(om3dlm_Smooth);
+    s.layer.flags &= ~omlf_Lighting;
+    EXPECT_TRUE(Near(centre(), {255, 255, 255}, 1)) << "a layer without lighting draws colours as they are";
+    s.layer.flags |= omlf_Lighting;
+    light.set_type(omlt_Spot);
+    light.set_spot_cutoff(20);
+    EXPECT_TRUE(Near(centre(), {250, 125, 0}, 6)) << "a spot aimed at it";
+    light.set_angles(0, 4096, 0);
+    EXPECT_TRUE(Near(centre(), {0, 0, 0}, 1)) << "a spot aimed away";
+}
+
+TEST(SoftwareRenderer, hiddenPolygonsAndBackFacesAreNotDrawnUnlessTwoSided)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    s.layer.flags |= omlf_CullBackFaces;
+    auto mat = UnlitMaterial({1, 1, 1, 1});
+    auto quad = Quad(200, mat);
+    OMedia3DShapeElement e;
+    e.set_shape(quad);
+    e.place(0, 0, 500);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    auto centre = [&] { return PixelAt(Draw(*r, s.world, s.camera), W / 2, H / 2); };
+    EXPECT_TRUE(Near(centre(), {255, 255, 255}, 1));
+    quad->polygons()[0].set_flags(om3dpf_Hidden);
+    EXPECT_TRUE(Near(centre(), {0, 0, 0}, 1));
+    quad->polygons()[0].set_flags(4 | 1);  // only the whole word 4 hides
+    EXPECT_TRUE(Near(centre(), {255, 255, 255}, 1));
+    quad->polygons()[0].set_flags(0);
+    e.set_angles(0, 8192, 0);  // turned round: we see its back
+    EXPECT_TRUE(Near(centre(), {0, 0, 0}, 1));
+    mat->set_flags(om3dmf_TwoSided);
+    EXPECT_TRUE(Near(centre(), {255, 255, 255}, 1));
+}
+
+TEST(SoftwareRenderer, badCornerIndicesDrawNothingAndCrashNothing)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto mat = UnlitMaterial({1, 1, 1, 1});
+    auto quad = Quad(200, mat);
+    quad->polygons()[0].corners[2].vertex = 99;
+    OMedia3DPolygon twoCorners;
+    twoCorners.corners = {{0, 0, 0}, {1, 0, 0}};
+    quad->polygons().push_back(twoCorners);
+    OMedia3DShapeElement e;
+    e.set_shape(quad);
+    e.place(0, 0, 500);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    EXPECT_TRUE(Near(PixelAt(Draw(*r, s.world, s.camera), W / 2, H / 2), {0, 0, 0}, 1));
+}
+
+TEST(SoftwareRenderer, theBilinearBitFiltersTexturesAndItsAbsenceKeepsTexelsSharp)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto tex = omt_MakeRef<OMediaCanvas>(2, 1);
+    tex->set_pixel(0, 0, 0xFF000000u);
+    tex->set_pixel(1, 0, 0xFFFFFFFFu);
+    auto mat = UnlitMaterial({1, 1, 1, 1}, tex);
+    auto quad = Quad(400, mat);
+    OMedia3DShapeElement e;
+    e.set_shape(quad);
+    e.place(0, 0, 400);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    auto greys = [&] {
+        auto f = Draw(*r, s.world, s.camera);
+        int between = 0;
+        for (int x = W / 2 - 40; x < W / 2 + 40; ++x) {
+            int v = PixelAt(f, x, H / 2).r;
+            between += (v > 30 && v < 225);
+        }
+        return between;
+    };
+    EXPECT_EQ(greys(), 0);
+    s.layer.flags2 |= omlf2_Bilinear;
+    EXPECT_GT(greys(), 20);
+}
+
+TEST(SoftwareRenderer, blendedGeometryDrawsBackToFrontAfterTheOpaque)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto nearMat = UnlitMaterial({0.5f, 1, 0, 0});
+    nearMat->set_blend(omblendfc_SrcAlpha, omblendfc_InvSrcAlpha);
+    auto farMat = UnlitMaterial({0.5f, 0, 0, 1});
+    farMat->set_blend(omblendfc_SrcAlpha, omblendfc_InvSrcAlpha);
+    auto opaque = UnlitMaterial({1, 0, 1, 0});
+    auto nearQuad = Quad(200, nearMat), farQuad = Quad(200, farMat), back = Quad(400, opaque);
+    OMedia3DShapeElement n, f, b;
+    n.set_shape(nearQuad);
+    n.place(0, 0, 300);
+    f.set_shape(farQuad);
+    f.place(0, 0, 400);
+    b.set_shape(back);
+    b.place(0, 0, 600);
+    // Linked nearest first: order of linking must not matter.
+    for (OMedia3DShapeElement* e : {&n, &f, &b}) {
+        e->link(&s.world);
+        e->link_layer(&s.layer);
+    }
+    TestRGB p = PixelAt(Draw(*r, s.world, s.camera), W / 2, H / 2);
+    // green behind, then blue over it, then red over that.
+    EXPECT_TRUE(Near(p, {128, 64, 64}, 3)) << p.r << " " << p.g << " " << p.b;
+}
+
+TEST(SoftwareRenderer, worldCanvasesFaceTheCameraUnlessTheyAreFlatPolygons)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto tex = SolidCanvas(2, 2, 0xFFFFFF00u);
+    OMediaCanvasElement c;
+    c.set_canvas(tex);
+    c.set_size(100, 100);
+    c.place(0, 0, 400);
+    c.link(&s.world);
+    c.link_layer(&s.layer);
+    auto centre = [&] { return PixelAt(Draw(*r, s.world, s.camera), W / 2, H / 2); };
+    c.set_angles(0, 4096, 0);
+    EXPECT_TRUE(Near(centre(), {255, 255, 0}, 1)) << "a billboard ignores its angles";
+    c.set_flags(omcef_Polygon);
+    EXPECT_TRUE(Near(centre(), {0, 0, 0}, 1)) << "a flat quad turned edge-on";
+    c.set_angles(0, 0, 0);
+    EXPECT_TRUE(Near(centre(), {255, 255, 0}, 1));
+    c.set_color({0.5f, 1, 1, 1});
+    EXPECT_TRUE(Near(centre(), {128, 128, 0}, 2)) << "alpha makes it translucent";
+}
+
+TEST(SoftwareRenderer, morphAnimationsDrawTheInterpolatedFrame)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto mat = UnlitMaterial({1, 1, 1, 1});
+    auto quad = Quad(100, mat);
+    auto def = omt_MakeRef<OMedia3DMorphAnimDef>();
+    def->set_vertex_count(4);
+    OMedia3DMorphSequence seq;
+    seq.frames_per_second = 10;
+    OMedia3DMorphFrame left, right;
+    for (const OMedia3DVector& v : quad->vertices()) {
+        left.vertices.push_back({v.x - 200, v.y, v.z, 1});
+        right.vertices.push_back({v.x + 200, v.y, v.z, 1});
+    }
+    seq.frames = {left, right};
+    def->sequences().push_back(seq);
+    OMedia3DMorphAnim e;
+    e.set_shape(quad);
+    e.set_anim_def(def);
+    e.set_time_based(true);
+    e.set_sequence_flag(omsf_PlayOnce);
+    e.place(0, 0, 500);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    EXPECT_TRUE(Near(PixelAt(Draw(*r, s.world, s.camera), W / 2, H / 2), {0, 0, 0}, 1)) << "frame 0 is to the left";
+    e.update_logic(50);  // half way between the frames: back in the middle
+    EXPECT_TRUE(Near(PixelAt(Draw(*r, s.world, s.camera), W / 2, H / 2), {255, 255, 255}, 1));
+}
+
+TEST(SoftwareRenderer, aModeChangeResizesTheFrame)
+{
+    auto r = Software(320, 240);
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->resize(640, 480));
+    Stage s;
+    s.camera.set_bounds({0, 0, 640, 480});
+    auto f = Draw(*r, s.world, s.camera);
+    EXPECT_EQ(f->get_width(), 640);
+    EXPECT_EQ(f->get_height(), 480);
+    EXPECT_FALSE(r->resize(0, 100));
+    EXPECT_EQ(r->width(), 640);
+}
+
+TEST(Capture, writesAPngThatReadsBackAsTheFrame)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    TestScene scene(W, H);
+    auto frame = Draw(*r, scene.world, scene.camera);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tp-capture-" + std::to_string(getpid()) + ".png")).string();
+    ASSERT_TRUE(omt_WriteCapturePNG(*frame, path));
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    OMediaCanvas back;
+    ASSERT_TRUE(back.decode_png(bytes.data(), bytes.size()));
+    EXPECT_EQ(MeanDifference(*frame, back), 0.0);
+    std::remove(path.c_str());
+    EXPECT_FALSE(omt_WriteCapturePNG(*frame, "/nonexistent-folder/x.png"));
+    EXPECT_FALSE(omt_WriteCapturePNG(OMediaCanvas(), path));
+}

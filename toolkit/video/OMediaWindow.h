@@ -1,0 +1,101 @@
+// Windows of the toolkit. A window has a logical size (the video mode), a caption, the viewports
+// that show in it and the video engine that draws them. OMediaFullscreenWindow is a desktop-sized
+// SDL window that shows the mode scaled to fit with its aspect kept (black bars); without a usable
+// display (no SDL video, or SDL's dummy driver) it is offscreen. OMediaOffscreenWindow never opens
+// anything: frames are drawn by the software renderer and kept for capture (tests).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "toolkit/app/OMediaBroadcaster.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+class OMediaVideoEngine;
+class OMediaViewPort;
+class OMediaRendererInterface;
+class OMediaCanvas;
+
+class OMediaWindow : public OMediaSupervisor {
+public:
+    explicit OMediaWindow(OMediaSupervisor* supervisor);
+    ~OMediaWindow() override;
+    OMediaWindow(const OMediaWindow&) = delete;
+    OMediaWindow& operator=(const OMediaWindow&) = delete;
+
+    OMediaSupervisor* get_supervisor() const { return mSupervisor; }
+
+    // ---- size, caption, visibility
+    int get_width() const { return mWidth; }
+    int get_height() const { return mHeight; }
+    /// The mode's size; viewports that follow the window follow it.
+    void set_logical_size(int width, int height);
+    void set_title(const std::string& title);
+    const std::string& get_title() const { return mTitle; }
+    void show();
+    bool is_shown() const { return mShown; }
+    bool is_offscreen() const { return mWindow == nullptr; }
+    /// The SDL window (null offscreen); for the toolkit's renderers.
+    SDL_Window* sdl_window() const { return mWindow; }
+
+    // ---- drawing
+    void set_video_engine(OMediaVideoEngine* engine) { mEngine = engine; }
+    OMediaVideoEngine* get_video_engine() const { return mEngine; }
+    /// The engine's current renderer, or null.
+    OMediaRendererInterface* get_renderer() const;
+    /// Shows the frame the viewports drew this pass. True when the display's refresh paced it.
+    bool present();
+    unsigned long presented_frames() const { return mPresented; }
+    /// Shows an RGBA picture (rows from the top) scaled to fit; the software renderer's path into
+    /// a real window. False offscreen or when SDL cannot show it.
+    bool present_pixels(const uint8_t* rgba, int width, int height);
+    /// The last frame, as the renderer drew it (mode size). False without a renderer.
+    bool capture_frame(OMediaCanvas& out) const;
+
+    // ---- the pointer, in logical pixels
+    void get_pointer_position(int& x, int& y) const;
+    void set_pointer_position(int x, int y);
+
+    // ---- viewports (OMediaViewPort::link_window calls these)
+    void add_viewport(OMediaViewPort* vp);
+    void remove_viewport(OMediaViewPort* vp);
+    const std::vector<OMediaViewPort*>& viewports() const { return mViewports; }
+
+    /// Every window alive, for the application loop.
+    static const std::vector<OMediaWindow*>& all();
+
+protected:
+    /// The part of the desktop window the mode fills.
+    void letterbox(int& x, int& y, int& w, int& h) const;
+
+    SDL_Window* mWindow = nullptr;
+    bool mVideoStarted = false;
+
+private:
+    OMediaSupervisor* mSupervisor = nullptr;
+    OMediaVideoEngine* mEngine = nullptr;
+    int mWidth = 640, mHeight = 480;
+    std::string mTitle;
+    bool mShown = false;
+    unsigned long mPresented = 0;
+    std::vector<OMediaViewPort*> mViewports;
+    SDL_Renderer* mPresenter = nullptr;  // software frames
+    SDL_Texture* mTexture = nullptr;
+    int mTextureW = 0, mTextureH = 0;
+};
+
+class OMediaFullscreenWindow : public OMediaWindow {
+public:
+    /// `unused` is kept for callers that pass the toolkit's old window option.
+    OMediaFullscreenWindow(OMediaSupervisor* supervisor, bool unused);
+    /// Headless runs: every full-screen window made from now on is offscreen.
+    static void force_offscreen(bool on);
+    static bool offscreen_forced();
+};
+
+class OMediaOffscreenWindow : public OMediaWindow {
+public:
+    explicit OMediaOffscreenWindow(OMediaSupervisor* supervisor = nullptr, int width = 640, int height = 480);
+};
