@@ -76,6 +76,7 @@ PolyRecord MakePolyRecord(OMedia3DPolygon* polygon, OMedia3DShape* shape)
     r.shape = shape;
     r.normal = polygon->get_normal();
     r.normal.w = 0;
+    r.normalLength = r.normal.quick_magnitude();
     double sx = 0, sy = 0, sz = 0;
     size_t n = 0;
     for (size_t k = 0; k < polygon->get_num_points(); ++k) {

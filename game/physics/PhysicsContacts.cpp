@@ -70,7 +70,7 @@ SCellRange cellsBetween(const OMedia3DVector& from, const OMedia3DVector& to)
 
 bool rayHitsRecord(SSegment& segment, const PolyRecord& record, float& distance, bool bothSides)
 {
-    if (!record.testable)
+    if (!record.testable || !SegmentMayHit(segment.start, segment.end, record))
         return false;
     float u, v;
     return RayTriangleIntersect(segment, record.a, record.b, record.c, u, v, distance, bothSides);
@@ -209,9 +209,10 @@ bool ProbeWorld(const OMedia3DVector& from, const OMedia3DVector& to, bool bothS
     const PolyRecord* found = nullptr;
     SSegment nearest;
     const SCellRange r = cellsBetween(from, to);
+    const SSegment fresh = MakeSegment(from, to);
     FloorGrid.ForEachCell(r.i0, r.i1, r.j0, r.j1, [&](const std::vector<PolyRecord*>& cell) {
         for (const PolyRecord* record : cell) {
-            SSegment segment = MakeSegment(from, to);
+            SSegment segment = fresh;
             float d;
             if (!rayHitsRecord(segment, *record, d, bothSides))
                 continue;

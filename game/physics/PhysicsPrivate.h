@@ -1,5 +1,8 @@
 // What the parts of the collision world share and nobody else uses.
 #pragma once
+#include <cmath>
+
+#include "toolkit/core/OMedia3DVector.h"
 
 namespace CPhysics {
 
@@ -22,11 +25,33 @@ struct SListWalk {
 
 }  // namespace CPhysics
 
-struct PolyRecord;
+#include "game/physics/PolyGrid.h"
 
 namespace CPhysics {
 
 /// The record of the last ray test's hit (HitPolygon's), or null.
 extern const PolyRecord* HitRecord;
+
+/// Slack of the quick rejections, so that rounding never turns away a polygon the full test
+/// would have met.
+inline float RejectionSlack(const PolyRecord& r) { return 0.01f + 1e-5f * (std::fabs(r.centre.x) + std::fabs(r.centre.y) + std::fabs(r.centre.z) + r.radius); }
+
+/// Whether the segment from a to b comes within `reach` of point c.
+inline bool SegmentReaches(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c, float reach)
+{
+    const float abx = b.x - a.x, aby = b.y - a.y, abz = b.z - a.z;
+    const float acx = c.x - a.x, acy = c.y - a.y, acz = c.z - a.z;
+    const float len2 = abx * abx + aby * aby + abz * abz;
+    float k = len2 > 0.0f ? (acx * abx + acy * aby + acz * abz) / len2 : 0.0f;
+    k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);
+    const float dx = acx - abx * k, dy = acy - aby * k, dz = acz - abz * k;
+    return dx * dx + dy * dy + dz * dz <= reach * reach;
+}
+
+/// Whether a segment can meet the polygon at all: the polygon lies within its record's sphere.
+inline bool SegmentMayHit(const OMedia3DVector& a, const OMedia3DVector& b, const PolyRecord& r)
+{
+    return SegmentReaches(a, b, r.centre, r.radius + RejectionSlack(r));
+}
 
 }  // namespace CPhysics

@@ -161,7 +161,19 @@ bool CollideWithPolygon(const CGameObject* object, const PolyRecord& record, con
 {
     if (!record.testable)
         return false;
-    return SphereTriangleContact(record.a, record.b, record.c, record.normal, p, t, object->GetRadius(), edges,
+    const float r = object->GetRadius();
+    // Quick rejection, exact in effect: the face test's segment stays within r |n| of the path
+    // from p to t, and an edge point lies no nearer t than the record's sphere allows.
+    const float slack = RejectionSlack(record);
+    if (!SegmentReaches(p, t, record.centre, record.radius + r * record.normalLength + slack)) {
+        const bool wall = record.normal.y > -kSteepNormalY && record.normal.y < kSteepNormalY;
+        if (!edges || !wall)
+            return false;
+        if (SweepContext.edgeBound != -1.0f &&
+            !SegmentReaches(t, t, record.centre, record.radius + SweepContext.edgeBound + slack))
+            return false;
+    }
+    return SphereTriangleContact(record.a, record.b, record.c, record.normal, p, t, r, edges,
                                  object->PreciseCollision != 0);
 }
 

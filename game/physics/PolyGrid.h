@@ -19,6 +19,7 @@ struct PolyRecord {
 
     // Read once when the polygon enters: terrain meshes stay still while they are in the world.
     OMedia3DVector normal{0, 1, 0, 0};   // the polygon's stored normal
+    float normalLength = 1;              // |normal|, for the quick rejections
     OMedia3DVector a, b, c;              // corners 0, 1, 2 as the one-sided ray test wants them
     bool testable = false;               // it has three corners, so sweeps and rays can meet it
     int32_t handle = 0;                  // what an object keeps as its ground polygon
