@@ -33,6 +33,18 @@ bool OMediaFileStream::open(omt_FileMode mode)
         std::string pattern = real + ".tmp-XXXXXX";
         int fd = mkstemp(pattern.data());
         if (fd >= 0) {
+            // mkstemp makes the file private; the replacement keeps the old file's mode, or gets
+            // the mode a newly created file would have.
+            struct stat old;
+            mode_t mode;
+            if (stat(real.c_str(), &old) == 0) {
+                mode = old.st_mode & 07777;
+            } else {
+                mode_t mask = umask(0);
+                umask(mask);
+                mode = 0666 & ~mask;
+            }
+            fchmod(fd, mode);
             mTemp = pattern;
             mFile = fdopen(fd, "wb");
             if (!mFile) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -253,6 +254,31 @@ TEST(FileStream, safeReplaceKeepsTheOldFileUntilTheNewOneIsComplete)
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir))
         ++files;
     EXPECT_EQ(files, 1u);  // no temporary left behind
+    fs::remove_all(dir);
+}
+
+TEST(FileStream, safeReplaceGivesTheFileTheModeOfAnOrdinaryFile)
+{
+    fs::path dir = freshDir("tp-mode");
+    std::string game = dir.string() + "/NewGame.tsk";
+    {
+        OMediaFileStream out(game);
+        ASSERT_TRUE(out.open(omt_FileMode::SafeReplace));
+        out << int32_t(1);
+        ASSERT_TRUE(out.close());
+    }
+    mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(fs::status(game).permissions(), fs::perms(0666 & ~mask));
+
+    fs::permissions(game, fs::perms(0640));
+    {
+        OMediaFileStream out(game);
+        ASSERT_TRUE(out.open(omt_FileMode::SafeReplace));
+        out << int32_t(2);
+        ASSERT_TRUE(out.close());
+    }
+    EXPECT_EQ(fs::status(game).permissions(), fs::perms(0640));  // a replacement keeps the old mode
     fs::remove_all(dir);
 }
 
