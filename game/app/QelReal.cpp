@@ -9,6 +9,7 @@
 #include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
+#include "game/engine/Input.h"
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
@@ -26,6 +27,7 @@ uint8_t PurgePending = 0;
 
 namespace {
 CGfx* sGfx = nullptr;
+CInput* sInput = nullptr;
 platform::SingleInstance sInstance;
 
 void handleWindowsMessage(OMediaWinMessageRecord& rec)
@@ -169,7 +171,8 @@ bool StartGame()
         MainWindow->show();
     InitSoundEngine();
     SetDisplayMode(ScreenWidth, ScreenHeight, ScreenDepth, SoftwareRendering);
-    // Input and the game shell are built here; without the shell there is no level change.
+    sInput = new CInput;
+    // The game shell is built here; without the shell there is no level change.
     LoadNewLevel();
     return CurrentGame != nullptr;
 }
@@ -179,7 +182,9 @@ void ShutDownGame()
     UnInitObjects();
     UnInitAlpha();
     CloseAllDatabases();
-    // The shell and input are torn down here, in that order.
+    // The shell is torn down here, before the input.
+    delete sInput;
+    sInput = nullptr;
     delete sGfx;
     sGfx = nullptr;
     delete TheApplication;

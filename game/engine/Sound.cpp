@@ -1,6 +1,7 @@
 #include "game/engine/Sound.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "game/app/DebugLog.h"
 #include "game/app/GameViewPort.h"
@@ -12,6 +13,8 @@
 #include "toolkit/audio/OMediaSoundEngine.h"
 #include "toolkit/core/OMedia3DVector.h"
 #include "toolkit/core/OMediaCosSinTable.h"
+#include "toolkit/video/OMediaEngineFactory.h"
+#include "toolkit/video/OMediaWindow.h"
 
 OMediaSoundEngine* SoundEngine = nullptr;
 uint8_t MusicEnabled = 1;
@@ -143,18 +146,22 @@ void InitSoundEngine()
         EffectsEnabled = 0;
         return;
     }
-    const auto& engines = OMediaSoundEngine::get_engine_list();
+    OMediaEngineFactory* factory = OMediaEngineFactory::get_factory();
+    const std::vector<long> ids = factory->get_engine_ids(omt_EngineKind::Sound);
     long id = kFallbackEngineId;
-    for (const OMediaSoundEngineInfo& e : engines)
-        if (e.flags & omsef_NoChannelLimit)
-            id = e.id;
-    if (id == 0 && !engines.empty())
-        id = engines.front().id;
+    for (long i : ids)
+        if (factory->get_engine_flags(omt_EngineKind::Sound, i) & omsef_NoChannelLimit)
+            id = i;
+    if (id == 0 && !ids.empty())
+        id = ids.front();
     if (id == 0)
         return;
-    SoundEngine = OMediaSoundEngine::create(id).release();
-    if (!SoundEngine)
+    OMediaEngine* engine = factory->create_engine(omt_EngineKind::Sound, id, MainWindow);
+    SoundEngine = dynamic_cast<OMediaSoundEngine*>(engine);
+    if (!SoundEngine) {
+        delete engine;
         return;
+    }
     SoundEngine->set_channel_count(kSoundChannels);
     clearChannels();
 }

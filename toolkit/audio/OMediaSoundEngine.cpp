@@ -11,7 +11,19 @@
 #include "toolkit/audio/OMediaSoundDevice.h"
 
 namespace {
-constexpr long kOpenALEngineId = 1;
+OMediaEngine* makeEngine(long, OMediaWindow*)
+{
+    // Mixing needs no window; only a device.
+    std::shared_ptr<OMediaSoundDevice> device = omt_OpenSoundDevice();
+    return device ? new OMediaSoundEngine(std::move(device)) : nullptr;
+}
+
+// Known to the factory from the start: this unit is linked wherever the engine is used.
+const bool sRegistered = [] {
+    OMediaEngineFactory::get_factory()->register_engine(
+        {omt_EngineKind::Sound, omc_OpenALSoundEngineID, omsef_NoChannelLimit, "OpenAL Soft", makeEngine});
+    return true;
+}();
 
 ALenum formatOf(const OMediaSound& s)
 {
@@ -55,32 +67,63 @@ OMediaSoundChannel::~OMediaSoundChannel()
 
 void OMediaSoundChannel::apply_settings()
 {
+    apply_volume();
+    apply_frequency();
+    apply_pan();
+}
+
+void OMediaSoundChannel::apply_volume()
+{
     if (!mValid)
         return;
     mDevice->make_current();
     alSourcef(mSource, AL_GAIN, float(mVolume) / 255.0f);
+}
+
+void OMediaSoundChannel::apply_frequency()
+{
+    if (!mValid)
+        return;
+    mDevice->make_current();
     alSourcef(mSource, AL_PITCH, float(mFrequency) / float(omc_SoundBaseFrequency));
+}
+
+void OMediaSoundChannel::apply_pan()
+{
+    if (!mValid)
+        return;
+    mDevice->make_current();
     // +1000 is fully left; the listener looks down -z with +x to its right.
     float side = -float(mPan) / 1000.0f;
     alSource3f(mSource, AL_POSITION, side, 0.0f, -std::sqrt(std::max(0.0f, 1.0f - side * side)));
 }
 
+// Positional channels are set every frame, mostly to what they already are.
 void OMediaSoundChannel::set_volume(long volume)
 {
-    mVolume = std::clamp(volume, 0L, 255L);
-    apply_settings();
+    volume = std::clamp(volume, 0L, 255L);
+    if (volume != mVolume) {
+        mVolume = volume;
+        apply_volume();
+    }
 }
 
 void OMediaSoundChannel::set_frequency(long hz)
 {
-    mFrequency = std::clamp(hz, 1L, omc_MaxFrequency);
-    apply_settings();
+    hz = std::clamp(hz, 1L, omc_MaxFrequency);
+    if (hz != mFrequency) {
+        mFrequency = hz;
+        apply_frequency();
+    }
 }
 
 void OMediaSoundChannel::set_pan(long pan)
 {
-    mPan = std::clamp(pan, -1000L, 1000L);
-    apply_settings();
+    pan = std::clamp(pan, -1000L, 1000L);
+    if (pan != mPan) {
+        mPan = pan;
+        apply_pan();
+    }
 }
 
 bool OMediaSoundChannel::play(OMediaSound* sound, bool loop)
@@ -137,22 +180,6 @@ bool OMediaSoundChannel::is_playing() const
 }
 
 // ---- engine
-
-const std::vector<OMediaSoundEngineInfo>& OMediaSoundEngine::get_engine_list()
-{
-    static const std::vector<OMediaSoundEngineInfo> list{{kOpenALEngineId, omsef_NoChannelLimit, "OpenAL Soft"}};
-    return list;
-}
-
-std::unique_ptr<OMediaSoundEngine> OMediaSoundEngine::create(long id)
-{
-    if (id != kOpenALEngineId)
-        return nullptr;
-    std::shared_ptr<OMediaSoundDevice> device = omt_OpenSoundDevice();
-    if (!device)
-        return nullptr;
-    return std::make_unique<OMediaSoundEngine>(std::move(device));
-}
 
 OMediaSoundEngine::OMediaSoundEngine(std::shared_ptr<OMediaSoundDevice> device) : mDevice(std::move(device)) {}
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "toolkit/assets/OMediaDBObject.h"
+#include "toolkit/video/OMediaEngineFactory.h"
 
 class OMediaSound;
 class OMediaSoundDevice;
@@ -46,6 +47,9 @@ private:
     explicit OMediaSoundChannel(const OMediaSoundDevice* device);
     bool play(OMediaSound* sound, bool loop);
     void apply_settings();
+    void apply_volume();
+    void apply_frequency();
+    void apply_pan();
 
     const OMediaSoundDevice* mDevice;
     unsigned mSource = 0, mBuffer = 0;
@@ -54,23 +58,17 @@ private:
     long mVolume = 255, mFrequency = omc_SoundBaseFrequency, mPan = 0;
 };
 
-/// The engines on offer, for the game's choice by flags.
-struct OMediaSoundEngineInfo {
-    long id = 0;
-    unsigned long flags = 0;
-    const char* name = "";
-};
-inline constexpr unsigned long omsef_NoChannelLimit = 1ul << 1;  ///< channels are not limited by hardware
+/// Engine flag: channels are not limited by hardware (every engine here mixes in software).
+inline constexpr uint32_t omsef_NoChannelLimit = 1u << 1;
+/// The id the engine factory knows this engine by.
+inline constexpr long omc_OpenALSoundEngineID = 1;
 
-class OMediaSoundEngine {
+/// Made by the engine factory (kind Sound) on omt_OpenSoundDevice(); the factory gives null
+/// when there is no device.
+class OMediaSoundEngine : public OMediaEngine {
 public:
-    /// Ids and flags of every engine that can be made.
-    static const std::vector<OMediaSoundEngineInfo>& get_engine_list();
-    /// An engine of that id on omt_OpenSoundDevice(); null for an unknown id or without a device.
-    static std::unique_ptr<OMediaSoundEngine> create(long id);
-
     explicit OMediaSoundEngine(std::shared_ptr<OMediaSoundDevice> device);
-    ~OMediaSoundEngine();
+    ~OMediaSoundEngine() override;
     OMediaSoundEngine(const OMediaSoundEngine&) = delete;
     OMediaSoundEngine& operator=(const OMediaSoundEngine&) = delete;
 

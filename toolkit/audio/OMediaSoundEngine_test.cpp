@@ -236,32 +236,42 @@ TEST_F(SoundEngineTest, playingChannelKeepsItsSoundAliveAfterEveryoneElseLetsGo)
     EXPECT_GT(Measure().left, 1000.0);
 }
 
-TEST(SoundDevice, probeAndEnginesFollowTheHandedInDevice)
+namespace {
+std::unique_ptr<OMediaSoundEngine> FromFactory(long id)
+{
+    OMediaEngine* e = OMediaEngineFactory::get_factory()->create_engine(omt_EngineKind::Sound, id, nullptr);
+    auto* sound = dynamic_cast<OMediaSoundEngine*>(e);
+    EXPECT_EQ(e, sound) << "the factory made something else for a sound id";
+    return std::unique_ptr<OMediaSoundEngine>(sound);
+}
+}  // namespace
+
+TEST(SoundDevice, probeAndFactoryEnginesFollowTheHandedInDevice)
 {
     omt_sound_device::use_none();
     EXPECT_FALSE(omt_ProbeSoundDevice());
-    EXPECT_EQ(OMediaSoundEngine::create(1), nullptr);
+    EXPECT_EQ(FromFactory(omc_OpenALSoundEngineID), nullptr);
 
     auto loop = OMediaSoundDevice::open_loopback();
     ASSERT_TRUE(loop);
     omt_sound_device::use(loop);
     EXPECT_TRUE(omt_ProbeSoundDevice());
-    auto engine = OMediaSoundEngine::create(1);
+    auto engine = FromFactory(omc_OpenALSoundEngineID);
     ASSERT_TRUE(engine);
     EXPECT_EQ(engine->get_device(), loop);
-    EXPECT_EQ(OMediaSoundEngine::create(7), nullptr);
+    EXPECT_EQ(FromFactory(777), nullptr);
 
     omt_sound_device::use(nullptr);
     EXPECT_FALSE(omt_ProbeSoundDevice());
     omt_sound_device::use_default();
 }
 
-TEST(SoundDevice, engineListOffersAnEngineWithoutChannelLimit)
+TEST(SoundDevice, factoryOffersASoundEngineWithoutChannelLimit)
 {
-    const auto& list = OMediaSoundEngine::get_engine_list();
-    ASSERT_FALSE(list.empty());
-    EXPECT_NE(list.back().flags & omsef_NoChannelLimit, 0u);
-    EXPECT_NE(list.back().id, 0);
+    OMediaEngineFactory* f = OMediaEngineFactory::get_factory();
+    std::vector<long> ids = f->get_engine_ids(omt_EngineKind::Sound);
+    ASSERT_FALSE(ids.empty());
+    EXPECT_NE(f->get_engine_flags(omt_EngineKind::Sound, omc_OpenALSoundEngineID) & omsef_NoChannelLimit, 0u);
 }
 
 TEST(SoundDevice, onlyALoopbackDeviceRenders)
