@@ -38,6 +38,21 @@ void CObjectList::Add(CGameObject* object)
     ++sCount;
 }
 
+namespace {
+std::vector<ObjectRemovedListener>& removedListeners()
+{
+    static std::vector<ObjectRemovedListener> listeners;
+    return listeners;
+}
+}  // namespace
+
+void AddObjectRemovedListener(ObjectRemovedListener listener)
+{
+    auto& l = removedListeners();
+    if (listener && std::find(l.begin(), l.end(), listener) == l.end())
+        l.push_back(listener);
+}
+
 void CObjectList::Remove(CGameObject* object)
 {
     auto it = std::find(sObjects.begin(), sObjects.end(), object);
@@ -50,6 +65,8 @@ void CObjectList::Remove(CGameObject* object)
         sObjects.erase(it);
     }
     --sCount;
+    for (ObjectRemovedListener listener : removedListeners())
+        listener(object);
 }
 
 void UpdateAllObjects()

@@ -68,6 +68,12 @@ void DeleteMarkedObjects();
 /// UnInitObject on every object, then UnInitDatabases on every object, then deletes them all.
 void UnInitObjects();
 
+/// Told of every object as it leaves the list (from its destructor), so that holders of plain
+/// pointers to it (trigger watch lists) can forget it. A listener must not delete objects.
+using ObjectRemovedListener = void (*)(CGameObject* gone);
+/// Adds a listener once; adding the same one again changes nothing.
+void AddObjectRemovedListener(ObjectRemovedListener listener);
+
 /// The oldest object whose tag equals the name in any case; null when none (as for "none").
 CGameObject* FindObjectByTag(const char* name);
 /// How many objects carry this type code.
