@@ -5,6 +5,7 @@
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
+#include "game/objects/3DParticle.h"
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
 #include "platform/Platform.h"
@@ -73,9 +74,9 @@ void CGameViewPort::render_viewport(OMediaRendererInterface* renderer)
     FrameDelta = GetElapsedSeconds();
     if (FrameDelta > 0.0f && FrameDelta < 1.0f) {
         if (IsGameRunning()) {
-            // Particles run here once their module exists; all of these also wait while the
-            // shell is in edit mode.
+            // All of these also wait while the shell is in edit mode, once the shell exists.
             CPhysics::Step(FrameDelta);
+            C3DParticle::Update(FrameDelta);
             UpdateAnimatedTextures(FrameDelta);
         }
         UpdateSounds(FrameDelta);

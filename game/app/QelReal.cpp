@@ -14,6 +14,7 @@
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
+#include "game/physics/WayPoint.h"
 #include "platform/Platform.h"
 #include "platform/WinConstants.h"
 #include "toolkit/video/OMediaWindow.h"
@@ -149,7 +150,8 @@ void LoadNewLevel()
     CPhysics::Reset();
     UnInitObjects();
     ResetAlpha();
-    // Clear the waypoints and start the main-menu game type: each joins here with its module.
+    ClearWayPoints();
+    // The main-menu game type starts here with its module.
     ResetFrameTimer();
     DebugLog("-LoadNewLevel()");
 }
