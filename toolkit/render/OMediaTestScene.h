@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"
@@ -69,25 +70,15 @@ inline omt_Ref<OMedia3DMaterial> UnlitMaterial(const OMediaFARGBColor& color, OM
     return m;
 }
 
-/// The scene, seen by a camera at the origin looking along +z:
-/// - sky layer (own matrix, cleared black): an inward box whose +z face is blue, -z yellow,
-///   +x cyan, -x magenta, +y and -y grey;
-/// - world layer (depth, culling, lighting, linear fog 500..2500 to fog grey): a lit cube of edge
-///   100 at (0, 0, 400) with a checker texture, lit head-on by a white directional light; a white
-///   unlit wall facing the camera at z = 1500 up and to the right; a red sprite billboard 60 x 60
-///   at (-150, 0, 400);
-/// - HUD layer (2-D): a green 40 x 20 picture anchored bottom-left at the bottom-left corner, and
-///   a white 8 x 8 "glyph" at the top-left corner plus (10, 10).
-struct TestScene {
-    static constexpr int kSkyBlue = 0xFF0000FF;
+/// The scene's pieces, placed for a camera at the origin looking along +z:
+/// - sky layer: an inward box whose +z face is blue, -z yellow, +x cyan, -x magenta, +y and -y grey;
+/// - world layer: a lit cube of edge 100 at (0, 0, 400) with a checker texture, lit head-on by a
+///   white directional light; a white unlit wall facing the camera at z = 1500 up and to the
+///   right; a red sprite billboard 60 x 60 at (-150, 0, 400);
+/// - 2-D layer: a green 40 x 20 picture anchored bottom-left at the bottom-left corner, and a
+///   white 8 x 8 "glyph" at the top-left corner plus (10, 10).
+struct TestSceneParts {
     static constexpr float kFogStart = 500, kFogEnd = 2500;
-    static constexpr uint32_t kFogColor = 0xFF404040;
-
-    OMediaWorld world;
-    OMediaLayer sky{&world};
-    OMediaLayer main{&world};
-    OMediaLayer hud{&world};
-    OMediaViewPort camera;
 
     omt_Ref<OMediaCanvas> checker, red, green, white;
     omt_Ref<OMedia3DShape> skyShape, cubeShape, wallShape;
@@ -98,20 +89,14 @@ struct TestScene {
     OMediaCanvasElement sprite, picture, glyph;
     OMediaLight sun;
 
-    TestScene(int width, int height)
+    /// The world layer gets lighting and linear fog from 500 to 2500 toward grey 0x40.
+    void build(OMediaWorld& world, OMediaLayer& sky, OMediaLayer& main, OMediaLayer& flat, int width, int height)
     {
-        sky.flags = 0x287;
-        sky.far_plane = 1000000.0f;
-        main.flags = 0x9C | omlf_Lighting;
-        main.far_plane = 15000.0f;
+        main.flags |= omlf_Lighting;
         main.fog_on = true;
         main.fog_start = kFogStart;
         main.fog_end = kFogEnd;
         main.fog_color = {0x40 / 255.0f, 0x40 / 255.0f, 0x40 / 255.0f, 1};
-        hud.flags = 0x184;
-
-        camera.link(&world);
-        camera.set_bounds({0, 0, width, height});
 
         // Sky: an inward box (faces seen from inside are back faces, so two-sided materials).
         skyShape = omt_MakeRef<OMedia3DShape>();
@@ -172,7 +157,7 @@ struct TestScene {
         picture.set_anchor(omt_CanvasAnchor::BottomLeft);
         picture.place(-width / 2.0f, -height / 2.0f, 0);
         picture.link(&world);
-        picture.link_layer(&hud);
+        picture.link_layer(&flat);
 
         white = SolidCanvas(8, 8, 0xFFFFFFFFu);
         glyph.set_canvas(white);
@@ -180,15 +165,44 @@ struct TestScene {
         glyph.set_blend(omblendfc_SrcAlpha, omblendfc_InvSrcAlpha);
         glyph.place(-width / 2.0f + 10, height / 2.0f - 10, 0);
         glyph.link(&world);
-        glyph.link_layer(&hud);
+        glyph.link_layer(&flat);
+    }
+};
+
+/// The sky matrix the game builds for camera angles: the camera's own rotation.
+inline void TurnSkyWithCamera(OMediaLayer& sky, const OMediaElement& camera)
+{
+    const OMediaRotation r = OMediaRotation::from_angles(camera.anglex, camera.angley, camera.anglez);
+    const float m[16] = {r.m[0], r.m[1], r.m[2], 0, r.m[3], r.m[4], r.m[5], 0, r.m[6], r.m[7], r.m[8], 0, 0, 0, 0, 1};
+    sky.set_matrix(m);
+}
+
+/// The parts in a world of their own: a sky layer (own matrix, cleared black), a world layer
+/// (depth, culling) and a 2-D layer, seen by `camera`.
+struct TestScene : TestSceneParts {
+    OMediaWorld world;
+    OMediaLayer sky{&world};
+    OMediaLayer main{&world};
+    OMediaLayer hud{&world};
+    OMediaViewPort camera;
+
+    TestScene(int width, int height)
+    {
+        sky.flags = 0x287;
+        sky.far_plane = 1000000.0f;
+        main.flags = 0x9C;
+        main.far_plane = 15000.0f;
+        hud.flags = 0x184;
+        camera.link(&world);
+        camera.set_bounds({0, 0, width, height});
+        build(world, sky, main, hud, width, height);
+    }
+    ~TestScene()
+    {
+        // The parts go after the world (base first in, last out): let them leave it first.
+        for (OMediaElement* e : std::initializer_list<OMediaElement*>{&skyBox, &cube, &wall, &sprite, &picture, &glyph, &sun})
+            e->unlink();
     }
 
-    /// The sky matrix the game builds for the camera's angles: the camera's own rotation.
-    void turn_sky_with_camera()
-    {
-        const OMediaRotation r = OMediaRotation::from_angles(camera.anglex, camera.angley, camera.anglez);
-        const float m[16] = {r.m[0], r.m[1], r.m[2], 0, r.m[3], r.m[4], r.m[5], 0,
-                             r.m[6], r.m[7], r.m[8], 0, 0,      0,      0,      1};
-        sky.set_matrix(m);
-    }
+    void turn_sky_with_camera() { TurnSkyWithCamera(sky, camera); }
 };
