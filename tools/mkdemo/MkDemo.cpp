@@ -434,18 +434,19 @@ omt_Ref<OMediaCanvas> BoxFigureTexture()
     return c;
 }
 
-bool MakeBoxFigure(const fs::path& out, std::string* error)
+// A figure of `parts`, as ASE text: `frames` frames of its walk cycle, or one standing frame.
+std::string BoxFigureAse(const Part* parts, size_t count, int frames)
 {
-    const int frames = 8, step = 4, ticks = 160;
+    const int step = 4, ticks = 160;
     AseWriter w;
     w.scene(0, (frames - 1) * step, 30, ticks);
     const char* names[] = {"leftleg", "rightleg", "torso", "head", "leftarm", "rightarm"};
-    for (size_t p = 0; p < std::size(kParts); ++p) {
-        const Part& part = kParts[p];
+    for (size_t p = 0; p < count; ++p) {
+        const Part& part = parts[p];
         AseMesh m;
         m.add_box(part.lo, part.hi, 0, part.u0, part.v0, part.u1, part.v1);
         std::vector<std::vector<V>> anim;
-        for (int k = 0; k < frames; ++k) {
+        for (int k = 0; frames > 1 && k < frames; ++k) {
             float a = part.swing * std::sin(2 * std::numbers::pi_v<float> * float(k) / float(frames));
             std::vector<V> pos;
             for (const V& v : m.vertices)
@@ -454,7 +455,23 @@ bool MakeBoxFigure(const fs::path& out, std::string* error)
         }
         w.add_object(names[p], m, anim, long(step) * ticks);
     }
-    return WriteFile(out / "ASE" / "boxman.ase", w.text(), error) &&
+    return w.text();
+}
+
+// The low-detail figure: two legs and one block for body and head.
+const Part kLowParts[] = {
+    kParts[0],
+    kParts[1],
+    {{-30, -10, -15}, {30, 80, 15}, {0, 0, 0}, 0, 0, 0, 0.5f, 0.5f},
+};
+
+// The box figure's sequences: the walk and the stand, each in high and low detail.
+bool MakeBoxFigure(const fs::path& out, std::string* error)
+{
+    return WriteFile(out / "ASE" / "boxman.ase", BoxFigureAse(kParts, std::size(kParts), 8), error) &&
+           WriteFile(out / "ASE" / "boxmanstand.ase", BoxFigureAse(kParts, std::size(kParts), 1), error) &&
+           WriteFile(out / "ASE" / "boxmanlow.ase", BoxFigureAse(kLowParts, std::size(kLowParts), 8), error) &&
+           WriteFile(out / "ASE" / "boxmanlowstand.ase", BoxFigureAse(kLowParts, std::size(kLowParts), 1), error) &&
            WriteFile(out / "png" / "boxman.png", BoxFigureTexture()->encode_png(), error);
 }
 }  // namespace
@@ -488,7 +505,7 @@ std::vector<std::string> OutputFiles()
 {
     return {"alpha.omt",          "omt/icons.omt",    "omt/permanenticons.omt", "omt/retainedsprites.omt",
             "omt/SoundEffects.omt", "omt/level5a.omt", "omt/bluesky3.omt",      "ASE/boxman.ase",
-            "png/boxman.png"};
+            "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png"};
 }
 
 bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream& log, std::string* error)

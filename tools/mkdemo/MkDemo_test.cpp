@@ -224,6 +224,34 @@ TEST_F(DemoData, boxFigureConvertsToAWalkCycleAndItsTextureLoads)
     OMediaASEConverter::clear_cache();
 }
 
+TEST_F(DemoData, boxFigureHasAStandAndALowDetailFigure)
+{
+    struct Case {
+        const char* file;
+        size_t vertices;
+        long frames;
+    } cases[] = {{"ASE\\boxman.ase", 6 * 24, 8},
+                 {"ASE\\boxmanstand.ase", 6 * 24, 1},
+                 {"ASE\\boxmanlow.ase", 3 * 24, 8},
+                 {"ASE\\boxmanlowstand.ase", 3 * 24, 1}};
+    for (const Case& c : cases) {
+        OMediaASEConverter::clear_cache();
+        OMediaDataBase shared;
+        omt_Ref<OMedia3DShape> shape;
+        OMediaFileStream f(c.file);
+        ASSERT_TRUE(f.open()) << c.file;
+        OMediaASEConverter::set_anim_mode(2);
+        OMediaASEConverter::set_object_mode(2);
+        ASSERT_TRUE(OMediaASEConverter::import(&shared, f, shape)) << c.file;
+        EXPECT_EQ(shape->vertices().size(), c.vertices) << c.file;
+        EXPECT_NEAR(shape->get_bounding_box().miny, -90.0f, 1e-3f) << c.file;
+        OMedia3DMorphAnimDef* def = shared.get_morph_def(OMediaASEConverter::get_related_morph_defs().at(0));
+        ASSERT_NE(def, nullptr);
+        EXPECT_EQ(def->get_frame_count(0), c.frames) << c.file;
+    }
+    OMediaASEConverter::clear_cache();
+}
+
 TEST_F(DemoData, aSecondRunWritesTheSameBytes)
 {
     std::ostringstream log;
