@@ -697,6 +697,12 @@ void OMediaGLRenderer::render_world(OMediaWorld* world, OMediaViewPort* viewport
 
 bool OMediaGLRenderer::capture(OMediaCanvas& out) { return mImpl->context->read_frame(out); }
 
+void OMediaGLRenderer::finish()
+{
+    if (mImpl->context->make_current())
+        glFinish();
+}
+
 bool OMediaGLRenderer::present()
 {
     ++mPresented;

@@ -36,6 +36,8 @@ public:
     int height() const;
     /// Shows the frame in the window. True when the display's refresh paced it.
     bool present();
+    /// Waits until the frame is drawn (benchmarks).
+    void finish();
 
     // ---- what the last frame drew (tests and benchmarks)
     unsigned long frames_presented() const { return mPresented; }

@@ -1,0 +1,135 @@
+// A real window on a real display. These tests run only where DISPLAY is set (CTest also runs
+// them under xvfb-run when it is installed); elsewhere they skip.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "toolkit/render/OMediaGLRenderer.h"
+#include "toolkit/render/OMediaTestScene.h"
+#include "toolkit/video/OMediaVideoEngine.h"
+#include "toolkit/video/OMediaWindow.h"
+
+namespace {
+constexpr int W = 320, H = 240;
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no display";
+        mWindow = std::make_unique<OMediaFullscreenWindow>(nullptr, false);
+        if (mWindow->is_offscreen())
+            GTEST_SKIP() << "the display does not take a window";
+        mEngine = std::make_unique<OMediaVideoEngine>(mWindow.get());
+        mEngine->refresh_card_list();
+        ASSERT_TRUE(mEngine->select_video_card(&mEngine->get_video_cards()[0]));
+        ASSERT_TRUE(mEngine->set_video_mode({W, H, 32}));
+        mWindow->show();
+    }
+    void TearDown() override
+    {
+        mEngine.reset();
+        mWindow.reset();
+    }
+
+    const OMediaRendererDef* Renderer(const char* name) const
+    {
+        for (const OMediaRendererDef& r : mEngine->get_renderers())
+            if (r.name == name)
+                return &r;
+        return nullptr;
+    }
+
+    omt_Ref<OMediaCanvas> DrawAndPresent(TestScene& scene)
+    {
+        scene.camera.link_window(mWindow.get());
+        scene.camera.render_viewport(scene.camera.getrenderer());
+        mWindow->present();
+        auto f = omt_MakeRef<OMediaCanvas>();
+        EXPECT_TRUE(mWindow->capture_frame(*f));
+        return f;
+    }
+
+    std::unique_ptr<OMediaFullscreenWindow> mWindow;
+    std::unique_ptr<OMediaVideoEngine> mEngine;
+};
+
+void ExpectTheScene(const OMediaCanvas& f)
+{
+    EXPECT_TRUE(Near(PixelAt(f, 40, 40), {0, 0, 255}, 2)) << "sky";
+    EXPECT_TRUE(Near(PixelAt(f, 0, H - 1), {0, 255, 0}, 1)) << "picture";
+    EXPECT_TRUE(Near(PixelAt(f, 12, 12), {255, 255, 255}, 1)) << "glyph";
+    EXPECT_TRUE(Near(PixelAt(f, 82, 120), {255, 0, 0}, 2)) << "sprite";
+}
+}  // namespace
+
+TEST_F(RealWindow, opensADesktopWindowWhoseCardOffersBothRenderers)
+{
+    EXPECT_NE(mWindow->sdl_window(), nullptr);
+    EXPECT_TRUE(SDL_GetWindowFlags(mWindow->sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const OMediaVideoCard& card = mEngine->get_video_cards()[0];
+    EXPECT_EQ(card.flags, omvcf_3DAcceleration | omvcf_PrimaryDisplay);
+    ASSERT_EQ(card.renderers.size(), 2u);
+    EXPECT_EQ(card.renderers[0].name, "OPENGL");
+    EXPECT_EQ(card.renderers[1].name, "OPEN MEDIA TOOLKIT");
+    mWindow->set_title("Tobin Proxium");
+    EXPECT_STREQ(SDL_GetWindowTitle(mWindow->sdl_window()), "Tobin Proxium");
+}
+
+TEST_F(RealWindow, theWindowRendererAgreesWithTheSoftwareRenderer)
+{
+    const OMediaRendererDef* gl = Renderer("OPENGL");
+    ASSERT_NE(gl, nullptr);
+    ASSERT_TRUE(mEngine->select_renderer(*gl));
+    TestScene scene(W, H);
+    auto windowFrame = DrawAndPresent(scene);
+    ExpectTheScene(*windowFrame);
+    EXPECT_EQ(mEngine->get_renderer()->frames_presented(), 1u);
+
+    auto software = OMediaGLRenderer::create(omt_RendererKind::Software, omc_SoftwareRendererName, nullptr, W, H);
+    ASSERT_NE(software, nullptr);
+    scene.camera.link_window(nullptr);
+    software->render_world(&scene.world, &scene.camera);
+    OMediaCanvas softFrame;
+    ASSERT_TRUE(software->capture(softFrame));
+    ExpectTheScene(softFrame);
+    EXPECT_LT(MeanDifference(*windowFrame, softFrame), 2.0);
+
+    // Turned and moved, they still agree.
+    scene.camera.place(30, 40, -50);
+    scene.camera.set_angles(300, 500, 0);
+    scene.turn_sky_with_camera();
+    auto turned = DrawAndPresent(scene);
+    scene.camera.link_window(nullptr);
+    software->render_world(&scene.world, &scene.camera);
+    ASSERT_TRUE(software->capture(softFrame));
+    EXPECT_LT(MeanDifference(*turned, softFrame), 2.0);
+}
+
+TEST_F(RealWindow, softwareFramesReachTheWindowThroughSdl)
+{
+    const OMediaRendererDef* omt = Renderer("OPEN MEDIA TOOLKIT");
+    ASSERT_NE(omt, nullptr);
+    ASSERT_TRUE(mEngine->select_renderer(*omt));
+    TestScene scene(W, H);
+    for (int i = 0; i < 3; ++i)
+        ExpectTheScene(*DrawAndPresent(scene));
+    EXPECT_EQ(mEngine->get_renderer()->frames_presented(), 3u);
+    EXPECT_EQ(mWindow->presented_frames(), 3u);
+}
+
+TEST_F(RealWindow, thePointerIsReadInTheModesPixels)
+{
+    // The mode fills the desktop window with its aspect kept: a point of the mode goes out and
+    // comes back as itself.
+    mWindow->set_pointer_position(100, 60);
+    int x = 0, y = 0;
+    mWindow->get_pointer_position(x, y);
+    EXPECT_NEAR(x, 100, 1);
+    EXPECT_NEAR(y, 60, 1);
+}
