@@ -409,3 +409,28 @@ TEST(SoundWithoutDevice, gameRunsSilentAndEveryPlayAnswersMinusOne)
     ResetSoundForTest();
     omt_sound_device::use_default();
 }
+
+TEST(SoundWithoutDevice, headlessGameNeverOpensTheMachinesSoundCard)
+{
+    omt_sound_device::use_default();
+    {
+        HeadlessGame game;
+        EXPECT_EQ(SoundEngine, nullptr);
+        EXPECT_EQ(EffectsEnabled, 0);
+    }
+    ResetSoundForTest();
+    omt_sound_device::use_default();
+}
+
+TEST_F(SoundTest, channelsTheEngineLacksAreNeverSearched)
+{
+    ASSERT_EQ(SoundEngine->set_channel_count(3), 3);
+    EXPECT_EQ(PlaySoundID(-1, kBeep, true), 0);
+    EXPECT_EQ(PlaySoundID(-1, kBeep, true), 1);
+    EXPECT_EQ(PlaySoundID(-1, kBeep, true), 2);
+    EXPECT_EQ(PlaySoundID(-1, kBeep, true), -1);
+    EXPECT_EQ(PlaySoundID(10, kBeep, true), -1);  // beyond the engine's count: a search, and none is free
+    EXPECT_FALSE(IsChannelPlaying(10));
+    SetChannelVolume(10, 5);
+    game->pass();
+}

@@ -4,6 +4,7 @@
 #include "game/engine/Gfx.h"
 #include "toolkit/app/OMediaEvents.h"
 #include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/audio/OMediaSoundDevice.h"
 #include "toolkit/render/OMediaCapture.h"
 #include "toolkit/video/OMediaWindow.h"
 
@@ -12,6 +13,9 @@ HeadlessGame::HeadlessGame()
     platform::SetClock(&mClock);
     platform::ClearPostedMessages();
     OMediaFullscreenWindow::force_offscreen(true);
+    // Never the machine's sound card: silent, unless the test handed in a (loopback) device.
+    if (omt_sound_device::uses_default())
+        omt_sound_device::use_none();
     mLoop = StartGame();
     if (TheApplication)
         TheApplication->set_frame_pacing(false);

@@ -152,6 +152,7 @@ void use_none()
     sChoice = Choice::None;
     sGiven.reset();
 }
+bool uses_default() { return sChoice == Choice::Default; }
 void use(std::shared_ptr<OMediaSoundDevice> device)
 {
     sChoice = Choice::Given;

@@ -44,4 +44,5 @@ namespace omt_sound_device {
 void use_default();                                    ///< the program's choice (the start state)
 void use_none();                                       ///< as if there were no sound card
 void use(std::shared_ptr<OMediaSoundDevice> device);   ///< this one (null: as use_none)
+bool uses_default();                                   ///< neither use_none nor use was called since
 }  // namespace omt_sound_device

@@ -248,7 +248,10 @@ std::unique_ptr<OMediaSoundEngine> FromFactory(long id)
 
 TEST(SoundDevice, probeAndFactoryEnginesFollowTheHandedInDevice)
 {
+    omt_sound_device::use_default();
+    EXPECT_TRUE(omt_sound_device::uses_default());
     omt_sound_device::use_none();
+    EXPECT_FALSE(omt_sound_device::uses_default());
     EXPECT_FALSE(omt_ProbeSoundDevice());
     EXPECT_EQ(FromFactory(omc_OpenALSoundEngineID), nullptr);
 
