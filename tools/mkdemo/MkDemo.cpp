@@ -150,6 +150,8 @@ omt_Ref<OMediaCanvas> Ring(int size, uint32_t fill)
     return c;
 }
 
+// Shadows multiply the ground by the picture (blend 2, 0), so the picture is white around a grey
+// centre; its alpha carries the same darkness for renderers that blend by alpha.
 omt_Ref<OMediaCanvas> SoftShadow(int size)
 {
     auto c = omt_MakeRef<OMediaCanvas>(size, size);
@@ -157,8 +159,8 @@ omt_Ref<OMediaCanvas> SoftShadow(int size)
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             float r = std::hypot(float(x) + 0.5f - h, float(y) + 0.5f - h) / h;
-            if (r < 1)
-                c->set_pixel(x, y, Argb(int(160 * (1 - r * r)), 0, 0, 0));
+            int dark = r < 1 ? int(160 * (1 - r * r)) : 0;
+            c->set_pixel(x, y, Argb(dark, 255 - dark, 255 - dark, 255 - dark));
         }
     return c;
 }
