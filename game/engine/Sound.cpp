@@ -359,6 +359,8 @@ int32_t PlaySound3D(CGameObject* owner, int32_t channel, int32_t id, bool loop)
         return -1;
     int32_t ch = PlayPositionalID(owner, channel, id, loop);
     SetChannelVolume(ch, EffectsVolume);
+    // The flat effects volume would make a distant sound start loud until the next frame.
+    UpdatePositionalSound(ch);
     return ch;
 }
 
@@ -377,6 +379,8 @@ int32_t PlaySound3DByName(CGameObject* owner, int32_t channel, const char* name,
         return -1;
     int32_t ch = PlayPositionalNamed(owner, channel, name, loop);
     SetChannelVolume(ch, EffectsVolume);
+    // The flat effects volume would make a distant sound start loud until the next frame.
+    UpdatePositionalSound(ch);
     return ch;
 }
 

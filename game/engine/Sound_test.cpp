@@ -249,6 +249,19 @@ TEST_F(SoundTest, stopChannelIgnoresChannelsOutOfRange)
     EXPECT_EQ(SoundChannels[0].Sound.get(), nullptr);
 }
 
+TEST_F(SoundTest, objectPositionalSoundsStartAtTheirDistanceVolume)
+{
+    ObjectSoundsOn = 1;
+    EffectsVolume = 10;
+    CGameObject* o = ObjectAt(-1000, 0, 0);
+    int32_t a = PlaySound3D(o, -1, kBeep, true);
+    int32_t b = PlaySound3DByName(o, -1, "beep", true);
+    ASSERT_NE(a, -1);
+    ASSERT_NE(b, -1);
+    EXPECT_EQ(Channel(a)->get_volume(), 225);  // not the flat 255 for the first frame
+    EXPECT_EQ(Channel(b)->get_volume(), 225);
+}
+
 TEST_F(SoundTest, objectSoundsPlayOnlyWhileObjectSoundsOnIsSet)
 {
     CGameObject* o = ObjectAt(-100, 0, 0);
