@@ -84,8 +84,8 @@ protected:
         if (mGame) {
             UnInitObjects();
             CPhysics::Reset();
-            CloseAllDatabases();
             mGame.reset();
+            ResetDatabasesForTest();  // the permanent ones too: they live for a whole run
             C3DAnimated::ResetSharedDatabaseForTest();
         }
         std::filesystem::current_path(mOld);
