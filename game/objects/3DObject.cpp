@@ -30,6 +30,8 @@ void C3DObject::SetShape(OMedia3DShape* shape)
     OMedia3DShapeElement::set_shape(shape);
     if (shape)
         ShapeChanged();
+    else
+        ObjectShape = nullptr;  // the element no longer keeps the old shape alive
 }
 
 void C3DObject::SetObjectID(int32_t code)

@@ -16,7 +16,7 @@ public:
 
     // ---- the element's operations
     /// The toolkit's set-shape, then ShapeChanged for a real shape. Null clears the element's
-    /// shape and leaves radius and bounds alone.
+    /// shape (and the object's) and leaves radius and bounds alone.
     virtual void SetShape(OMedia3DShape* shape);
     void set_shape(OMedia3DShape* shape) override { SetShape(shape); }
     /// The type code into the element's id and into ObjectID.

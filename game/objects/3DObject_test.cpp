@@ -95,6 +95,7 @@ TEST_F(C3DObjectTest, aShapeGivesRadiusAndBoundsAndNullLeavesThem)
 
     o.SetShape(nullptr);
     EXPECT_EQ(o.get_shape(), nullptr);
+    EXPECT_EQ(o.ObjectShape, nullptr);
     EXPECT_FLOAT_EQ(o.GetDesignRadius(), box->get_radius());
     EXPECT_FLOAT_EQ(o.GetBoundsCorner2().y, -3);
 
