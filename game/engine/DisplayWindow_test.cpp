@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/render/OMediaGLRenderer.h"
 #include "toolkit/render/OMediaTestScene.h"
+#include "toolkit/scene/OMediaLayer.h"
 #include "toolkit/video/OMediaVideoEngine.h"
 #include "toolkit/video/OMediaWindow.h"
 
@@ -67,6 +69,30 @@ TEST(GameWindow, theHardwareBuildOpensARealWindowAndPresentsFramesWithOpenGL)
     for (int x = 0; x < 640; ++x)
         lit += PixelAt(frame, x, 240).r > 100;
     EXPECT_GT(lit, 20) << "the centred text";
+
+    // The test scene and a line of the demo fonts through each renderer: they agree.
+    auto parts = std::make_unique<TestSceneParts>();
+    parts->build(*GameWorld, *SkyLayer, *WorldLayer, *HudLayer, 640, 480);
+    auto draw = [&] {
+        PrintAlpha(10, 10, kFontMedium, "SCORE 120");
+        clock.advance_seconds(1.0 / 60);
+        TheApplication->run_pass();
+        auto f = omt_MakeRef<OMediaCanvas>();
+        EXPECT_TRUE(MainWindow->capture_frame(*f));
+        return f;
+    };
+    auto byWindow = draw();
+    SetDisplayMode(640, 480, 16, true);
+    EXPECT_EQ(VideoEngine->get_renderer_name(), "OPEN MEDIA TOOLKIT");
+    SoftwareRendering = false;  // the same layers and filtering as the window's frame
+    InitLayers();
+    SetLayerFlags(WorldLayer, omlf_Lighting);
+    auto bySoftware = draw();
+    EXPECT_TRUE(Near(PixelAt(byWindow, 0, 479), {0, 255, 0}, 1));
+    EXPECT_TRUE(Near(PixelAt(bySoftware, 0, 479), {0, 255, 0}, 1));
+    EXPECT_LT(MeanDifference(byWindow, bySoftware), 2.0);
+    parts.reset();
+    InitLayers();
     ShutDownGame();
     platform::SetClock(nullptr);
     std::filesystem::current_path(old);

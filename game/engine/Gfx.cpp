@@ -214,8 +214,15 @@ void SetDisplayMode(int width, int height, int depth, bool software)
             ScreenScaleX = float(ScreenWidth) * 0.0015625f;
             ScreenScaleY = float(ScreenHeight) * 0.0020833334f;
             VideoEngine->set_video_mode(*mode);
-            if (const OMediaRendererDef* r = FindRenderer(software))
-                VideoEngine->select_renderer(*r);
+            if (const OMediaRendererDef* r = FindRenderer(software)) {
+                if (!VideoEngine->select_renderer(*r)) {
+                    // A renderer that cannot be made would leave the screen black for good.
+                    DebugLog("SetDisplayMode: renderer %s cannot be made", r->name.c_str());
+                    const OMediaRendererDef* own = FindRenderer(true);
+                    if (own && own != r)
+                        VideoEngine->select_renderer(*own);
+                }
+            }
             SoftwareRendering = software;
         }
     }

@@ -172,6 +172,17 @@ TEST_F(Display, theSoftwareBuildTriesOnlyItsOwnRendererAndUsesTheFirstCard)
     EXPECT_EQ(GameViewPort->get_bounds(), (OMediaRect{0, 0, 320, 240}));
 }
 
+TEST_F(Display, aRendererThatCannotBeMadeFallsBackToTheToolkitsOwn)
+{
+    OMediaVideoCard card = Card("card", 5);
+    card.renderers = {{"OPENGL", omt_RendererKind::Window}, {"OPEN MEDIA TOOLKIT", omt_RendererKind::Software}};
+    UseCards({card});
+    SetDisplayMode(640, 480, 16, false);  // no GL window offscreen
+    EXPECT_TRUE(mGame->trace().contains("SetDisplayMode: renderer OPENGL cannot be made"));
+    EXPECT_EQ(VideoEngine->get_renderer_name(), "OPEN MEDIA TOOLKIT");
+    ASSERT_NE(VideoEngine->get_renderer(), nullptr);
+}
+
 TEST_F(Display, aModeTheCardLacksChangesNothing)
 {
     // 640 x 480 at 32 bits only: the hardware build's 16-bit request is not met.
