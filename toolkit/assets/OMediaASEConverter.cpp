@@ -84,7 +84,7 @@ private:
 
 class Parser {
 public:
-    Parser(std::string_view text, OMediaASEFile& out) : mLex(text), mOut(out) {}
+    Parser(std::string_view text, OMediaASEFile& out) : mLex(text), mOut(out), mBudget(text.size() / 4 + 64) {}
 
     bool run(std::string& error)
     {
@@ -210,6 +210,27 @@ private:
         size_t limit = std::min(cap, mLex.left() / minBytesEach + 1);
         return long(std::min(size_t(n), limit));
     }
+    // Room for n elements, out of one budget for the whole file: counts repeated frame after
+    // frame must not claim more memory than the text could ever fill.
+    long claim(long n)
+    {
+        const size_t k = std::min(size_t(std::max(n, 0L)), mBudget);
+        mBudget -= k;
+        return long(k);
+    }
+    // "<key> index x y z" lines into `into`; an index outside it is ignored.
+    void pointList(std::string_view key, std::vector<OMedia3DVector>& into, int depth)
+    {
+        block([&](std::string_view k) {
+            if (k != key)
+                return false;
+            long i = -1;
+            OMedia3DVector p;
+            if (readLong(i) && readVector(p) && i >= 0 && size_t(i) < into.size())
+                into[size_t(i)] = p;
+            return true;
+        }, depth);
+    }
 
     bool scene(std::string_view k)
     {
@@ -307,40 +328,28 @@ private:
 
     void mesh(OMediaASEMesh& m, int depth)
     {
-        long numVertex = 0, numFaces = 0, numTVertex = 0, numTVFaces = 0;
+        long numFaces = 0, numTVFaces = 0;
         block([&](std::string_view k) {
             long v = 0;
             if (k == "*TIMEVALUE") {
                 if (readLong(v))
                     m.time = v;
             } else if (k == "*MESH_NUMVERTEX") {
-                if (readLong(v)) {
-                    numVertex = cappedCount(v, OMedia3DShape::kMaxVertices, 16);
-                    m.vertices.assign(size_t(numVertex), OMedia3DVector());
-                }
+                if (readLong(v))
+                    m.vertices.assign(size_t(claim(cappedCount(v, OMedia3DShape::kMaxVertices, 16))), OMedia3DVector());
             } else if (k == "*MESH_NUMFACES") {
                 if (readLong(v))
                     numFaces = cappedCount(v, OMedia3DShape::kMaxPolygons, 16);
             } else if (k == "*MESH_NUMTVERTEX") {
-                if (readLong(v)) {
-                    numTVertex = cappedCount(v, OMedia3DShape::kMaxVertices, 16);
-                    m.tvertices.assign(size_t(numTVertex), OMedia3DVector());
-                }
+                if (readLong(v))
+                    m.tvertices.assign(size_t(claim(cappedCount(v, OMedia3DShape::kMaxVertices, 16))), OMedia3DVector());
             } else if (k == "*MESH_NUMTVFACES") {
                 if (readLong(v)) {
-                    numTVFaces = cappedCount(v, OMedia3DShape::kMaxPolygons, 16);
+                    numTVFaces = claim(cappedCount(v, OMedia3DShape::kMaxPolygons, 16));
                     m.tfaces.assign(size_t(numTVFaces), {0, 0, 0});
                 }
             } else if (k == "*MESH_VERTEX_LIST") {
-                block([&](std::string_view vk) {
-                    if (vk != "*MESH_VERTEX")
-                        return false;
-                    long i = -1;
-                    OMedia3DVector p;
-                    if (readLong(i) && readVector(p) && i >= 0 && i < numVertex)
-                        m.vertices[size_t(i)] = p;
-                    return true;
-                }, depth + 1);
+                pointList("*MESH_VERTEX", m.vertices, depth + 1);
             } else if (k == "*MESH_FACE_LIST") {
                 block([&](std::string_view fk) {
                     if (fk == "*MESH_FACE") {
@@ -355,15 +364,7 @@ private:
                     return true;
                 }, depth + 1);
             } else if (k == "*MESH_TVERTLIST") {
-                block([&](std::string_view tk) {
-                    if (tk != "*MESH_TVERT")
-                        return false;
-                    long i = -1;
-                    OMedia3DVector p;
-                    if (readLong(i) && readVector(p) && i >= 0 && i < numTVertex)
-                        m.tvertices[size_t(i)] = p;
-                    return true;
-                }, depth + 1);
+                pointList("*MESH_TVERT", m.tvertices, depth + 1);
             } else if (k == "*MESH_TFACELIST") {
                 block([&](std::string_view tk) {
                     if (tk != "*MESH_TFACE")
@@ -383,8 +384,10 @@ private:
                     OMedia3DVector n;
                     if (readLong(i) && readVector(n) && i >= 0 && i < numFaces) {
                         if (m.face_normals.size() < size_t(numFaces))
-                            m.face_normals.resize(size_t(numFaces));
-                        m.face_normals[size_t(i)] = n;
+                            m.face_normals.resize(m.face_normals.size() +
+                                                  size_t(claim(numFaces - long(m.face_normals.size()))));
+                        if (size_t(i) < m.face_normals.size())
+                            m.face_normals[size_t(i)] = n;
                     }
                     return true;
                 }, depth + 1);
@@ -423,6 +426,7 @@ private:
     bool mOk = true;
     std::string mError;
     int mDepth = 0;
+    size_t mBudget;  // elements that count fields may still make room for
 };
 
 // Vertices of one mesh in our axes.

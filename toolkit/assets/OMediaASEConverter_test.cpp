@@ -209,6 +209,26 @@ TEST(ASEConverter, hostileCountsAndIndicesDoNotAllocateOrReachOutside)
     }
 }
 
+TEST(ASEConverter, countsRepeatedFrameAfterFrameShareOneBudgetForTheFile)
+{
+    std::string frames;
+    for (int k = 0; k < 200; ++k)
+        frames += "*MESH { *MESH_NUMVERTEX 1000000 *MESH_NUMTVERTEX 1000000 *MESH_NUMTVFACES 1000000 *MESH_NUMFACES 9 "
+                  "*MESH_NORMALS { *MESH_FACENORMAL 8 0 0 1 } }\n";
+    const std::string text = Scene() + "*GEOMOBJECT { *MESH { } *MESH_ANIMATION {\n" + frames + "} }";
+    OMediaASEFile f;
+    ASSERT_TRUE(OMediaASEConverter::parse(text, f));
+    ASSERT_EQ(f.objects.size(), 1u);
+    size_t elements = 0;
+    for (const OMediaASEMesh& m : f.objects[0].frames)
+        elements += m.vertices.size() + m.tvertices.size() + m.tfaces.size() + m.face_normals.size();
+    EXPECT_LE(elements, text.size());
+
+    // A real animation of as many frames keeps every one of them.
+    ASSERT_TRUE(OMediaASEConverter::parse(Walker(200), f));
+    EXPECT_EQ(OMediaASEConverter::build_sequence(f, 3, "walk").get_frame_count(), 200);
+}
+
 TEST(ASEConverter, blocksNestedTooDeepAreRefused)
 {
     std::string text = "*GEOMOBJECT ";
