@@ -306,3 +306,24 @@ TEST(OMediaOmtIndex, malformedLinesAreSkippedWithTheirLineNumbers)
     ASSERT_EQ(problems.size(), 6u);
     EXPECT_EQ(problems[0], "line 4: bad id");
 }
+
+TEST(OMediaOmtIndex, blendFactorsOutOfRangeAreClampedAndOnesThatAreNoNumberIgnored)
+{
+    const struct {
+        const char* value;
+        bool good;
+        int src, dest;
+    } cases[] = {
+        {"6,7", true, 6, 7},          {"1e30,-1e30", true, 7, 0}, {"-3,9", true, 0, 7},
+        {"nan,6", false, 1, 0},       {"6,inf", false, 1, 0},     {"6", false, 1, 0},
+    };
+    for (const auto& c : cases) {
+        OMedia3DMaterial m;
+        int32_t texture = 0;
+        std::vector<std::string> problems;
+        EXPECT_EQ(omt_ReadMaterialAttributes({{"blend", c.value}}, m, texture, &problems), c.good) << c.value;
+        EXPECT_EQ(problems.empty(), c.good) << c.value;
+        EXPECT_EQ(m.get_blend_src(), c.src) << c.value;
+        EXPECT_EQ(m.get_blend_dest(), c.dest) << c.value;
+    }
+}

@@ -1,6 +1,8 @@
 #include "toolkit/assets/OMediaOmtIndex.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "toolkit/assets/OMedia3DMaterial.h"
@@ -167,6 +169,9 @@ bool ParseFloats(const std::string& s, float* out, int n)
     return *p == '\0';
 }
 
+// A finite factor as an int; far values are cut before the conversion, which could not hold them.
+int BlendFactor(float f) { return int(std::clamp(f, -1.0f, float(omblendfc_Count))); }
+
 bool ParseLong(const std::string& s, long& out)
 {
     const char* b = s.data();
@@ -196,7 +201,9 @@ bool omt_ReadMaterialAttributes(const std::map<std::string, std::string>& attrib
         else if (key == "weights")
             (good = ParseFloats(value, f, 4)) ? m.set_color(m.get_color(), f[0], f[1], f[2], f[3]) : void();
         else if (key == "blend")
-            (good = ParseFloats(value, f, 2)) ? m.set_blend(int(f[0]), int(f[1])) : void();
+            (good = ParseFloats(value, f, 2) && std::isfinite(f[0]) && std::isfinite(f[1]))
+                ? m.set_blend(BlendFactor(f[0]), BlendFactor(f[1]))
+                : void();
         else if (key == "mode")
             (good = ParseLong(value, n)) ? m.set_mode_setting(int(n)) : void();
         else if (key == "light")
