@@ -110,6 +110,19 @@ TEST_F(AnimatedTextureTest, twoShapesSharingATextureMakeOneRecord)
     EXPECT_EQ(AnimatedTextures().size(), 1u);
 }
 
+TEST_F(AnimatedTextureTest, twoMaterialsSharingATextureMakeOneRecordThatSwapsTheFirst)
+{
+    OMediaDataBase* db = Open(mFolder, {"a-0lava", "a-1lava"}, "a-0lava", "a-0lava");
+    OMedia3DMaterial* first = Load3DShape(db, 0)->polygons()[0].get_material();
+    OMedia3DMaterial* second = Load3DShape(db, 2)->polygons()[0].get_material();
+    ASSERT_NE(first, second);
+    ASSERT_EQ(AnimatedTextures().size(), 1u);
+    EXPECT_EQ(AnimatedTextures()[0].material.get(), first);
+    UpdateAnimatedTextures(0.5f);
+    EXPECT_EQ(first->get_texture()->db_name(), "a-1lava");
+    EXPECT_EQ(second->get_texture()->db_name(), "a-0lava");
+}
+
 TEST_F(AnimatedTextureTest, theMaterialPeriodIsUsedAndOtherTexturesAreIgnored)
 {
     OMediaDataBase* db = Open(mFolder, {"a-0lava", "a-1lava", "b-0rock"}, "a-0lava", "b-0rock", 0.25f);

@@ -672,6 +672,7 @@ TEST_F(GameObjectTest, debugTextIsCutTo259CharactersAndReachesTheTrace)
     EXPECT_TRUE(trace.contains("x=5 ok"));
     o.Debug("%s", std::string(400, 'z').c_str());
     EXPECT_TRUE(trace.contains(std::string(259, 'z')));
+    EXPECT_FALSE(trace.contains(std::string(260, 'z')));
 }
 
 TEST_F(GameObjectTest, objectsComeFromTheToolkitAllocator)
