@@ -492,12 +492,17 @@ void CGameObject::RotationChanged()
 
 // ---- debug text
 
-void CGameObject::Debug(const char* format, ...)
+void CGameObject::TraceFormatted(const char* format, va_list args)
 {
     char text[260];
+    std::vsnprintf(text, sizeof text, format, args);
+    DebugLog("%s", text);
+}
+
+void CGameObject::Debug(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    TraceFormatted(format, args);
     va_end(args);
-    DebugLog("%s", text);
 }

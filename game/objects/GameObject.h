@@ -4,6 +4,7 @@
 // local-to-world conversions. Every object is on the object list from its constructor to its
 // destructor; it never deletes itself, it asks for DeleteLater.
 #pragma once
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -432,6 +433,8 @@ public:
     uint8_t PreciseCollision = 0;    // the collision world sweeps even tiny moves
 
 protected:
+    /// Formats into 260 bytes and hands the text to the trace sink (Debug and its relatives).
+    static void TraceFormatted(const char* format, va_list args);
     static void setXYZ(OMedia3DVector& v, float x, float y, float z) { v.x = x; v.y = y; v.z = z; }
     static void addXYZ(OMedia3DVector& v, float x, float y, float z) { v.x += x; v.y += y; v.z += z; }
 

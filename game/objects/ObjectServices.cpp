@@ -1,9 +1,9 @@
 #include "game/objects/ObjectServices.h"
 
+#include "game/engine/DataBases.h"
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/physics/Physics.h"
-#include "toolkit/app/OMediaBroadcaster.h"
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/core/OMedia3DVector.h"
 #include "toolkit/io/OMediaStreamOperators.h"
@@ -60,11 +60,4 @@ OMediaDataBase* CObjectServices::OpenMemoryDatabase(OMediaMemStream& stream)
     return new OMediaDataBase(&stream);  // an empty stream gives an empty database that imports fill
 }
 
-void CObjectServices::CloseMemoryDatabase(OMediaDataBase* database)
-{
-    if (!database)
-        return;
-    database->prepare_for_deletion();
-    OMediaDataBase::get_database_broadcaster()->broadcast_message(omsg_DataBaseDeleted, database);
-    delete database;
-}
+void CObjectServices::CloseMemoryDatabase(OMediaDataBase* database) { UnInitDatabase(database); }

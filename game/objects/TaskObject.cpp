@@ -1,7 +1,6 @@
 #include "game/objects/TaskObject.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "game/app/DebugLog.h"
@@ -69,12 +68,10 @@ void CTaskObject::DebugTrace(const char* format, ...)
 {
     if (!Debug)
         return;
-    char text[260];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    TraceFormatted(format, args);
     va_end(args);
-    DebugLog("%s", text);
 }
 
 void CTaskObject::CloseObjectDatabase()
