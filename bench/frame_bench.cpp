@@ -1,28 +1,8 @@
 // Cost of one loop pass of the real game, headless, and what it allocates once warm.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "bench/AllocationCount.h"
 #include "tests/driver/HeadlessGame.h"
-
-// The replaced pair below is malloc/free underneath; GCC cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> sAllocations{0};
-}
-
-void* operator new(std::size_t n)
-{
-    ++sAllocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void BM_LoopPass(benchmark::State& state)
 {

@@ -3,35 +3,16 @@
 // what it allocates once warm.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "game/objects/TaskObject.h"
 #include "game/physics/Physics.h"
 #include "toolkit/assets/OMedia3DShape.h"
-
-// The replaced pair below is malloc/free underneath; GCC cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<long> sAllocations{0};
-}
-
-void* operator new(std::size_t n)
-{
-    ++sAllocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
