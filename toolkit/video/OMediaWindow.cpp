@@ -184,16 +184,20 @@ bool OMediaFullscreenWindow::offscreen_forced() { return sForceOffscreen; }
 OMediaFullscreenWindow::OMediaFullscreenWindow(OMediaSupervisor* supervisor, bool unused) : OMediaWindow(supervisor)
 {
     (void)unused;
-    if (sForceOffscreen)
+    if (sForceOffscreen) {
+        mReason = "offscreen forced";
         return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        omt_Trace("WINDOW: no display (%s): offscreen", SDL_GetError());
+        mReason = std::string("no display: ") + SDL_GetError();
+        omt_Trace("WINDOW: %s: offscreen", mReason.c_str());
         return;
     }
     mVideoStarted = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver || !std::strcmp(driver, "dummy") || !std::strcmp(driver, "offscreen")) {
-        omt_Trace("WINDOW: video driver %s has no display: offscreen", driver ? driver : "(none)");
+        mReason = std::string("video driver ") + (driver ? driver : "(none)") + " has no display";
+        omt_Trace("WINDOW: %s: offscreen", mReason.c_str());
         return;
     }
     const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -202,7 +206,8 @@ OMediaFullscreenWindow::OMediaFullscreenWindow(OMediaSupervisor* supervisor, boo
     if (!mWindow)
         mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, get_width(), get_height(), flags);
     if (!mWindow) {
-        omt_Trace("WINDOW: no window (%s): offscreen", SDL_GetError());
+        mReason = std::string("no window: ") + SDL_GetError();
+        omt_Trace("WINDOW: %s: offscreen", mReason.c_str());
         return;
     }
     SDL_ShowCursor(OMediaMouseCursor::is_visible() ? SDL_ENABLE : SDL_DISABLE);

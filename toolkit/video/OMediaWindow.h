@@ -93,6 +93,11 @@ public:
     /// Headless runs: every full-screen window made from now on is offscreen.
     static void force_offscreen(bool on);
     static bool offscreen_forced();
+    /// Why the window is offscreen ("" when it is not).
+    const std::string& offscreen_reason() const { return mReason; }
+
+private:
+    std::string mReason;
 };
 
 class OMediaOffscreenWindow : public OMediaWindow {

@@ -24,7 +24,7 @@ protected:
             GTEST_SKIP() << "no display";
         mWindow = std::make_unique<OMediaFullscreenWindow>(nullptr, false);
         if (mWindow->is_offscreen())
-            GTEST_SKIP() << "the display does not take a window";
+            GTEST_SKIP() << "the display does not take a window: " << mWindow->offscreen_reason();
         mEngine = std::make_unique<OMediaVideoEngine>(mWindow.get());
         mEngine->refresh_card_list();
         ASSERT_TRUE(mEngine->select_video_card(&mEngine->get_video_cards()[0]));
