@@ -12,7 +12,7 @@ cmake --preset release > /dev/null
 cmake --build --preset release -j "$jobs"
 # Under a virtual display, so the real-window test runs too; the rest stay headless.
 if command -v xvfb-run > /dev/null; then
-  xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset release
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset release
 else
   ctest --preset release
 fi
