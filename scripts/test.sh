@@ -10,12 +10,8 @@ fuzz_seconds=${TP_FUZZ_SECONDS:-20}
 echo "== release"
 cmake --preset release > /dev/null
 cmake --build --preset release -j "$jobs"
-# Under a virtual display, so the real-window test runs too; the rest stay headless.
-if command -v xvfb-run > /dev/null; then
-  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --preset release
-else
-  ctest --preset release
-fi
+# The real-window tests start a virtual X server of their own (cmake/run-under-xvfb.sh).
+ctest --preset release
 
 echo "== asan"
 cmake --preset asan > /dev/null
