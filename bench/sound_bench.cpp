@@ -2,11 +2,10 @@
 // mixing one frame's worth of 32 channels.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
+
+#include "bench/AllocationCount.h"
 
 #include "game/engine/Sound.h"
 #include "game/objects/GameObject.h"
@@ -16,10 +15,7 @@
 #include "toolkit/audio/OMediaSoundDevice.h"
 #include "toolkit/audio/OMediaSoundEngine.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
 namespace {
-std::atomic<long> sAllocations{0};
 
 struct LoudGame {
     std::shared_ptr<OMediaSoundDevice> device = OMediaSoundDevice::open_loopback(44100);
@@ -54,16 +50,6 @@ struct LoudGame {
     }
 };
 }  // namespace
-
-void* operator new(std::size_t n)
-{
-    ++sAllocations;
-    if (void* p = std::malloc(n ? n : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void BM_UpdateSoundsAllPositional(benchmark::State& state)
 {

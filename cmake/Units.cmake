@@ -16,7 +16,7 @@ endfunction()
 # A folder's unit tests form one GoogleTest binary:
 #   tp_tests(toolkit_io_tests DIR io UNITS OMediaStream_test LINKS toolkit)
 function(tp_tests name)
-  cmake_parse_arguments(T "" "DIR;DEFAULTS" "UNITS;LINKS" ${ARGN})
+  cmake_parse_arguments(T "" "DIR;DEFAULTS;PREFIX" "UNITS;LINKS" ${ARGN})
   if(NOT T_DIR)
     set(T_DIR .)
   endif()
@@ -29,9 +29,23 @@ function(tp_tests name)
   if(T_DEFAULTS)
     tp_use_build_defaults(${name} ${T_DEFAULTS})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${T_PREFIX}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# Capture tests on the demo data next to the programs, built once per program (the software one's
+# tests carry the prefix "soft."); the PNGs they write stay in this build folder:
+#   tp_capture_tests(game_scene_capture_tests UNITS SceneCapture_test)
+function(tp_capture_tests name)
+  cmake_parse_arguments(C "" "" "UNITS" ${ARGN})
+  tp_tests(${name} UNITS ${C_UNITS} LINKS gamecode tp_test_support DEFAULTS hardware)
+  string(REGEX REPLACE "_tests$" "_soft_tests" soft ${name})
+  tp_tests(${soft} UNITS ${C_UNITS} LINKS gamecode tp_test_support DEFAULTS software PREFIX "soft.")
+  foreach(t IN ITEMS ${name} ${soft})
+    target_compile_definitions(${t} PRIVATE TP_RUNTIME_DIR="${TP_RUNTIME_DIR}" TP_CAPTURE_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    add_dependencies(${t} demo_data)
+  endforeach()
 endfunction()
 
 # The five display defaults, compiled into the program (or test) itself so that the only

@@ -61,14 +61,7 @@ OMedia3DVector turnByCamera(float x, float y, float z)
         ay = GameViewPort->angley;
         az = GameViewPort->anglez;
     }
-    const OMediaCosSinTable& t = OMediaCosSinTable::global();
-    const float sx = t.sine(ax), cx = t.cosine(ax);
-    const float sy = t.sine(ay), cy = t.cosine(ay);
-    const float sz = t.sine(az), cz = t.cosine(az);
-    const float u = x * cz + y * sz;
-    const float v = y * cz - x * sz;
-    const float w = z * cx - v * sx;
-    return {u * cy - w * sy, v * cx + z * sx, w * cy + u * sy, 0};
+    return omt_RotateToWorld(x, y, z, ax, ay, az);
 }
 }  // namespace
 

@@ -40,18 +40,10 @@ float wrapHalfTurn(float d)
     return d;
 }
 
-// Rotation of (x, y, z) by the table sines and cosines of three angles (degrees).
+// Rotation of (x, y, z) by three angles in degrees.
 OMedia3DVector rotateDirection(float x, float y, float z, float ax, float ay, float az)
 {
-    const OMediaCosSinTable& t = OMediaCosSinTable::global();
-    const int ix = DegreesToTableAngle(ax), iy = DegreesToTableAngle(ay), iz = DegreesToTableAngle(az);
-    const float sx = t.sine(ix), cx = t.cosine(ix);
-    const float sy = t.sine(iy), cy = t.cosine(iy);
-    const float sz = t.sine(iz), cz = t.cosine(iz);
-    const float u = x * cz + y * sz;
-    const float v = y * cz - x * sz;
-    const float w = z * cx - v * sx;
-    return {u * cy - w * sy, v * cx + z * sx, w * cy + u * sy, 0};
+    return omt_RotateToWorld(x, y, z, DegreesToTableAngle(ax), DegreesToTableAngle(ay), DegreesToTableAngle(az));
 }
 }  // namespace
 

@@ -18,3 +18,15 @@ const OMediaCosSinTable& OMediaCosSinTable::global()
     static const OMediaCosSinTable table;
     return table;
 }
+
+OMedia3DVector omt_RotateToWorld(float x, float y, float z, int ax, int ay, int az)
+{
+    const OMediaCosSinTable& t = OMediaCosSinTable::global();
+    const float sx = t.sine(ax), cx = t.cosine(ax);
+    const float sy = t.sine(ay), cy = t.cosine(ay);
+    const float sz = t.sine(az), cz = t.cosine(az);
+    const float u = x * cz + y * sz;
+    const float v = y * cz - x * sz;
+    const float w = z * cx - v * sx;
+    return {u * cy - w * sy, v * cx + z * sx, w * cy + u * sy, 0};
+}

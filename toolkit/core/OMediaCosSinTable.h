@@ -1,5 +1,6 @@
 // Sine and cosine by toolkit angle (16384 units a turn).
 #pragma once
+#include "toolkit/core/OMedia3DVector.h"
 #include "toolkit/core/OMediaTypes.h"
 
 class OMediaCosSinTable {
@@ -14,3 +15,7 @@ private:
     OMediaCosSinTable();
     float mSin[omc_AnglesPerTurn];
 };
+
+/// (x, y, z) turned from an object's (or the camera's) frame into the world's: Ry * Rx * Rz of
+/// three toolkit angles, with the table's sines and cosines. The result is a direction (w 0).
+OMedia3DVector omt_RotateToWorld(float x, float y, float z, int ax, int ay, int az);
