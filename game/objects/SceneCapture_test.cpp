@@ -145,17 +145,7 @@ protected:
         return f;
     }
 
-    bool ScreenOf(float x, float y, float z, int& sx, int& sy) const
-    {
-        auto t = OMediaCameraTransform::from_angles(GameViewPort->x, GameViewPort->y, GameViewPort->z,
-                                                    GameViewPort->anglex, GameViewPort->angley, GameViewPort->anglez);
-        float fx, fy;
-        if (!omt_EyeToScreen(t.world_to_eye(OMedia3DVector(x, y, z, 1)), W, H, fx, fy))
-            return false;
-        sx = int(fx);
-        sy = int(fy);
-        return sx >= 0 && sy >= 0 && sx < W && sy < H;
-    }
+    bool ScreenOf(float x, float y, float z, int& sx, int& sy) const { return mGame->screen_of(x, y, z, sx, sy); }
 
     int W = 0, H = 0;
     std::filesystem::path mOld;

@@ -1,11 +1,14 @@
 #include "tests/driver/HeadlessGame.h"
 
+#include "game/app/BuildDefaults.h"
+#include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
 #include "game/engine/Gfx.h"
 #include "toolkit/app/OMediaEvents.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
 #include "toolkit/render/OMediaCapture.h"
+#include "toolkit/scene/OMediaSceneMath.h"
 #include "toolkit/video/OMediaWindow.h"
 
 HeadlessGame::HeadlessGame()
@@ -53,4 +56,18 @@ bool HeadlessGame::capture_png(const std::string& path) const
 {
     OMediaCanvas frame;
     return capture(frame) && omt_WriteCapturePNG(frame, path);
+}
+
+bool HeadlessGame::screen_of(float x, float y, float z, int& sx, int& sy) const
+{
+    if (!GameViewPort)
+        return false;
+    auto t = OMediaCameraTransform::from_angles(GameViewPort->x, GameViewPort->y, GameViewPort->z,
+                                                GameViewPort->anglex, GameViewPort->angley, GameViewPort->anglez);
+    float fx, fy;
+    if (!omt_EyeToScreen(t.world_to_eye(OMedia3DVector(x, y, z, 1)), ScreenWidth, ScreenHeight, fx, fy))
+        return false;
+    sx = int(fx);
+    sy = int(fy);
+    return sx >= 0 && sy >= 0 && sx < ScreenWidth && sy < ScreenHeight;
 }

@@ -32,6 +32,9 @@ public:
     bool capture(OMediaCanvas& out) const;
     /// The last frame as a PNG file at a plain path. False on failure.
     bool capture_png(const std::string& path) const;
+    /// The pixel where a world point lands for the current camera and mode (y down). False when
+    /// the point is behind the camera or off the screen.
+    bool screen_of(float x, float y, float z, int& sx, int& sy) const;
 
     bool loop_would_run() const { return mLoop; }
     platform::VirtualClock& clock() { return mClock; }
