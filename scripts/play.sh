@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh play
-cmake --preset release > /dev/null
-cmake --build --preset release
+cmake --preset play > /dev/null
+cmake --build --preset play
 program=game
 [ "${1:-}" = soft ] && program=game_soft
-exec "build/release/bin/$program"
+exec "build/play/bin/$program"
