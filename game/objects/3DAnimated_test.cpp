@@ -285,23 +285,25 @@ TEST_F(C3DAnimatedTest, hasCollisionDecidesCollisionAndPhysicsOnShowAndHide)
     struct Case {
         int32_t hasCollision;
         bool show;
-        bool collision, physics;  // after, starting from (true, true) when hiding, (false, false) when showing
+        bool before;              // collision and physics before the call
+        bool collision, physics;  // after
     } cases[] = {
-        {-1, true, false, false}, {-1, false, true, true}, {0, true, false, false},
-        {0, false, false, false}, {1, true, true, true},   {7, true, true, true},  {1, false, false, false},
+        {-1, true, false, false, false}, {-1, false, true, true, true}, {-1, true, true, true, true},
+        {0, true, false, false, false},  {0, true, true, false, false}, {0, false, true, false, false},
+        {1, true, false, true, true},    {7, true, false, true, true},  {1, false, true, false, false},
     };
     for (const Case& c : cases) {
         CBoxFigure o;
         o.HasCollision = c.hasCollision;
-        o.SetCollisionEnabled(!c.show);
-        o.SetPhysicsActive(!c.show);
+        o.SetCollisionEnabled(c.before);
+        o.SetPhysicsActive(c.before);
         if (c.show)
             o.hide();
         const int ready = o.Ready;
         o.ShowObject(c.show);
         EXPECT_EQ(o.hidden(), !c.show);
-        EXPECT_EQ(o.GetCollisionEnabled(), c.collision) << c.hasCollision << c.show;
-        EXPECT_EQ(o.GetPhysicsActive(), c.physics) << c.hasCollision << c.show;
+        EXPECT_EQ(o.GetCollisionEnabled(), c.collision) << c.hasCollision << c.show << c.before;
+        EXPECT_EQ(o.GetPhysicsActive(), c.physics) << c.hasCollision << c.show << c.before;
         EXPECT_EQ(o.Ready, ready + (c.show ? 1 : 0));
     }
 }
