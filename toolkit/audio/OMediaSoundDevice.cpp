@@ -26,17 +26,12 @@ std::shared_ptr<OMediaSoundDevice> OMediaSoundDevice::open_default()
     if (!d)
         return nullptr;
     const ALCint attrs[] = {ALC_MONO_SOURCES, kSources, ALC_STEREO_SOURCES, kSources, 0};
-    ALCcontext* c = alcCreateContext(d, attrs);
-    if (!c) {
-        alcCloseDevice(d);
-        return nullptr;
+    std::shared_ptr<OMediaSoundDevice> out = with_context(d, attrs);
+    if (out) {
+        ALCint rate = 0;
+        alcGetIntegerv(d, ALC_FREQUENCY, 1, &rate);
+        out->mRate = rate;
     }
-    std::shared_ptr<OMediaSoundDevice> out(new OMediaSoundDevice);
-    out->mDevice = d;
-    out->mContext = c;
-    ALCint rate = 0;
-    alcGetIntegerv(d, ALC_FREQUENCY, 1, &rate);
-    out->mRate = rate;
     return out;
 }
 
@@ -62,16 +57,24 @@ std::shared_ptr<OMediaSoundDevice> OMediaSoundDevice::open_loopback(int rate)
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                             ALC_FREQUENCY, rate, ALC_HRTF_SOFT, ALC_FALSE,
                             ALC_MONO_SOURCES, kSources, ALC_STEREO_SOURCES, kSources, 0};
-    ALCcontext* c = alcCreateContext(d, attrs);
+    std::shared_ptr<OMediaSoundDevice> out = with_context(d, attrs);
+    if (out) {
+        out->mLoopback = true;
+        out->mRate = rate;
+    }
+    return out;
+}
+
+std::shared_ptr<OMediaSoundDevice> OMediaSoundDevice::with_context(void* device, const int* attrs)
+{
+    ALCcontext* c = alcCreateContext(dev(device), attrs);
     if (!c) {
-        alcCloseDevice(d);
+        alcCloseDevice(dev(device));
         return nullptr;
     }
     std::shared_ptr<OMediaSoundDevice> out(new OMediaSoundDevice);
-    out->mDevice = d;
+    out->mDevice = device;
     out->mContext = c;
-    out->mLoopback = true;
-    out->mRate = rate;
     return out;
 }
 

@@ -28,6 +28,8 @@ public:
 
 private:
     OMediaSoundDevice() = default;
+    /// A context with these attributes on an opened device; without one the device is closed.
+    static std::shared_ptr<OMediaSoundDevice> with_context(void* device, const int* attrs);
     void* mDevice = nullptr;   // ALCdevice*
     void* mContext = nullptr;  // ALCcontext*
     bool mLoopback = false;
