@@ -34,8 +34,6 @@ protected:
     }
 };
 
-int ImageWidth(const OMediaCanvasElement& e) { return e.get_canvas() ? e.get_canvas()->get_width() : 0; }
-
 void Name(char (&field)[kTextFieldSize], const char* text) { std::snprintf(field, sizeof field, "%s", text); }
 }  // namespace
 

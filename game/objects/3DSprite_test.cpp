@@ -26,8 +26,6 @@ protected:
         WritePng("png/leaf.png", 5, 1, 0xff00ff00);
     }
 };
-
-int ImageWidth(const OMediaCanvasElement& e) { return e.get_canvas() ? e.get_canvas()->get_width() : 0; }
 }  // namespace
 
 TEST_F(C3DSpriteTest, constructionRegistersTheSpritePropertiesAfterTheTaskOnes)

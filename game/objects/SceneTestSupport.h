@@ -20,6 +20,7 @@
 #include "game/physics/Physics.h"
 #include "tests/driver/TraceCapture.h"
 #include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/scene/OMediaCanvasElement.h"
 
 namespace scene_test {
 
@@ -41,6 +42,9 @@ public:
     }
     std::vector<Contact> contacts;
 };
+
+/// The width of an element's image (0 without one): test canvases are told apart by it.
+inline int ImageWidth(const OMediaCanvasElement& e) { return e.get_canvas() ? e.get_canvas()->get_width() : 0; }
 
 /// One vertex in the exporter's axes (z up).
 struct AseV {
