@@ -7,6 +7,7 @@
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
 #include "game/objects/TaskObject.h"
+#include "game/physics/Physics.h"
 #include "tests/driver/HeadlessGame.h"
 #include "toolkit/scene/OMediaLayer.h"
 
@@ -156,4 +157,27 @@ TEST(FrameObjects, aDroppedFrameReachesNoObject)
     g.pass(1.0);
     g.pass(0.0);
     EXPECT_EQ(o->heard, "");
+}
+
+TEST(FrameObjects, pausingStopsTheFallButNotTheUpdates)
+{
+    HeadlessGame g;
+    auto* o = new CFrameProbe;
+    o->SetDesignPosition(0, 1000, 0);
+    CPhysics::Add3DObject(o);  // no terrain: it falls freely under gravity
+    struct Step {
+        bool paused;
+        bool falls;
+    } steps[] = {{false, true}, {true, false}, {true, false}, {false, true}};
+    for (const Step& s : steps) {
+        PauseNeverSet = 0;
+        GamePaused = s.paused ? 1 : 0;
+        float before = o->GetPosition().y;
+        o->heard.clear();
+        g.pass(0.02);
+        EXPECT_EQ(o->GetPosition().y < before, s.falls) << "paused " << s.paused;
+        EXPECT_EQ(o->heard, "UPR") << "paused " << s.paused;  // updates run either way
+    }
+    GamePaused = 0;
+    PauseNeverSet = 1;
 }
