@@ -1,27 +1,15 @@
 #include "game/app/DebugLog.h"
 
 #include <cstdarg>
-#include <cstdio>
 
-namespace {
-DebugLogSink sSink = nullptr;
-void* sContext = nullptr;
-}  // namespace
+#include "toolkit/core/OMediaTrace.h"
 
-void SetDebugLogSink(DebugLogSink sink, void* context)
-{
-    sSink = sink;
-    sContext = context;
-}
+void SetDebugLogSink(DebugLogSink sink, void* context) { omt_SetTraceSink(sink, context); }
 
 void DebugLog(const char* format, ...)
 {
-    if (!sSink)
-        return;
-    char line[1024];  // on the stack: tracing in the frame must not allocate
     va_list args;
     va_start(args, format);
-    vsnprintf(line, sizeof line, format, args);
+    omt_VTrace(format, args);
     va_end(args);
-    sSink(sContext, line);
 }

@@ -1,5 +1,5 @@
-// The trace sink. Every trace of the program goes through DebugLog; the shipped programs install
-// no sink, so traces cost one branch and never reach the player. Tests install a sink to read them.
+// The game's trace. DebugLog writes to the toolkit's one trace sink, so game and toolkit traces
+// arrive together; the shipped programs install no sink, so traces never reach the player.
 #pragma once
 
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

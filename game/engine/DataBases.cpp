@@ -13,14 +13,11 @@
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaSound.h"
-#include "toolkit/assets/OMediaTrace.h"
 #include "toolkit/io/OMediaFileStream.h"
 
 namespace {
 std::vector<DatabaseRecord> sLevel;
 std::vector<DatabaseRecord> sPermanent;
-
-void ForwardTrace(void*, const char* line) { DebugLog("%s", line); }
 
 // Names come from level files: a plain name or a subfolder of "omt", never an escape from it.
 bool IsPlainName(const char* name)
@@ -79,7 +76,6 @@ void Close(DatabaseRecord& r)
 
 void InitDatabaseTypes()
 {
-    omt_SetTraceSink(ForwardTrace, nullptr);
     OMediaDataBase::set_cache_size(32000000);
     OMediaDataBase::register_object(ommt_Shape, [] { return static_cast<OMediaDBObject*>(new OMedia3DShape); });
     OMediaDataBase::register_object(ommt_Material, [] { return static_cast<OMediaDBObject*>(new OMedia3DMaterial); });
@@ -101,8 +97,6 @@ OMediaDataBase* InitDatabase(OMediaFileStream* stream)
 {
     if (!stream || !stream->isopen())
         return nullptr;
-    if (!omt_GetTraceSink())
-        omt_SetTraceSink(ForwardTrace, nullptr);
     auto* db = new OMediaDataBase(stream);
     if (!db->is_valid()) {
         // A file that is not a database counts as missing.

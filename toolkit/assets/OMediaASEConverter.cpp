@@ -6,7 +6,7 @@
 #include <map>
 
 #include "toolkit/assets/OMediaDataBase.h"
-#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/io/OMediaFileStream.h"
 #include "toolkit/io/OMediaStreamOperators.h"
 

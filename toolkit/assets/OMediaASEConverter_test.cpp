@@ -1,7 +1,7 @@
 #include "toolkit/assets/OMediaASEConverter.h"
 
 #include "toolkit/assets/OMediaDataBase.h"
-#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/io/OMediaFileStream.h"
 #include "toolkit/io/OMediaStreamOperators.h"
 

@@ -12,7 +12,7 @@
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaOmtIndex.h"
 #include "toolkit/assets/OMediaSound.h"
-#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/io/OMediaFileStream.h"
 #include "toolkit/io/OMediaStreamOperators.h"
 

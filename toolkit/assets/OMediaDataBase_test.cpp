@@ -8,7 +8,7 @@
 #include "toolkit/assets/OMediaOmtIndex.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
-#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/io/OMediaStreamOperators.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "toolkit/assets/OMediaSound.h"
-#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
 
 namespace {

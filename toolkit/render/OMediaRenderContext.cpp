@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "toolkit/assets/OMediaCanvas.h"
-#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/render/OMediaGL.h"
 
 // ---- GL entry points

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/render/OMediaGLRenderer.h"
 #include "toolkit/video/OMediaWindow.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "toolkit/app/OMediaEvents.h"
-#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/render/OMediaGLRenderer.h"
 #include "toolkit/scene/OMediaViewPort.h"
 #include "toolkit/video/OMediaMouseCursor.h"

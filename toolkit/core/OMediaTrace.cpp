@@ -1,4 +1,4 @@
-#include "toolkit/assets/OMediaTrace.h"
+#include "toolkit/core/OMediaTrace.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -16,14 +16,19 @@ void omt_SetTraceSink(omt_TraceSink sink, void* context)
 
 omt_TraceSink omt_GetTraceSink() { return gSink; }
 
+void omt_VTrace(const char* format, va_list args)
+{
+    if (!gSink || !format)
+        return;
+    char line[1024];  // on the stack: tracing in the frame must not allocate
+    std::vsnprintf(line, sizeof line, format, args);
+    gSink(gContext, line);
+}
+
 void omt_Trace(const char* format, ...)
 {
-    if (!gSink)
-        return;
-    char line[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    omt_VTrace(format, args);
     va_end(args);
-    gSink(gContext, line);
 }
