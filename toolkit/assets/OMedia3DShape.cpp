@@ -12,6 +12,8 @@ constexpr uint32_t kMeshVersion = 1;
 constexpr uint64_t kVertexBytes = 12;            // x, y, z
 constexpr uint64_t kPolygonHeadBytes = 2 + 4 + 12 + 4;  // flags, material, normal, corner count
 constexpr uint64_t kCornerBytes = 12;            // vertex, u, v
+
+bool Finite(float a, float b, float c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
 }  // namespace
 
 float OMedia3DBox::value(int i) const
@@ -211,6 +213,10 @@ bool OMedia3DShape::read_mesh(OMediaStreamOperators& in, std::vector<int32_t>& m
     }
     if (!in.good())
         return fail("vertices cut short");
+    // A NaN or infinity would poison the bounds, the renderer's clipping and the collision tests.
+    for (size_t i = 0; i < mVertices.size(); ++i)
+        if (!Finite(mVertices[i].x, mVertices[i].y, mVertices[i].z))
+            return fail("vertex " + std::to_string(i) + " is not finite");
     mPolygons.resize(np);
     materialIds.resize(np, -1);
     for (uint32_t i = 0; i < np; ++i) {
@@ -222,6 +228,8 @@ bool OMedia3DShape::read_mesh(OMediaStreamOperators& in, std::vector<int32_t>& m
         in >> flags >> mat >> nx >> ny >> nz >> nc;
         if (!in.good())
             return fail("polygon " + std::to_string(i) + " cut short");
+        if (!Finite(nx, ny, nz))
+            return fail("polygon " + std::to_string(i) + " normal is not finite");
         if (nc > kMaxCorners || nc > in.bytes_left() / kCornerBytes)
             return fail("polygon " + std::to_string(i) + " corner count " + std::to_string(nc) + " too large");
         p.set_flags(flags);
@@ -232,6 +240,8 @@ bool OMedia3DShape::read_mesh(OMediaStreamOperators& in, std::vector<int32_t>& m
             in >> c.vertex >> c.u >> c.v;
             if (c.vertex >= nv)
                 return fail("polygon " + std::to_string(i) + " vertex index " + std::to_string(c.vertex) + " out of range");
+            if (!Finite(c.u, c.v, 0))
+                return fail("polygon " + std::to_string(i) + " u, v not finite");
         }
         if (!in.good())
             return fail("polygon " + std::to_string(i) + " corners cut short");

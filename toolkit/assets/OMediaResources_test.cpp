@@ -212,6 +212,32 @@ TEST(OMedia3DShape, meshWithHugeCountsOrBadIndexIsRefusedBeforeAllocating)
     }
 }
 
+TEST(OMedia3DShape, meshWithAValueThatIsNoFiniteNumberIsRefused)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    // One triangle; `slot` picks the value to spoil: 0..8 the vertices, 9..11 the normal, 12..17 u, v.
+    for (float bad : {nan, inf, -inf}) {
+        for (int slot = 0; slot < 18; ++slot) {
+            float v[18] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 0, 1};
+            v[slot] = bad;
+            OMediaMemStream m;
+            m << omt_FourCCFrom("TPMS") << uint32_t(1) << uint32_t(3) << uint32_t(1);
+            for (int i = 0; i < 9; ++i)
+                m << v[i];
+            m << uint16_t(0) << int32_t(-1) << v[9] << v[10] << v[11] << uint32_t(3);
+            for (uint32_t c = 0; c < 3; ++c)
+                m << c << v[12 + 2 * c] << v[13 + 2 * c];
+            m.setposition(0);
+            OMedia3DShape s;
+            std::vector<int32_t> ids;
+            std::string why;
+            EXPECT_FALSE(s.read_mesh(m, ids, &why)) << "value " << slot << " = " << bad;
+            EXPECT_TRUE(s.vertices().empty());
+            EXPECT_NE(why.find("finite"), std::string::npos) << why;
+        }
+    }
+}
+
 TEST(OMediaSound, wavRoundTripForEachLayout)
 {
     struct Case {
