@@ -327,3 +327,29 @@ TEST(OMediaOmtIndex, blendFactorsOutOfRangeAreClampedAndOnesThatAreNoNumberIgnor
         EXPECT_EQ(m.get_blend_dest(), c.dest) << c.value;
     }
 }
+
+TEST(OMediaOmtIndex, coloursOutsideZeroToOneAndValuesThatAreNoFiniteNumberAreRefused)
+{
+    const struct {
+        const char* key;
+        const char* value;
+        bool good;
+    } cases[] = {
+        {"color", "0,1,0.5,1", true},      {"color", "1,1.5,0,0", false},  {"color", "1,0,-0.1,0", false},
+        {"color", "nan,0,0,0", false},     {"color", "1,0,0,inf", false},  {"color", "1,0,0,1e39", false},
+        {"period", "0.25", true},          {"period", "nan", false},       {"period", "inf", false},
+        {"period", "-inf", false},
+    };
+    for (const auto& c : cases) {
+        OMedia3DMaterial m;
+        int32_t texture = 0;
+        std::vector<std::string> problems;
+        EXPECT_EQ(omt_ReadMaterialAttributes({{c.key, c.value}}, m, texture, &problems), c.good) << c.key << "=" << c.value;
+        EXPECT_EQ(problems.empty(), c.good) << c.value;
+        if (!c.good) {
+            // A refused value leaves the setting as it was.
+            EXPECT_EQ(m.get_color(), OMediaFARGBColor()) << c.value;
+            EXPECT_EQ(m.get_anim_period(), 0.0f) << c.value;
+        }
+    }
+}

@@ -169,6 +169,15 @@ bool ParseFloats(const std::string& s, float* out, int n)
     return *p == '\0';
 }
 
+// Colour components are 0..1; NaN fails both comparisons.
+bool InUnitRange(const float* f, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!(f[i] >= 0.0f && f[i] <= 1.0f))
+            return false;
+    return true;
+}
+
 // A finite factor as an int; far values are cut before the conversion, which could not hold them.
 int BlendFactor(float f) { return int(std::clamp(f, -1.0f, float(omblendfc_Count))); }
 
@@ -197,7 +206,9 @@ bool omt_ReadMaterialAttributes(const std::map<std::string, std::string>& attrib
         const float* w = m.get_color_weights();
         bool good = true;
         if (key == "color")
-            (good = ParseFloats(value, f, 4)) ? m.set_color({f[0], f[1], f[2], f[3]}, w[0], w[1], w[2], w[3]) : void();
+            (good = ParseFloats(value, f, 4) && InUnitRange(f, 4))
+                ? m.set_color({f[0], f[1], f[2], f[3]}, w[0], w[1], w[2], w[3])
+                : void();
         else if (key == "weights")
             (good = ParseFloats(value, f, 4)) ? m.set_color(m.get_color(), f[0], f[1], f[2], f[3]) : void();
         else if (key == "blend")
@@ -211,7 +222,7 @@ bool omt_ReadMaterialAttributes(const std::map<std::string, std::string>& attrib
         else if (key == "flags")
             (good = ParseLong(value, n) && n >= 0 && n <= 0xFFFFFFFFL) ? m.set_flags(uint32_t(n)) : void();
         else if (key == "period")
-            (good = ParseFloats(value, f, 1)) ? m.set_anim_period(f[0]) : void();
+            (good = ParseFloats(value, f, 1) && std::isfinite(f[0])) ? m.set_anim_period(f[0]) : void();
         else if (key == "texture")
             (good = ParseLong(value, n) && n >= INT32_MIN && n <= INT32_MAX) ? void(textureId = int32_t(n)) : void();
         else
