@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -88,6 +89,10 @@ public:
 
     bool run(std::string& error)
     {
+        // Every export opens with a keyword; anything else (a picture, a wrong file) is refused
+        // here rather than read as an empty scene.
+        if (mLex.peek().kind != Token::Key)
+            fail("not an ASE file");
         while (mOk) {
             Token t = mLex.next();
             if (t.kind == Token::End)
@@ -198,10 +203,21 @@ private:
         w.copy(buf, w.size());
         buf[w.size()] = '\0';
         char* end = nullptr;
-        v = std::strtof(buf, &end);
-        return end == buf + w.size();
+        const float f = std::strtof(buf, &end);
+        // NaN and infinities (also a number too large for a float) are no coordinates.
+        if (end != buf + w.size() || !std::isfinite(f))
+            return false;
+        v = f;
+        return true;
     }
-    bool readVector(OMedia3DVector& v) { return readFloat(v.x) && readFloat(v.y) && readFloat(v.z); }
+    bool readVector(OMedia3DVector& v)
+    {
+        OMedia3DVector r;
+        if (!(readFloat(r.x) && readFloat(r.y) && readFloat(r.z)))
+            return false;
+        v = r;
+        return true;
+    }
     // Count fields are believed only as far as the text left could hold them.
     long cappedCount(long n, size_t cap, size_t minBytesEach)
     {
@@ -218,16 +234,24 @@ private:
         mBudget -= k;
         return long(k);
     }
-    // "<key> index x y z" lines into `into`; an index outside it is ignored.
-    void pointList(std::string_view key, std::vector<OMedia3DVector>& into, int depth)
+    // "<key> index x y z" lines into `into`; a line that cannot be read or whose index lies outside
+    // is ignored. `given` (when not null, sized like `into`) marks the slots filled; `bad` counts
+    // the lines ignored.
+    void pointList(std::string_view key, std::vector<OMedia3DVector>& into, int depth,
+                   std::vector<uint8_t>* given = nullptr, size_t* bad = nullptr)
     {
         block([&](std::string_view k) {
             if (k != key)
                 return false;
             long i = -1;
             OMedia3DVector p;
-            if (readLong(i) && readVector(p) && i >= 0 && size_t(i) < into.size())
+            if (readLong(i) && readVector(p) && i >= 0 && size_t(i) < into.size()) {
                 into[size_t(i)] = p;
+                if (given)
+                    (*given)[size_t(i)] = 1;
+            } else if (bad) {
+                ++*bad;
+            }
             return true;
         }, depth);
     }
@@ -294,13 +318,17 @@ private:
             return;
         }
         OMediaASEObject obj;
+        bool meshBad = false;
+        std::string why;
+        std::vector<std::string> badFrames;
         block([&](std::string_view k) {
             if (k == "*NODE_NAME") {
                 std::string_view w;
                 if (word(w))
                     obj.name = std::string(w);
             } else if (k == "*MESH") {
-                mesh(obj.mesh, 2);
+                if (!mesh(obj.mesh, 2, why))
+                    meshBad = true;
             } else if (k == "*MESH_ANIMATION") {
                 block([&](std::string_view ak) {
                     if (ak != "*MESH")
@@ -310,7 +338,12 @@ private:
                         return true;
                     }
                     obj.frames.emplace_back();
-                    mesh(obj.frames.back(), 3);
+                    std::string frameWhy;
+                    if (!mesh(obj.frames.back(), 3, frameWhy)) {
+                        // Emptied, the frame is skipped with the others of its index.
+                        obj.frames.back().vertices.clear();
+                        badFrames.push_back("frame " + std::to_string(obj.frames.size() - 1) + ", " + frameWhy);
+                    }
                     return true;
                 }, 2);
             } else if (k == "*MATERIAL_REF") {
@@ -322,21 +355,38 @@ private:
             }
             return true;
         }, 1);
-        if (mOk)
-            mOut.objects.push_back(std::move(obj));
+        if (!mOk)
+            return;
+        for (const std::string& f : badFrames)
+            omt_Trace("ASE %s: %s, the frame is skipped", obj.name.c_str(), f.c_str());
+        // Vertices the list leaves out would sit at the origin and draw the faces wrong: the
+        // object goes, the others of the file stay.
+        if (meshBad) {
+            omt_Trace("ASE %s: %s, the object is dropped", obj.name.c_str(), why.c_str());
+            return;
+        }
+        mOut.objects.push_back(std::move(obj));
     }
 
-    void mesh(OMediaASEMesh& m, int depth)
+    // False (`why` says how) when the vertex list disagrees with *MESH_NUMVERTEX: a slot left
+    // out, or a line that is unreadable, not finite or past the count.
+    bool mesh(OMediaASEMesh& m, int depth, std::string& why)
     {
-        long numFaces = 0, numTVFaces = 0;
+        long numFaces = 0, numTVFaces = 0, numVertex = 0;
+        const size_t line = mLex.line();
+        std::vector<uint8_t> given;
+        size_t badLines = 0;
         block([&](std::string_view k) {
             long v = 0;
             if (k == "*TIMEVALUE") {
                 if (readLong(v))
                     m.time = v;
             } else if (k == "*MESH_NUMVERTEX") {
-                if (readLong(v))
+                if (readLong(v)) {
+                    numVertex = v;
                     m.vertices.assign(size_t(claim(cappedCount(v, OMedia3DShape::kMaxVertices, 16))), OMedia3DVector());
+                    given.assign(m.vertices.size(), 0);
+                }
             } else if (k == "*MESH_NUMFACES") {
                 if (readLong(v))
                     numFaces = cappedCount(v, OMedia3DShape::kMaxPolygons, 16);
@@ -349,7 +399,7 @@ private:
                     m.tfaces.assign(size_t(numTVFaces), {0, 0, 0});
                 }
             } else if (k == "*MESH_VERTEX_LIST") {
-                pointList("*MESH_VERTEX", m.vertices, depth + 1);
+                pointList("*MESH_VERTEX", m.vertices, depth + 1, &given, &badLines);
             } else if (k == "*MESH_FACE_LIST") {
                 block([&](std::string_view fk) {
                     if (fk == "*MESH_FACE") {
@@ -396,6 +446,14 @@ private:
             }
             return true;
         }, depth);
+        const size_t filled = size_t(std::count(given.begin(), given.end(), uint8_t(1)));
+        if (long(filled) == numVertex && badLines == 0)
+            return true;
+        why = "line " + std::to_string(line) + ": the mesh gives " + std::to_string(filled) + " of its " +
+              std::to_string(std::max(numVertex, 0L)) + " vertices";
+        if (badLines)
+            why += " and " + std::to_string(badLines) + " vertex lines unreadable or past the count";
+        return false;
     }
 
     // *MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 0
@@ -536,7 +594,7 @@ bool OMediaASEConverter::build_shape(const OMediaASEFile& file, OMedia3DShape& s
         }
     }
     shape.compute_bounds();
-    return !verts.empty();
+    return !shape.polygons().empty();
 }
 
 OMedia3DMorphSequence OMediaASEConverter::build_sequence(const OMediaASEFile& file, uint32_t vertexCount,

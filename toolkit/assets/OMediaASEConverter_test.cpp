@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -193,6 +194,8 @@ TEST(ASEConverter, hostileCountsAndIndicesDoNotAllocateOrReachOutside)
                                                 "*MESH_FACE_LIST { *MESH_FACE 0: A: -1 B: 1 C: 2 } } }",
          3, 0},
         {"texture face past the texture vertices", Scene() + "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 1 "
+                                                             "*MESH_VERTEX_LIST { *MESH_VERTEX 0 0 0 0 "
+                                                             "*MESH_VERTEX 1 1 0 0 *MESH_VERTEX 2 0 1 0 } "
                                                              "*MESH_FACE_LIST { *MESH_FACE 0: A: 0 B: 1 C: 2 } "
                                                              "*MESH_NUMTVERTEX 1 *MESH_TVERTLIST { *MESH_TVERT 0 0.5 0.5 0 } "
                                                              "*MESH_NUMTVFACES 1 *MESH_TFACELIST { *MESH_TFACE 0 0 7 0 } } }",
@@ -325,4 +328,162 @@ TEST(ASEConverter, parsedFilesAreCachedByPath)
     EXPECT_NE(OMediaASEConverter::parse_file(path), nullptr);
     OMediaASEConverter::clear_cache();
     fs::remove_all(dir);
+}
+
+namespace {
+// A raised floor triangle (exporter z = 5) whose vertex list is written as given: `count` for
+// *MESH_NUMVERTEX, then the lines, then one face 0 1 2.
+std::string RawObject(const std::string& name, long count, const std::string& vertexLines, long time = 0)
+{
+    return "*GEOMOBJECT { *NODE_NAME \"" + name + "\" " + "*MESH { *TIMEVALUE " + std::to_string(time) +
+           " *MESH_NUMVERTEX " + std::to_string(count) + " *MESH_NUMFACES 1 *MESH_VERTEX_LIST { " + vertexLines +
+           " } *MESH_FACE_LIST { *MESH_FACE 0: A: 0 B: 1 C: 2 *MESH_MTLID 0 } } }\n";
+}
+const char* kRaisedLines = "*MESH_VERTEX 0 0 0 5 *MESH_VERTEX 1 10 0 5 *MESH_VERTEX 2 0 10 5";
+}  // namespace
+
+TEST(ASEConverter, aVertexListThatDisagreesWithItsCountDropsTheObjectWithATrace)
+{
+    const struct {
+        const char* what;
+        long count;
+        std::string lines;
+    } cases[] = {
+        {"count one too high", 4, kRaisedLines},
+        {"a line past the count", 3, "*MESH_VERTEX 0 0 0 5 *MESH_VERTEX 1 10 0 5 *MESH_VERTEX 5 0 10 5"},
+        {"a line that is no number", 3, "*MESH_VERTEX 0 0 0 5 *MESH_VERTEX 1 10 0 5 *MESH_VERTEX 2 0 ten 5"},
+        {"not a number", 3, "*MESH_VERTEX 0 0 0 5 *MESH_VERTEX 1 nan 0 5 *MESH_VERTEX 2 0 10 5"},
+        {"infinite", 3, "*MESH_VERTEX 0 0 0 5 *MESH_VERTEX 1 10 0 5 *MESH_VERTEX 2 0 inf 5"},
+        {"minus infinite", 3, "*MESH_VERTEX 0 -INF 0 5 *MESH_VERTEX 1 10 0 5 *MESH_VERTEX 2 0 10 5"},
+        {"too large for a float", 3, "*MESH_VERTEX 0 1e39 0 5 *MESH_VERTEX 1 10 0 5 *MESH_VERTEX 2 0 10 5"},
+    };
+    for (const auto& c : cases) {
+        TraceLines t;
+        // Alone: no geometry at all.
+        OMediaASEFile f;
+        ASSERT_TRUE(OMediaASEConverter::parse(Scene() + RawObject("bad", c.count, c.lines), f)) << c.what;
+        OMedia3DShape s;
+        std::vector<int32_t> ids;
+        EXPECT_FALSE(OMediaASEConverter::build_shape(f, s, ids)) << c.what;
+        ASSERT_FALSE(t.lines.empty()) << c.what;
+        EXPECT_NE(t.lines[0].find("ASE bad:"), std::string::npos) << c.what << ": " << t.lines[0];
+        EXPECT_NE(t.lines[0].find("vertices"), std::string::npos) << c.what << ": " << t.lines[0];
+
+        // Beside a good object: the good one alone, its bounds free of phantoms at the origin.
+        ASSERT_TRUE(OMediaASEConverter::parse(Scene() + RawObject("bad", c.count, c.lines) +
+                                                  RawObject("good", 3, kRaisedLines),
+                                              f))
+            << c.what;
+        ASSERT_TRUE(OMediaASEConverter::build_shape(f, s, ids)) << c.what;
+        EXPECT_EQ(s.vertices().size(), 3u) << c.what;
+        EXPECT_EQ(s.get_num_polygons(), 1u) << c.what;
+        EXPECT_FLOAT_EQ(s.get_bounding_box().miny, 5.0f) << c.what;
+        for (const OMedia3DVector& v : s.vertices())
+            EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) << c.what;
+    }
+}
+
+TEST(ASEConverter, anAnimatedObjectWhoseCountIsOneTooHighIsRefusedNotSilentlyStill)
+{
+    std::string anim;
+    for (int k = 0; k < 3; ++k)
+        anim += "*MESH { *TIMEVALUE " + std::to_string(k * 800) + " *MESH_NUMVERTEX 3 *MESH_VERTEX_LIST { " +
+                kRaisedLines + " } }\n";
+    std::string text = Scene() + "*GEOMOBJECT { *NODE_NAME \"walker\" *MESH { *MESH_NUMVERTEX 4 *MESH_NUMFACES 1 "
+                                 "*MESH_VERTEX_LIST { " +
+                       kRaisedLines + " } *MESH_FACE_LIST { *MESH_FACE 0: A: 0 B: 1 C: 2 } } *MESH_ANIMATION { " +
+                       anim + "} }";
+    TraceLines t;
+    OMediaDataBase db;
+    omt_Ref<OMedia3DShape> shape;
+    EXPECT_FALSE(Import(db, text, shape, 2));
+    EXPECT_FALSE(shape);
+    EXPECT_EQ(db.entries().size(), 0u);
+    ASSERT_FALSE(t.lines.empty());
+    EXPECT_NE(t.lines[0].find("3 of its 4 vertices"), std::string::npos) << t.lines[0];
+}
+
+TEST(ASEConverter, aFrameWhoseVertexListDisagreesIsSkippedAndTheOthersKept)
+{
+    std::string anim;
+    for (int k = 0; k < 4; ++k) {
+        std::string lines = k == 2 ? "*MESH_VERTEX 0 0 0 5 *MESH_VERTEX 1 10 0 5" : kRaisedLines;
+        anim += "*MESH { *TIMEVALUE " + std::to_string(k * 800) + " *MESH_NUMVERTEX 3 *MESH_VERTEX_LIST { " + lines +
+                " } }\n";
+    }
+    std::string text = Scene() + "*GEOMOBJECT { *NODE_NAME \"walker\" *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 1 "
+                                 "*MESH_VERTEX_LIST { " +
+                       kRaisedLines + " } *MESH_FACE_LIST { *MESH_FACE 0: A: 0 B: 1 C: 2 } } *MESH_ANIMATION { " +
+                       anim + "} }";
+    TraceLines t;
+    OMediaASEFile f;
+    ASSERT_TRUE(OMediaASEConverter::parse(text, f));
+    OMedia3DMorphSequence seq = OMediaASEConverter::build_sequence(f, 3, "walk");
+    EXPECT_EQ(seq.get_frame_count(), 3);
+    for (const OMedia3DMorphFrame& fr : seq.frames)
+        for (const OMedia3DVector& v : fr.vertices)
+            EXPECT_FLOAT_EQ(v.y, 5.0f);  // no phantom at the origin
+    ASSERT_FALSE(t.lines.empty());
+    EXPECT_NE(t.lines[0].find("ASE walker: frame 2, line "), std::string::npos) << t.lines[0];
+    EXPECT_NE(t.lines[0].find("gives 2 of its 3 vertices, the frame is skipped"), std::string::npos) << t.lines[0];
+}
+
+TEST(ASEConverter, aShapeWithoutOneValidPolygonIsRefused)
+{
+    const struct {
+        const char* what;
+        std::string faces;
+    } cases[] = {
+        {"every face past the vertices", "*MESH_FACE 0: A: 0 B: 1 C: 7 *MESH_FACE 1: A: 9 B: 1 C: 2"},
+        {"no faces at all", ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = Scene() + "*GEOMOBJECT { *NODE_NAME \"x\" *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 2 "
+                                     "*MESH_VERTEX_LIST { " +
+                           kRaisedLines + " } *MESH_FACE_LIST { " + c.faces + " } } }";
+        OMediaASEFile f;
+        ASSERT_TRUE(OMediaASEConverter::parse(text, f)) << c.what;
+        OMedia3DShape s;
+        std::vector<int32_t> ids;
+        EXPECT_FALSE(OMediaASEConverter::build_shape(f, s, ids)) << c.what;
+        OMediaDataBase db;
+        omt_Ref<OMedia3DShape> shape;
+        EXPECT_FALSE(Import(db, text, shape, 2)) << c.what;
+        EXPECT_EQ(db.entries().size(), 0u) << c.what;
+    }
+}
+
+TEST(ASEConverter, nonFiniteNormalsAndTextureVerticesAreNotTaken)
+{
+    std::string text = Scene() + "*GEOMOBJECT { *NODE_NAME \"x\" *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 1 "
+                                 "*MESH_VERTEX_LIST { " +
+                       std::string(kRaisedLines) +
+                       " } *MESH_FACE_LIST { *MESH_FACE 0: A: 0 B: 1 C: 2 } "
+                       "*MESH_NUMTVERTEX 1 *MESH_TVERTLIST { *MESH_TVERT 0 nan inf 0 } "
+                       "*MESH_NUMTVFACES 1 *MESH_TFACELIST { *MESH_TFACE 0 0 0 0 } "
+                       "*MESH_NORMALS { *MESH_FACENORMAL 0 nan 0 1 } } }";
+    OMediaASEFile f;
+    ASSERT_TRUE(OMediaASEConverter::parse(text, f));
+    OMedia3DShape s;
+    std::vector<int32_t> ids;
+    ASSERT_TRUE(OMediaASEConverter::build_shape(f, s, ids));
+    ASSERT_EQ(s.get_num_polygons(), 1u);
+    EXPECT_NEAR(s.polygons()[0].get_normal().y, 1.0f, 1e-5f);  // from the winding
+    for (const OMedia3DPolygonCorner& c : s.polygons()[0].corners)
+        EXPECT_TRUE(std::isfinite(c.u) && std::isfinite(c.v));
+}
+
+TEST(ASEConverter, bytesThatAreNoASETextAreRefusedAsSuch)
+{
+    const std::string cases[] = {
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+        "",
+        "hello *GEOMOBJECT { }",
+    };
+    for (const std::string& text : cases) {
+        OMediaASEFile f;
+        std::string why;
+        EXPECT_FALSE(OMediaASEConverter::parse(text, f, &why)) << text;
+        EXPECT_NE(why.find("not an ASE file"), std::string::npos) << why;
+    }
 }
