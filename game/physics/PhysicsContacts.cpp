@@ -98,48 +98,11 @@ bool lineHitsGrid(const CPolyGrid& grid, const OMedia3DVector& from, const OMedi
 
 // ---- contacts
 
-void CheckTouches(float dt)
-{
-    (void)dt;
-    SListWalk walk;
-    for (size_t i = 0; i < ObjectList.size(); ++i) {
-        CGameObject* a = ObjectList[i];
-        if (!a || !a->GetCollisionEnabled())
-            continue;
-        for (size_t j = i; j < ObjectList.size() && ObjectList[i] == a; ++j) {
-            CGameObject* b = ObjectList[j];
-            if (!b || b == a || !b->GetCollisionEnabled())
-                continue;
-            if (!a->CanCollideWith(b) || !b->CanCollideWith(a))
-                continue;
-            bool touch;
-            if (a->GetCollisionKind() == kMeshCollision) {
-                touch = MeshTouches(a, b);
-            } else if (b->GetCollisionKind() == kMeshCollision) {
-                touch = MeshTouches(b, a);
-            } else {
-                OMedia3DVector between = b->GetPosition() - a->GetPosition();
-                const float d = between.quick_magnitude();
-                touch = d < a->GetRadius() + b->GetRadius() && !listed(a->NoCollisionList, b);
-                if (touch) {
-                    a->Bump(b, d);
-                    b->Bump(a, d);
-                }
-            }
-            if (touch) {
-                touchOrTouching(a, b);
-                touchOrTouching(b, a);
-            } else {
-                if (a->IsTouching(b))
-                    a->UnTouch(b);
-                if (b->IsTouching(a))
-                    b->UnTouch(a);
-            }
-        }
-    }
-}
-
-bool MeshTouches(CGameObject* m, CGameObject* b)
+namespace {
+// The contact test of a sphere object b against mesh object m's box. `paired` answers whether
+// both are still in the world; a HitSurface that deletes m ends the test at once.
+template <class Paired>
+bool meshTouches(CGameObject* m, CGameObject* b, const Paired& paired)
 {
     if (!m || !b || !b->GetCollidesWithWorld())
         return false;
@@ -171,8 +134,11 @@ bool MeshTouches(CGameObject* m, CGameObject* b)
         OMedia3DVector n = (c1 - c0).cross(c2 - c0);
         n.normalize();
         n.w = 0;
-        if (SphereTriangleContact(c0, c2, c1, n, p, t, rB, true, precise))
+        if (SphereTriangleContact(c0, c2, c1, n, p, t, rB, true, precise)) {
             b->HitSurface(n);
+            if (!paired())
+                return false;
+        }
     }
     if (SweepContext.faceBound == -1.0f && !(SweepContext.edgeBound < rB))
         return false;
@@ -183,6 +149,61 @@ bool MeshTouches(CGameObject* m, CGameObject* b)
     SlideAgainstWorld(b, p, move, false);
     b->SetPosition4(p.x, p.y, p.z, p.w);
     return true;
+}
+}  // namespace
+
+void CheckTouches(float dt)
+{
+    (void)dt;
+    SListWalk walk;
+    for (size_t i = 0; i < ObjectList.size(); ++i) {
+        CGameObject* a = ObjectList[i];
+        if (!a || !a->GetCollisionEnabled())
+            continue;
+        for (size_t j = i; j < ObjectList.size() && ObjectList[i] == a; ++j) {
+            CGameObject* b = ObjectList[j];
+            if (!b || b == a || !b->GetCollisionEnabled())
+                continue;
+            // Any callback may delete either object or take it out of the world (its entry
+            // becomes a hole): the pair then ends before the next call.
+            const auto paired = [&] { return j < ObjectList.size() && ObjectList[i] == a && ObjectList[j] == b; };
+            if (!a->CanCollideWith(b) || !paired() || !b->CanCollideWith(a) || !paired())
+                continue;
+            bool touch;
+            if (a->GetCollisionKind() == kMeshCollision) {
+                touch = meshTouches(a, b, paired);
+            } else if (b->GetCollisionKind() == kMeshCollision) {
+                touch = meshTouches(b, a, paired);
+            } else {
+                OMedia3DVector between = b->GetPosition() - a->GetPosition();
+                const float d = between.quick_magnitude();
+                touch = d < a->GetRadius() + b->GetRadius() && !listed(a->NoCollisionList, b);
+                if (touch) {
+                    a->Bump(b, d);
+                    if (!paired())
+                        continue;
+                    b->Bump(a, d);
+                }
+            }
+            if (!paired())
+                continue;
+            if (touch) {
+                touchOrTouching(a, b);
+                if (paired())
+                    touchOrTouching(b, a);
+            } else {
+                if (a->IsTouching(b))
+                    a->UnTouch(b);
+                if (paired() && b->IsTouching(a))
+                    b->UnTouch(a);
+            }
+        }
+    }
+}
+
+bool MeshTouches(CGameObject* m, CGameObject* b)
+{
+    return meshTouches(m, b, [] { return true; });
 }
 
 // ---- ray tests

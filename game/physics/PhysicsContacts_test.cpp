@@ -22,9 +22,10 @@ protected:
         ResetWorld();
     }
 
-    CRecorder& Sphere(const char* name, OMedia3DVector position, float radius)
+    template <class T = CRecorder>
+    T& Sphere(const char* name, OMedia3DVector position, float radius)
     {
-        auto* o = new CRecorder(name);
+        auto* o = new T(name);
         objects.emplace_back(o);
         o->SetDesignRadius(radius);
         o->SetDesignPosition(position.x, position.y, position.z);
@@ -34,9 +35,10 @@ protected:
         return *o;
     }
     // A mesh object whose box runs from -half to +half about its position.
-    CRecorder& Mesh(const char* name, OMedia3DVector position, float half, bool intangible)
+    template <class T = CRecorder>
+    T& Mesh(const char* name, OMedia3DVector position, float half, bool intangible)
     {
-        auto* o = new CRecorder(name);
+        auto* o = new T(name);
         objects.emplace_back(o);
         o->SetCollisionKind(2);
         o->SetDesignRadius(half * 1.7320508f);
@@ -54,7 +56,58 @@ protected:
         return EventLog();
     }
 
+public:
+    // Deletes one of the objects made above, as an owner may at any time.
+    void Destroy(CGameObject* victim)
+    {
+        for (auto& o : objects)
+            if (o.get() == victim)
+                o.reset();
+    }
+
+protected:
     std::vector<std::unique_ptr<CGameObject>> objects;
+};
+
+// Deletes its victim from the named callback, as something that destroys what it runs into.
+class CDestroyer : public CRecorder {
+public:
+    using CRecorder::CRecorder;
+
+    std::string When;  // "Bump", "Touched", "UnTouch" or "HitSurface"
+    CGameObject* Victim = nullptr;
+    ContactPass* Owner = nullptr;
+
+    void Bump(CGameObject* other, float distance) override
+    {
+        CRecorder::Bump(other, distance);
+        strike("Bump");
+    }
+    void Touched(CGameObject* other) override
+    {
+        CRecorder::Touched(other);
+        strike("Touched");
+    }
+    void UnTouch(CGameObject* other) override
+    {
+        CRecorder::UnTouch(other);
+        strike("UnTouch");
+    }
+    void HitSurface(const OMedia3DVector& normal) override
+    {
+        CRecorder::HitSurface(normal);
+        strike("HitSurface");
+    }
+
+private:
+    void strike(const char* what)
+    {
+        if (!Victim || When != what)
+            return;
+        CGameObject* victim = Victim;
+        Victim = nullptr;
+        Owner->Destroy(victim);
+    }
 };
 
 // ---- spheres
@@ -148,7 +201,91 @@ TEST_F(ContactPass, overlappingActiveSpheresArePushedApart)
     EXPECT_FLOAT_EQ(b.GetVelocity().x, 25);
 }
 
+// A callback that deletes its partner ends the pair at once: neither object hears another call
+// for it, and the rest of the pass goes on. C overlaps both A and B.
+struct DeletionCase {
+    const char* when;
+    bool firstDeletesSecond;  // A deletes B, else B deletes A
+    Log log;
+};
+
+class PartnerDeleted : public ContactPass, public ::testing::WithParamInterface<DeletionCase> {};
+
+TEST_P(PartnerDeleted, inTheContactPassEndsThePairAndNothingElse)
+{
+    const DeletionCase& c = GetParam();
+    CDestroyer& a = Sphere<CDestroyer>("A", Pt(0, 0, 0), 10);
+    CDestroyer& b = Sphere<CDestroyer>("B", Pt(15, 0, 0), 10);
+    Sphere("C", Pt(7.5f, 0, 0), 10);
+    CDestroyer& killer = c.firstDeletesSecond ? a : b;
+    killer.Owner = this;
+    killer.Victim = c.firstDeletesSecond ? static_cast<CGameObject*>(&b) : &a;
+    if (std::string(c.when) == "UnTouch") {
+        Pass();
+        a.DisableCollisionWith(&b);  // A and B stop touching where they stand
+    }
+    killer.When = c.when;
+    EXPECT_EQ(Pass(), c.log);
+    EXPECT_EQ(killer.Victim, nullptr) << "the victim was deleted";
+    EXPECT_EQ(CPhysics::ObjectList.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ContactPass, PartnerDeleted,
+    ::testing::Values(
+        DeletionCase{"Bump", true, {"A.Bump(B)", "A.Bump(C)", "C.Bump(A)", "A.Touched(C)", "C.Touched(A)"}},
+        DeletionCase{"Bump", false,
+                     {"A.Bump(B)", "B.Bump(A)", "B.Bump(C)", "C.Bump(B)", "B.Touched(C)", "C.Touched(B)"}},
+        DeletionCase{"Touched", true,
+                     {"A.Bump(B)", "B.Bump(A)", "A.Touched(B)", "A.Bump(C)", "C.Bump(A)", "A.Touched(C)", "C.Touched(A)"}},
+        DeletionCase{"Touched", false,
+                     {"A.Bump(B)", "B.Bump(A)", "A.Touched(B)", "B.Touched(A)", "B.Bump(C)", "C.Bump(B)",
+                      "B.Touched(C)", "C.Touched(B)"}},
+        DeletionCase{"UnTouch", true, {"A.UnTouch(B)", "A.Bump(C)", "C.Bump(A)", "A.Touching(C)", "C.Touching(A)"}},
+        DeletionCase{"UnTouch", false,
+                     {"A.UnTouch(B)", "B.UnTouch(A)", "B.Bump(C)", "C.Bump(B)", "B.Touching(C)", "C.Touching(B)"}}));
+
 // ---- mesh objects
+
+struct MeshDeletionCase {
+    const char* why;
+    bool sphereFirst;     // the sphere comes before the mesh object in the list
+    bool sphereDeletes;   // the sphere deletes the mesh object, else the other way round
+    const char* when;
+    Log log;
+};
+
+class MeshPartnerDeleted : public ContactPass, public ::testing::WithParamInterface<MeshDeletionCase> {};
+
+TEST_P(MeshPartnerDeleted, endsThePairAtOnce)
+{
+    const MeshDeletionCase& c = GetParam();
+    CDestroyer* s = nullptr;
+    CDestroyer* m = nullptr;
+    if (c.sphereFirst)
+        s = &Sphere<CDestroyer>("S", Pt(55, 20, 10), 10);  // 5 units into the +x face
+    m = &Mesh<CDestroyer>("M", Pt(0, 0, 0), 50, false);
+    if (!c.sphereFirst)
+        s = &Sphere<CDestroyer>("S", Pt(55, 20, 10), 10);
+    CDestroyer& killer = c.sphereDeletes ? *s : *m;
+    killer.Owner = this;
+    killer.Victim = c.sphereDeletes ? static_cast<CGameObject*>(m) : s;
+    killer.When = c.when;
+    EXPECT_EQ(Pass(), c.log) << c.why;
+    EXPECT_EQ(killer.Victim, nullptr) << c.why;
+    EXPECT_EQ(CPhysics::ObjectList, std::vector<CGameObject*>{&killer}) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ContactPass, MeshPartnerDeleted,
+    ::testing::Values(
+        MeshDeletionCase{"the box is deleted by the sphere it stops", true, true, "HitSurface", {"S.HitSurface"}},
+        MeshDeletionCase{"the box is deleted by the sphere it stops, box first", false, true, "HitSurface",
+                         {"S.HitSurface"}},
+        MeshDeletionCase{"the sphere, listed first, deletes the box it touches", true, true, "Touched",
+                         {"S.HitSurface", "S.Touched(M)"}},
+        MeshDeletionCase{"the box, listed first, deletes the sphere it touches", false, false, "Touched",
+                         {"S.HitSurface", "M.Touched(S)"}}));
 
 TEST_F(ContactPass, twoMeshObjectsTouchByTheirSpheresAndStayPut)
 {
