@@ -15,6 +15,7 @@ void omt_SetTraceSink(omt_TraceSink sink, void* context)
 }
 
 omt_TraceSink omt_GetTraceSink() { return gSink; }
+void* omt_GetTraceContext() { return gContext; }
 
 void omt_VTrace(const char* format, va_list args)
 {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaOmtIndex.h"
 #include "toolkit/assets/OMediaSound.h"
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/io/OMediaFileStream.h"
 
 namespace omtpack {
@@ -58,6 +60,42 @@ std::string Join(const std::string& folder, const std::string& rel)
     if (rel.empty() || rel[0] == '/' || folder.empty())
         return rel;
     return (fs::path(folder) / rel).string();
+}
+
+// While one manifest item is packed, the toolkit's traces (a face dropped by the converter) are
+// its warnings; the sink that was installed before comes back afterwards.
+class TracesAsWarnings {
+public:
+    explicit TracesAsWarnings(std::vector<std::string>& lines)
+        : mLines(lines), mSink(omt_GetTraceSink()), mContext(omt_GetTraceContext())
+    {
+        omt_SetTraceSink([](void* c, const char* line) { static_cast<TracesAsWarnings*>(c)->mLines.push_back(line); },
+                         this);
+    }
+    ~TracesAsWarnings() { omt_SetTraceSink(mSink, mContext); }
+    TracesAsWarnings(const TracesAsWarnings&) = delete;
+    TracesAsWarnings& operator=(const TracesAsWarnings&) = delete;
+
+private:
+    std::vector<std::string>& mLines;
+    omt_TraceSink mSink;
+    void* mContext;
+};
+
+// The folder a file is written into, made when missing.
+bool MakeFolderFor(const std::string& file, std::string* error)
+{
+    const fs::path parent = fs::path(file).parent_path();
+    if (parent.empty())
+        return true;
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec || !fs::is_directory(parent)) {
+        if (error)
+            *error = "cannot make the folder " + parent.string() + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    return true;
 }
 
 // Turns manifest attributes into a material the writer can store, checking each value.
@@ -128,6 +166,62 @@ bool ParseManifest(const std::string& text, const std::string& folder, Manifest&
     return true;
 }
 
+namespace {
+// One item into `writer`; false with `why` on a bad item.
+bool PackItem(const Manifest& manifest, const ManifestItem& item, const std::set<int32_t>& canvases,
+              const std::set<int32_t>& materials, OMediaOmtWriter& writer,
+              const std::function<void(const std::string&)>& warn, std::string& why)
+{
+    auto fail = [&](const std::string& text) {
+        why = text;
+        return false;
+    };
+    std::string path = Join(manifest.folder, item.source);
+    std::string bytes, problem;
+    if (item.kind != "material" && !ReadFile(path, bytes))
+        return fail("cannot read " + path);
+    if (item.kind == "canvas") {
+        OMediaCanvas c;
+        if (!c.decode_png(bytes.data(), bytes.size(), &problem))
+            return fail(path + ": " + problem);
+        // The source bytes are stored as they are: re-encoding could only lose ancillary data.
+        OMediaDBEntry e{ommt_Canvas, item.id, item.name, "Canv/" + std::to_string(item.id) + ".png", {}};
+        e.attributes["size"] = std::to_string(c.get_width()) + "x" + std::to_string(c.get_height());
+        if (!writer.add_entry(std::move(e), bytes))
+            return fail("cannot add canvas");
+    } else if (item.kind == "sound") {
+        OMediaSound s;
+        if (!s.decode_wav(bytes.data(), bytes.size(), &problem))
+            return fail(path + ": " + problem);
+        if (!writer.add_sound(item.id, item.name, s))
+            return fail("cannot add sound");
+    } else if (item.kind == "material") {
+        OMedia3DMaterial m;
+        int32_t texture = -1;
+        if (!MaterialFrom(item, m, texture, problem))
+            return fail(problem);
+        if (texture >= 0 && !canvases.count(texture))
+            warn("texture " + std::to_string(texture) + " is not in this database");
+        if (!writer.add_material(item.id, item.name, m, texture))
+            return fail("cannot add material");
+    } else if (item.kind == "shape") {
+        OMediaASEFile ase;
+        if (!OMediaASEConverter::parse(bytes, ase, &problem))
+            return fail(path + ": " + problem);
+        OMedia3DShape shape;
+        std::vector<int32_t> mtl;
+        if (!OMediaASEConverter::build_shape(ase, shape, mtl))
+            return fail(path + ": no polygon");
+        for (int32_t id : std::set<int32_t>(mtl.begin(), mtl.end()))
+            if (!materials.count(id))
+                warn("faces use material " + std::to_string(id) + ", which is not in this database");
+        if (!writer.add_shape(item.id, item.name, shape, &mtl))
+            return fail("cannot add shape");
+    }
+    return true;
+}
+}  // namespace
+
 bool PackManifest(const Manifest& manifest, OMediaOmtWriter& writer, std::vector<std::string>* warnings,
                   std::string* error)
 {
@@ -138,57 +232,25 @@ bool PackManifest(const Manifest& manifest, OMediaOmtWriter& writer, std::vector
         if (item.kind == "material")
             materials.insert(item.id);
     }
-    auto warn = [&](const ManifestItem& item, const std::string& why) {
-        if (warnings)
-            warnings->push_back("manifest line " + std::to_string(item.line) + ": " + why);
-    };
     for (const ManifestItem& item : manifest.items) {
-        auto fail = [&](const std::string& why) {
-            if (error)
-                *error = "manifest line " + std::to_string(item.line) + ": " + why;
-            return false;
+        const std::string where = "manifest line " + std::to_string(item.line) + ": ";
+        auto warn = [&](const std::string& why) {
+            if (warnings)
+                warnings->push_back(where + why);
         };
-        std::string path = Join(manifest.folder, item.source);
-        std::string bytes, why;
-        if (item.kind != "material" && !ReadFile(path, bytes))
-            return fail("cannot read " + path);
-        if (item.kind == "canvas") {
-            OMediaCanvas c;
-            if (!c.decode_png(bytes.data(), bytes.size(), &why))
-                return fail(path + ": " + why);
-            // The source bytes are stored as they are: re-encoding could only lose ancillary data.
-            OMediaDBEntry e{ommt_Canvas, item.id, item.name, "Canv/" + std::to_string(item.id) + ".png", {}};
-            e.attributes["size"] = std::to_string(c.get_width()) + "x" + std::to_string(c.get_height());
-            if (!writer.add_entry(std::move(e), bytes))
-                return fail("cannot add canvas");
-        } else if (item.kind == "sound") {
-            OMediaSound s;
-            if (!s.decode_wav(bytes.data(), bytes.size(), &why))
-                return fail(path + ": " + why);
-            if (!writer.add_sound(item.id, item.name, s))
-                return fail("cannot add sound");
-        } else if (item.kind == "material") {
-            OMedia3DMaterial m;
-            int32_t texture = -1;
-            if (!MaterialFrom(item, m, texture, why))
-                return fail(why);
-            if (texture >= 0 && !canvases.count(texture))
-                warn(item, "texture " + std::to_string(texture) + " is not in this database");
-            if (!writer.add_material(item.id, item.name, m, texture))
-                return fail("cannot add material");
-        } else if (item.kind == "shape") {
-            OMediaASEFile ase;
-            if (!OMediaASEConverter::parse(bytes, ase, &why))
-                return fail(path + ": " + why);
-            OMedia3DShape shape;
-            std::vector<int32_t> mtl;
-            if (!OMediaASEConverter::build_shape(ase, shape, mtl))
-                return fail(path + ": no geometry");
-            for (int32_t id : std::set<int32_t>(mtl.begin(), mtl.end()))
-                if (!materials.count(id))
-                    warn(item, "faces use material " + std::to_string(id) + ", which is not in this database");
-            if (!writer.add_shape(item.id, item.name, shape, &mtl))
-                return fail("cannot add shape");
+        std::vector<std::string> traces;
+        std::string why;
+        bool ok;
+        {
+            TracesAsWarnings collect(traces);
+            ok = PackItem(manifest, item, canvases, materials, writer, warn, why);
+        }
+        for (const std::string& t : traces)
+            warn(t);
+        if (!ok) {
+            if (error)
+                *error = where + why;
+            return false;
         }
     }
     return true;
@@ -208,15 +270,14 @@ bool Build(const std::string& manifestPath, const std::string& outputOverride, s
         return false;
     OMediaOmtWriter w;
     std::vector<std::string> warnings;
-    if (!PackManifest(m, w, &warnings, error))
-        return false;
+    const bool packed = PackManifest(m, w, &warnings, error);
+    // Also when packing stops: the warnings often say why.
     for (const std::string& s : warnings)
         log << "warning: " << s << "\n";
+    if (!packed)
+        return false;
     std::string out = outputOverride.empty() ? Join(folder, m.output) : outputOverride;
-    std::error_code ec;
-    if (fs::path(out).has_parent_path())
-        fs::create_directories(fs::path(out).parent_path(), ec);
-    if (!w.write_to_file(out, error))
+    if (!MakeFolderFor(out, error) || !w.write_to_file(out, error))
         return false;
     log << out << ": " << w.size() << " objects\n";
     return true;
@@ -229,6 +290,12 @@ bool OpenArchive(const std::string& omtPath, std::unique_ptr<OMediaDataBase>& db
     if (!f.open(omt_FileMode::Read)) {
         if (error)
             *error = "cannot open " + omtPath;
+        return false;
+    }
+    // An empty stream makes a valid, empty database in memory; a file must be an archive.
+    if (f.getsize() == 0) {
+        if (error)
+            *error = omtPath + ": empty file, not an .omt archive";
         return false;
     }
     db = std::make_unique<OMediaDataBase>(&f);
@@ -300,6 +367,8 @@ bool Extract(const std::string& omtPath, const std::string& type, int32_t id, co
         if (!read)
             return fail("payload " + e->path + " missing or unreadable");
     }
+    if (!MakeFolderFor(outPath, error))
+        return false;
     std::ofstream out(outPath, std::ios::binary);
     out.write(bytes.data(), std::streamsize(bytes.size()));
     if (!out)
@@ -311,14 +380,18 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
     std::vector<std::string> a(argv + 1, argv + argc);
     std::string error;
-    auto usage = [&] {
-        err << "usage: omtpack build MANIFEST [-o OUT]\n"
-               "       omtpack list FILE.omt\n"
-               "       omtpack extract FILE.omt TYPE ID OUT\n";
+    auto usage = [&](std::ostream& to) {
+        to << "usage: omtpack build MANIFEST [-o OUT]\n"
+              "       omtpack list FILE.omt\n"
+              "       omtpack extract FILE.omt TYPE ID OUT\n";
         return 2;
     };
+    if (a.size() == 1 && a[0] == "--help") {
+        usage(out);
+        return 0;
+    }
     if (a.empty())
-        return usage();
+        return usage(err);
     bool ok = false;
     if (a[0] == "build" && (a.size() == 2 || (a.size() == 4 && a[2] == "-o"))) {
         ok = Build(a[1], a.size() == 4 ? a[3] : "", out, &error);
@@ -326,11 +399,13 @@ int Main(int argc, char** argv, std::ostream& out, std::ostream& err)
         ok = List(a[1], out, &error);
     } else if (a[0] == "extract" && a.size() == 5) {
         int32_t id = 0;
-        if (!ParseId(a[3], id))
-            return usage();
+        if (!ParseId(a[3], id)) {
+            err << "omtpack: bad ID " << a[3] << ": a 32-bit decimal number\n";
+            return usage(err);
+        }
         ok = Extract(a[1], a[2], id, a[4], &error);
     } else {
-        return usage();
+        return usage(err);
     }
     if (!ok) {
         err << "omtpack: " << error << "\n";

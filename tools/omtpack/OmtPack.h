@@ -37,19 +37,24 @@ struct Manifest {
 bool ParseManifest(const std::string& text, const std::string& folder, Manifest& out, std::string* error);
 
 /// Adds the manifest's items to `writer`, reading their sources. Warnings (a material that names
-/// a texture the manifest lacks, a shape face whose material is missing) go to `warnings`.
+/// a texture the manifest lacks, a shape face whose material is missing, and whatever the toolkit
+/// traces while an item is read: a face or object the converter drops) go to `warnings`, also
+/// when a later item stops the packing.
 bool PackManifest(const Manifest& manifest, OMediaOmtWriter& writer, std::vector<std::string>* warnings,
                   std::string* error);
 
-/// build: reads MANIFEST, writes its output (or `outputOverride` when not empty).
+/// build: reads MANIFEST, writes its output (or `outputOverride` when not empty), making the
+/// output's folder when missing. Warnings go to `log` as "warning: ..." lines.
 bool Build(const std::string& manifestPath, const std::string& outputOverride, std::ostream& log, std::string* error);
 /// list: one line per object, in stored order, as index.txt has it.
 bool List(const std::string& omtPath, std::ostream& out, std::string* error);
-/// extract: the payload of TYPE ID (a material: its attributes, one key=value a line).
+/// extract: the payload of TYPE ID (a material: its attributes, one key=value a line), making
+/// the output's folder when missing as build does.
 bool Extract(const std::string& omtPath, const std::string& type, int32_t id, const std::string& outPath,
              std::string* error);
 
-/// The command line: omtpack build MANIFEST [-o OUT] | list FILE.omt | extract FILE.omt TYPE ID OUT.
+/// The command line: omtpack build MANIFEST [-o OUT] | list FILE.omt | extract FILE.omt TYPE ID OUT
+/// | --help. 0 done (--help prints the usage to `out`), 1 failed, 2 bad arguments.
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 }  // namespace omtpack

@@ -12,6 +12,7 @@
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaOmtIndex.h"
 #include "toolkit/assets/OMediaSound.h"
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/io/OMediaFileStream.h"
 
 namespace fs = std::filesystem;
@@ -127,8 +128,10 @@ TEST_F(OmtPackTest, problemsAreReportedWithTheirLine)
         {"sound that is not one", "output o.omt\nsound 1 a src/water.png\n", "line 2"},
         {"bad material value", "output o.omt\nmaterial 1 a color=red\n", "bad material attribute color=red"},
         {"unknown material key", "output o.omt\nmaterial 1 a shiny=1\n", "shiny"},
-        {"shape that is not ASE", "output o.omt\nshape 0 a src/water.png\n", "line 2"},
+        {"shape that is not ASE", "output o.omt\nshape 0 a src/water.png\n", "not an ASE file"},
+        {"shape without a polygon", "output o.omt\nshape 0 a src/nofaces.ase\n", "line 2"},
     };
+    write("src/nofaces.ase", "*GEOMOBJECT { *MESH { *MESH_NUMVERTEX 1 *MESH_VERTEX_LIST { *MESH_VERTEX 0 1 2 3 } } }");
     for (const Case& c : cases) {
         write("bad.txt", c.manifest);
         std::ostringstream log;
@@ -179,4 +182,99 @@ TEST_F(OmtPackTest, theSameManifestBuildsTheSameBytes)
     std::ifstream a(path("a.omt"), std::ios::binary), b(path("b.omt"), std::ios::binary);
     std::string sa((std::istreambuf_iterator<char>(a)), {}), sb((std::istreambuf_iterator<char>(b)), {});
     EXPECT_EQ(sa, sb);
+}
+
+TEST_F(OmtPackTest, theConvertersTracesBecomeWarningsOfTheirLine)
+{
+    // One face past the vertices (dropped) and one object whose count is one too high (dropped).
+    write("src/odd.ase", std::string(kFloorAse) +
+                             "*GEOMOBJECT { *NODE_NAME \"extra\" *MESH { *MESH_NUMVERTEX 4 *MESH_NUMFACES 2 "
+                             "*MESH_VERTEX_LIST { *MESH_VERTEX 0 0 0 0 *MESH_VERTEX 1 1 0 0 *MESH_VERTEX 2 0 1 0 } "
+                             "*MESH_FACE_LIST { *MESH_FACE 0: A: 0 B: 1 C: 2 } } }\n"
+                             "*GEOMOBJECT { *NODE_NAME \"wall\" *MESH { *MESH_NUMVERTEX 3 *MESH_NUMFACES 2 "
+                             "*MESH_VERTEX_LIST { *MESH_VERTEX 0 0 0 0 *MESH_VERTEX 1 1 0 0 *MESH_VERTEX 2 0 0 1 } "
+                             "*MESH_FACE_LIST { *MESH_FACE 0: A: 0 B: 1 C: 2 *MESH_MTLID 100 "
+                             "*MESH_FACE 1: A: 0 B: 1 C: 9 *MESH_MTLID 100 } } }\n");
+    write("odd.txt", "output odd.omt\nmaterial 100 m\nshape 0 odd src/odd.ase\n");
+    struct Keep {
+        int calls = 0;
+    } keep;
+    omt_SetTraceSink([](void* c, const char*) { ++static_cast<Keep*>(c)->calls; }, &keep);
+    std::ostringstream log;
+    std::string error;
+    ASSERT_TRUE(omtpack::Build(path("odd.txt"), "", log, &error)) << error;
+    EXPECT_NE(log.str().find("warning: manifest line 3: ASE extra: line 17: the mesh gives 3 of its 4 vertices"),
+              std::string::npos)
+        << log.str();
+    EXPECT_NE(log.str().find("warning: manifest line 3: ASE wall: face 1 names a vertex past 3"), std::string::npos)
+        << log.str();
+    // The caller's sink is back in place and heard nothing of it.
+    EXPECT_EQ(keep.calls, 0);
+    omt_Trace("after");
+    EXPECT_EQ(keep.calls, 1);
+    omt_SetTraceSink(nullptr, nullptr);
+
+    OMediaFileStream f(path("odd.omt"));
+    ASSERT_TRUE(f.open());
+    OMediaDataBase db(&f);
+    ASSERT_NE(db.get_shape(0), nullptr);
+    EXPECT_EQ(db.get_shape(0)->get_num_polygons(), 2u);
+}
+
+TEST_F(OmtPackTest, commandLineHelpBadArgumentsAndFilesThatAreNoDatabase)
+{
+    write("demo.txt", kManifest);
+    write("empty.omt", "");
+    write("text.omt", "just some text, no archive");
+    struct Result {
+        int code;
+        std::string out, err;
+    };
+    auto run = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "omtpack");
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        std::ostringstream out, err;
+        int code = omtpack::Main(int(argv.size()), argv.data(), out, err);
+        return Result{code, out.str(), err.str()};
+    };
+    Result help = run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("usage: omtpack build"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"list", path("empty.omt")}, 1, "empty"},
+        {{"list", path("text.omt")}, 1, "not an .omt archive"},
+        {{"extract", path("empty.omt"), "Canv", "1", path("o.png")}, 1, "empty"},
+        {{"extract", path("x.omt"), "Canv", "twelve", path("o.png")}, 2, "bad ID twelve"},
+        {{"extract", path("x.omt"), "Canv", "12x", path("o.png")}, 2, "bad ID 12x"},
+    };
+    for (const auto& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args[0] << " " << c.args[c.args.size() > 3 ? 3 : 1];
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(OmtPackTest, buildAndExtractBothMakeTheirOutputFolder)
+{
+    write("demo.txt", kManifest);
+    std::ostringstream log;
+    std::string error;
+    ASSERT_TRUE(omtpack::Build(path("demo.txt"), path("new/deeper/x.omt"), log, &error)) << error;
+    ASSERT_TRUE(omtpack::Extract(path("new/deeper/x.omt"), "Canv", 805, path("out2/png/water.png"), &error)) << error;
+    EXPECT_TRUE(fs::exists(path("out2/png/water.png")));
+
+    // A folder that cannot be made (a file stands in its way) is named, by both.
+    write("blocker", "a file");
+    EXPECT_FALSE(omtpack::Build(path("demo.txt"), path("blocker/x.omt"), log, &error));
+    EXPECT_NE(error.find("cannot make the folder"), std::string::npos) << error;
+    EXPECT_FALSE(omtpack::Extract(path("new/deeper/x.omt"), "Canv", 805, path("blocker/w.png"), &error));
+    EXPECT_NE(error.find("cannot make the folder"), std::string::npos) << error;
 }
