@@ -1,0 +1,431 @@
+#include "game/levels/ObjectFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/levels/GameType.h"
+#include "game/levels/LevelGames.h"
+#include "game/objects/3DCube.h"
+#include "game/objects/3DLight.h"
+#include "game/objects/3DPolygon.h"
+#include "game/objects/3DSky.h"
+#include "game/objects/3DSphere.h"
+#include "game/objects/3DSprite.h"
+#include "game/objects/3DTerrain.h"
+#include "game/objects/ObjectList.h"
+#include "game/objects/SceneTestSupport.h"
+#include "game/physics/Trigger.h"
+#include "game/physics/WayPoint.h"
+
+using namespace scene_test;
+
+namespace {
+
+int32_t Code(const std::string& s) { return int32_t((uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) |
+                                                    (uint32_t(uint8_t(s[2])) << 8) | uint32_t(uint8_t(s[3]))); }
+std::string Text(int32_t code)
+{
+    std::string s(4, ' ');
+    for (int i = 0; i < 4; ++i)
+        s[size_t(i)] = char((uint32_t(code) >> (24 - 8 * i)) & 0xFF);
+    return s;
+}
+std::vector<std::string> Words(const char* text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;)
+        w.push_back(s);
+    return w;
+}
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = char(std::toupper(uint8_t(c)));
+    return s;
+}
+std::string Pointer(const void* p)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%p", p);
+    return b;
+}
+
+// The codes of each family, as the level files know them.
+const char* const k3DCodes =
+    "3ABD 3AIO 3BIG 3BRA 3BUT 3CAR 3CHI 3CML 3CUB 3DAI 3DIG 3DIN 3DOR 3DUD 3DUS 3EMI 3EYE 3FAN 3FER 3FIS "
+    "3FLA 3FLE 3GAT 3GEY 3GIR 3GRE 3GRI 3GUA 3HAR 3HOO 3HYD 3JEE 3JFI 3KIT 3LAS 3LCO 3LUD 3MEG 3MER 3MOM "
+    "3MOV 3MUT 3NES 3OCT 3OLA 3OMT 3PC2 3PCA 3PEN 3PHO 3PIR 3POD 3RCK 3ROC 3ROK 3RUS 3SAI 3SBU 3SCD 3SCR "
+    "3SHR 3SKY 3SOL 3SPA 3SPH 3SPW 3SPY 3STA 3STE 3SUB 3SUM 3SUV 3SWI 3SWN 3TAN 3TEL 3TER 3TES 3TOB 3TOL "
+    "3TRA 3TRC 3TRO 3TRS 3TUR 3VAL 3VEH 3VRL 3WHE 3ZCA 3ZSH WAYP";
+const char* const kSpriteCodes =
+    "3AIT 3ANI 3ARR 3BAL 3BAS 3BPU 3BUB 3BUP 3BUS 3CAC 3CAM 3CHK 3CON 3COR 3FUE 3HEL 3LEA 3LIO 3MCA 3MEP "
+    "3MIN 3MUS 3PAS 3PAT 3PIC 3POL 3PRO 3PRX 3RED 3SM1 3SMO 3SOU 3SPR 3TAR 3TRE 3TRI LOAD STRT";
+const char* const kLightCodes = "3LIG TRIG TRIT";
+const char* const kGameCodes =
+    "LEV1 LEV2 LEV3 LEV4 LEV5 LEV6 LEV7 LV1A LV1B LV1C LV1D LV1E LV1F LV2A LV2B LV3A LV3B LV3C LV3D LV3E "
+    "LV4A LV4B LV4C LV4D LV5A LV5B VR01 VR02 VR03 VR04 VR05 VR06 VR07 VR08";
+const char* const kMenuCodes = "MELE";
+
+template <class T>
+bool Is(CGameObject* o) { return dynamic_cast<T*>(o) != nullptr; }
+
+// The classes the game has today: the last name in the type-name chain, and the class itself.
+struct Creatable {
+    const char* typeName;
+    bool (*is)(CGameObject*);
+    size_t size;
+};
+template <class T>
+Creatable Expect(const char* typeName) { return {typeName, &Is<T>, sizeof(T)}; }
+const std::map<std::string, Creatable> kCreatesToday = {
+    {"3CUB", Expect<C3DCube>("C3DCube")},
+    {"3SKY", Expect<C3DSky>("C3DSky")},
+    {"3SPH", Expect<C3DSphere>("C3DSphere")},
+    {"3TER", Expect<C3DTerrain>("C3DTerrain")},
+    {"WAYP", Expect<CWayPoint>("C3DSphere")},  // a waypoint has no type name of its own
+    {"3POL", Expect<C3DPolygon>("C3DPolygon")},
+    {"3SPR", Expect<C3DSprite>("C3DSprite")},
+    {"3LIG", Expect<C3DLight>("C3DLight")},
+    {"TRIG", Expect<CTrigger>("CTrigger")},
+    {"TRIT", Expect<CTriggerTimer>("CTriggerTimer")},
+};
+
+// The element type each family reaches.
+bool ElementOfFamily(ObjectFamily family, OMediaElement* e)
+{
+    switch (family) {
+    case ObjectFamily::Object3D: return dynamic_cast<OMedia3DMorphAnim*>(e) != nullptr;
+    case ObjectFamily::Sprite:
+    case ObjectFamily::MenuElement: return dynamic_cast<OMediaCanvasElement*>(e) != nullptr;
+    case ObjectFamily::Light: return dynamic_cast<OMediaLight*>(e) != nullptr;
+    case ObjectFamily::GameType: return e != nullptr;
+    }
+    return false;
+}
+
+class ObjectFactoryTest : public SceneTest {
+protected:
+    ObjectFactoryTest() : SceneTest("objectfactory") {}
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        ClearWayPoints();
+    }
+    void TearDown() override
+    {
+        SceneTest::TearDown();
+        ClearWayPoints();
+        CurrentGame = nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrStopsCleanly)
+{
+    const std::pair<const char*, ObjectFamily> families[] = {
+        {k3DCodes, ObjectFamily::Object3D}, {kSpriteCodes, ObjectFamily::Sprite}, {kLightCodes, ObjectFamily::Light},
+        {kGameCodes, ObjectFamily::GameType}, {kMenuCodes, ObjectFamily::MenuElement}};
+    const size_t counts[] = {92, 38, 3, 34, 1};
+    std::map<int32_t, ObjectFamily> expected;
+    for (size_t f = 0; f < std::size(families); ++f) {
+        const auto codes = Words(families[f].first);
+        EXPECT_EQ(codes.size(), counts[f]);
+        size_t inTable = 0;
+        for (const auto& e : FactoryTable())
+            inTable += e.family == families[f].second;
+        EXPECT_EQ(inTable, counts[f]) << "family " << f;
+        for (const auto& c : codes)
+            expected[Code(c)] = families[f].second;
+    }
+    ASSERT_EQ(FactoryTable().size(), 168u);
+    EXPECT_EQ(expected.size(), 168u);
+
+    std::set<int32_t> seen;
+    for (const FactoryEntry& e : FactoryTable()) {
+        const std::string code = Text(e.code);
+        SCOPED_TRACE(code + " " + e.className);
+        EXPECT_TRUE(seen.insert(e.code).second) << "listed twice";
+        ASSERT_TRUE(expected.count(e.code));
+        EXPECT_EQ(e.family, expected[e.code]);
+        EXPECT_EQ(FindFactoryEntry(e.code), &e);
+
+        const size_t before = CObjectList::Count();
+        mTrace.clear();
+        CGameObject* o = CreateObject(e.code);
+        const auto today = kCreatesToday.find(code);
+        if (today != kCreatesToday.end()) {
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->ObjectID, e.code);
+            const std::string chain = o->TypeName();
+            EXPECT_EQ(chain.substr(chain.rfind('_') + 1), Upper(today->second.typeName));
+            EXPECT_TRUE(today->second.is(o));
+            EXPECT_EQ(e.creator.size, today->second.size);
+            EXPECT_TRUE(mTrace.contains("CreateObject: " + Pointer(o) + " size " + std::to_string(e.creator.size) +
+                                        " " + e.className));
+
+            // Object to element and back, by the family.
+            CGameObject* object = o;
+            OMediaElement* element = nullptr;
+            ConvertObjectPointer(e.code, object, element);
+            EXPECT_EQ(element, dynamic_cast<OMediaElement*>(o));
+            EXPECT_TRUE(ElementOfFamily(e.family, element));
+            CGameObject* back = nullptr;
+            ConvertObjectPointer(e.code, back, element);
+            EXPECT_EQ(back, o);
+            delete o;
+        } else if (e.family == ObjectFamily::GameType) {
+            // The levels' own entry point makes them.
+            EXPECT_EQ(e.creator.make, &CreateLevelGame);
+            if (o) {
+                EXPECT_EQ(o->ObjectID, e.code);
+                EXPECT_TRUE(o->IsA(e.className));
+            }
+            // A level's set-up makes its terrain and sky too: all go, as at a level change.
+            UnInitObjects();
+            CurrentGame = nullptr;
+            continue;
+        } else {
+            EXPECT_EQ(o, nullptr) << "a class that is not in the game yet";
+            EXPECT_EQ(e.creator.make, nullptr);
+            EXPECT_TRUE(mTrace.contains("CreateObject: " + std::string(e.className) + " ('" + code +
+                                        "') is not in the game yet"));
+        }
+        EXPECT_EQ(CObjectList::Count(), before);
+    }
+}
+
+TEST_F(ObjectFactoryTest, spriteCodeMakesASpriteThatConvertsAsASprite)
+{
+    CGameObject* o = CreateObject(Code("3SPR"));
+    auto* sprite = dynamic_cast<C3DSprite*>(o);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(o, static_cast<CGameObject*>(sprite));
+    EXPECT_STREQ(o->TypeName(), "CGAMEOBJECT_C3DSPRITE");
+
+    CGameObject* object = o;
+    OMediaElement* element = nullptr;
+    ConvertObjectPointer(Code("3SPR"), object, element);
+    EXPECT_EQ(element, static_cast<OMediaElement*>(static_cast<OMediaCanvasElement*>(sprite)));
+    EXPECT_EQ(object, o);
+
+    CGameObject* back = nullptr;
+    ConvertObjectPointer(Code("3SPR"), back, element);
+    EXPECT_EQ(back, o);
+
+    // The code's family decides: a sprite is no 3-D object and no light.
+    for (const char* other : {"3SPH", "3LIG"}) {
+        SCOPED_TRACE(other);
+        OMediaElement* none = nullptr;
+        ConvertObjectPointer(Code(other), object, none);
+        EXPECT_EQ(none, nullptr);
+        CGameObject* nobody = nullptr;
+        ConvertObjectPointer(Code(other), nobody, element);
+        EXPECT_EQ(nobody, nullptr);
+    }
+    delete o;
+}
+
+TEST_F(ObjectFactoryTest, sphereCodeMakesASphereThatConvertsAsA3DObject)
+{
+    CGameObject* o = CreateObject(Code("3SPH"));
+    auto* sphere = dynamic_cast<C3DSphere*>(o);
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(dynamic_cast<CWayPoint*>(o), nullptr);
+    EXPECT_STREQ(o->TypeName(), "CGAMEOBJECT_C3DOBJECT_C3DSPHERE");
+    EXPECT_EQ(o->ObjectID, Code("3SPH"));
+
+    CGameObject* object = o;
+    OMediaElement* element = nullptr;
+    ConvertObjectPointer(Code("3SPH"), object, element);
+    EXPECT_EQ(element, static_cast<OMediaElement*>(static_cast<OMedia3DMorphAnim*>(sphere)));
+
+    OMediaElement* asSprite = nullptr;
+    ConvertObjectPointer(Code("3SPR"), object, asSprite);
+    EXPECT_EQ(asSprite, nullptr) << "a sphere is no sprite";
+    delete o;
+}
+
+TEST_F(ObjectFactoryTest, conversionChangesNothingWithBothPointersNeitherOrAnUnknownCode)
+{
+    auto* sprite = new C3DSprite;
+    CGameObject* const spriteObject = sprite;
+    OMediaElement* const spriteElement = static_cast<OMediaCanvasElement*>(sprite);
+    auto* cube = new C3DCube;
+    OMediaElement* const cubeElement = static_cast<OMedia3DMorphAnim*>(cube);
+
+    struct Case {
+        const char* what;
+        int32_t code;
+        CGameObject* object;
+        OMediaElement* element;
+    };
+    const Case cases[] = {
+        {"both set", Code("3SPR"), spriteObject, spriteElement},
+        {"both set, another object's element", Code("3SPR"), spriteObject, cubeElement},
+        {"both null", Code("3SPR"), nullptr, nullptr},
+        {"separator code, object only", kRegistrySeparator, spriteObject, nullptr},
+        {"separator code, element only", kRegistrySeparator, nullptr, spriteElement},
+        {"end code, object only", kRegistryEnd, spriteObject, nullptr},
+        {"code the factory never makes", Code("3OBJ"), nullptr, cubeElement},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGameObject* object = c.object;
+        OMediaElement* element = c.element;
+        ConvertObjectPointer(c.code, object, element);
+        EXPECT_EQ(object, c.object);
+        EXPECT_EQ(element, c.element);
+    }
+    delete sprite;
+    delete cube;
+}
+
+TEST_F(ObjectFactoryTest, unknownCodesMakeNothingAndSaySo)
+{
+    const char* const unknown[] = {"----", "3OBJ", "3PLA", "3FLY", "3SHA", "GAME", "MAIN", "EDIT", "3spr"};
+    const size_t before = CObjectList::Count();
+    for (const char* c : unknown) {
+        SCOPED_TRACE(c);
+        mTrace.clear();
+        EXPECT_EQ(FindFactoryEntry(Code(c)), nullptr);
+        EXPECT_EQ(CreateObject(Code(c)), nullptr);
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08X", unsigned(Code(c)));
+        EXPECT_TRUE(mTrace.contains(std::string("CreateObject: unknown type code '") + c + "' (" + hex + ")"));
+    }
+    mTrace.clear();
+    EXPECT_EQ(CreateObject(kRegistryEnd), nullptr);
+    EXPECT_TRUE(mTrace.contains("CreateObject: unknown type code '....' (0xFFFFFFFF)"));
+    EXPECT_EQ(CreateObject(0), nullptr);
+    EXPECT_EQ(CObjectList::Count(), before);
+}
+
+namespace {
+// An object whose allocation always fails.
+class CNoRoom : public CTaskObject {
+public:
+    static void* operator new(size_t) noexcept { return nullptr; }
+    static void operator delete(void*) noexcept {}
+};
+}  // namespace
+
+TEST_F(ObjectFactoryTest, aFailedAllocationGivesNull)
+{
+    const FactoryEntry entry{Code("NORM"), "CNoRoom", ObjectFamily::Object3D, Make<CNoRoom>()};
+    const size_t before = CObjectList::Count();
+    EXPECT_EQ(CreateObject(entry), nullptr);
+    EXPECT_TRUE(mTrace.contains("ERROR: CreateObject could not make CNoRoom ('NORM')"));
+    EXPECT_EQ(CObjectList::Count(), before);
+}
+
+TEST_F(ObjectFactoryTest, objectTypeRegistryListsEveryPlaceableTypeOnce)
+{
+    const auto reg = ObjectTypeRegistry();
+    ASSERT_EQ(reg.size(), 123u);
+    EXPECT_EQ(reg[0].code, Code("3MOM"));
+    EXPECT_STREQ(reg[0].name, "C3DMira");
+    EXPECT_EQ(reg[23].code, Code("3AIO"));
+    EXPECT_EQ(reg[24].code, Code("----"));
+    EXPECT_EQ(reg[24].code, kRegistrySeparator);
+    EXPECT_STREQ(reg[24].name, "-------");
+    EXPECT_EQ(reg[25].code, Code("3ABD"));
+    EXPECT_EQ(reg[121].code, Code("3BIG"));
+    EXPECT_EQ(reg.back().code, kRegistryEnd);
+    EXPECT_STREQ(reg.back().name, "");
+
+    // Rows 0 to 23 are the characters: the cast the editor lists first.
+    const std::set<std::string> characters = {"3MOM", "3GRE", "3CAR", "3RUS", "3OLA", "3TOB", "3EMI", "3NES",
+                                              "3BRA", "3DUS", "3GUA", "3SOL", "3SPY", "3MEG", "3LUD", "3VRL",
+                                              "3CHI", "3KIT", "3FIS", "3GIR", "3FLE", "3DIN", "3MUT", "3AIO"};
+    for (size_t i = 0; i < 24; ++i)
+        EXPECT_TRUE(characters.count(Text(reg[i].code))) << i;
+
+    const std::map<std::string, std::string> displayNames = {
+        {"3SWN", "C3DDoorSwing"}, {"3MCA", "C3DMultiCutScene"}, {"3SCR", "C3DScreen"}};
+    std::set<int32_t> listed;
+    for (size_t i = 0; i + 1 < reg.size(); ++i) {
+        const ObjectTypeRecord& r = reg[i];
+        SCOPED_TRACE(Text(r.code));
+        ASSERT_NE(std::memchr(r.name, 0, sizeof r.name), nullptr);
+        EXPECT_NE(r.code, kRegistryEnd);
+        if (i == 24)
+            continue;
+        EXPECT_TRUE(listed.insert(r.code).second) << "listed twice";
+        const FactoryEntry* e = FindFactoryEntry(r.code);
+        ASSERT_NE(e, nullptr) << "every placeable type is made by the factory";
+        const auto shown = displayNames.find(Text(r.code));
+        EXPECT_EQ(std::string(r.name), shown != displayNames.end() ? shown->second : std::string(e->className));
+    }
+    EXPECT_EQ(listed.size(), 121u);
+
+    // The factory's codes the editor does not offer, with their classes.
+    std::map<std::string, std::string> unlisted = {
+        {"3CAC", "C3DCactus"}, {"3DAI", "C3DAI"},       {"3JFI", "C3DJetpackFire"}, {"3POL", "C3DPolygon"},
+        {"3SKY", "C3DSky"},    {"3TAN", "C3DTank"},     {"3TER", "C3DTerrain"},     {"3VEH", "C3DVehicle"},
+        {"3WHE", "C3DWheel"},  {"MELE", "CMenuElement"}, {"TRIG", "CTrigger"},       {"TRIT", "CTriggerTimer"},
+        {"WAYP", "CWayPoint"}};
+    for (const auto& g : Words(kGameCodes)) {
+        const std::string cls = g.rfind("VR", 0) == 0 ? "CLevel" + g
+                                : g.rfind("LEV", 0) == 0 ? "CLevel0" + g.substr(3) + "Game"
+                                                         : "CLevel0" + g.substr(2) + "Game";
+        unlisted[g] = cls;
+    }
+    EXPECT_EQ(unlisted.size(), 47u);
+    std::map<std::string, std::string> found;
+    for (const FactoryEntry& e : FactoryTable())
+        if (!listed.count(e.code))
+            found[Text(e.code)] = e.className;
+    EXPECT_EQ(found, unlisted);
+    EXPECT_EQ(listed.size() + found.size(), 168u);
+    EXPECT_EQ(FindFactoryEntry(Code("VR05"))->className, std::string("CLevelVR05"));
+    EXPECT_EQ(FindFactoryEntry(Code("LV1A"))->className, std::string("CLevel01AGame"));
+}
+
+TEST_F(ObjectFactoryTest, levelRegistryListsTheLevelsTheEditorLoads)
+{
+    const auto levels = LevelRegistry();
+    ASSERT_EQ(levels.size(), 31u);
+    EXPECT_EQ(levels.back().code, kRegistryEnd);
+    EXPECT_STREQ(levels.back().file, "");
+
+    const char* const order =
+        "LEV1 LV1A LV1B LV1C LV1D LEV2 LV2A LV2B LEV3 LV3A LV3B LV3C LV3D LV3E LEV4 LV4A LV4B LV4C "
+        "LEV5 LV5A LV5B LEV6 VR01 VR02 VR03 VR04 VR05 VR06 VR07 VR08";
+    const auto codes = Words(order);
+    ASSERT_EQ(codes.size(), 30u);
+    std::set<int32_t> listed;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const LevelRecord& r = levels[i];
+        SCOPED_TRACE(codes[i]);
+        EXPECT_EQ(r.code, Code(codes[i]));
+        const FactoryEntry* e = FindFactoryEntry(r.code);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->family, ObjectFamily::GameType);
+        listed.insert(r.code);
+        ASSERT_NE(std::memchr(r.file, 0, sizeof r.file), nullptr);
+        // "Level1.gam" keeps its capital; the others are the code in lower case, bonus levels as coded.
+        std::string want = codes[i].rfind("VR", 0) == 0 ? codes[i] + ".gam"
+                           : codes[i].rfind("LEV", 0) == 0 ? "level" + codes[i].substr(3) + ".gam"
+                                                           : "level" + codes[i].substr(2, 1) +
+                                                                 char(std::tolower(uint8_t(codes[i][3]))) + ".gam";
+        if (i == 0)
+            want = "Level1.gam";
+        EXPECT_STREQ(r.file, want.c_str());
+    }
+    std::vector<std::string> without;
+    for (const auto& g : Words(kGameCodes))
+        if (!listed.count(Code(g)))
+            without.push_back(g);
+    EXPECT_EQ(without, (std::vector<std::string>{"LEV7", "LV1E", "LV1F", "LV4D"}));
+}
