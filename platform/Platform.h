@@ -21,20 +21,36 @@ public:
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
-    /// Takes the lock `name`.lock in `folder`. False when another process holds it.
-    /// A lock file that cannot be created at all lets the game run (true).
+    /// Takes the lock in `folder` named after `name` (LockFileName). False when another
+    /// process holds it. No folder, or a lock that cannot be made at all, lets the game run
+    /// (true) and says so on stderr, once a run.
     bool acquire(const std::string& folder, const std::string& name);
     void release();
+    bool held() const { return mFd >= 0; }
 
 private:
     int mFd = -1;
 };
-/// Where the instance lock lives: $XDG_RUNTIME_DIR, else the program folder.
+/// `name`.lock with every character but letters, digits, '.', '_' and '-' made a '-'.
+std::string LockFileName(std::string_view name);
+/// Where the instance lock lives: $XDG_RUNTIME_DIR when it is a folder of ours we can write,
+/// else this user's folder in the system's temporary folder (PrivateFolderIn). "" for neither;
+/// never the program folder.
 std::string InstanceLockFolder();
+/// The folder tobin-proxium-<uid> in `base`, made with mode 0700 when it is not there. "" when
+/// it cannot be made, or is not a plain folder of this user (another's, or a link).
+std::string PrivateFolderIn(const std::string& base);
 
 // ---- message box
 /// A warning with an OK button. Uses a desktop dialog when a display exists, stderr otherwise.
 void ShowWarningBox(const char* caption, const char* text);
+/// The desktop dialog alone: false (nothing shown) without a display or when it cannot open.
+bool ShowWarningDialog(const char* caption, const char* text);
+
+// ---- library diagnostics
+/// Before any library starts: the sound and video libraries keep their own chatter (failed
+/// probes of absent devices and desktops) off the terminal. A setting the user made stays.
+void QuietLibraryDiagnostics();
 
 // ---- time
 /// Source of the performance counter. Tests install a VirtualClock so runs replay exactly.
