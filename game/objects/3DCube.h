@@ -42,8 +42,12 @@ public:
     ~C3DProbeCube() override;
 
     // It only marks a place: ceilings and walls mean nothing to it.
-    void HitCeiling() override {}
-    void HitSurface(const OMedia3DVector& normal) override { (void)normal; }
+    void HitCeiling(const OMedia3DPolygon* polygon) override { (void)polygon; }
+    void HitSurface(const OMedia3DVector& normal, const OMedia3DPolygon* polygon) override
+    {
+        (void)normal;
+        (void)polygon;
+    }
 };
 
 // ---- shared by the objects that own a built shape (cubes and spheres)

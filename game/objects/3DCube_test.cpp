@@ -108,8 +108,8 @@ TEST_F(C3DCubeTest, theProbeCubeIsOneHiddenBoxWithoutPhysics)
     EXPECT_FALSE(probe->IsSavedInLevel());
     EXPECT_FLOAT_EQ(probe->get_shape()->get_bounding_box().maxx, 37.5f);
     probe->SetVelocity(0, 50, 0);
-    probe->HitCeiling();
-    probe->HitSurface(OMedia3DVector(1, 0, 0, 0));
+    probe->HitCeiling(nullptr);
+    probe->HitSurface(OMedia3DVector(1, 0, 0, 0), nullptr);
     EXPECT_FLOAT_EQ(probe->GetVelocity().y, 50) << "ceilings and walls mean nothing to it";
     delete probe;
     EXPECT_EQ(ProbeCube, nullptr);

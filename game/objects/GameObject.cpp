@@ -341,8 +341,9 @@ void CGameObject::DeleteLater()
 
 void CGameObject::SetDestination(float x, float y, float z) { setXYZ(Destination, x, y, z); }
 
-void CGameObject::HitCeiling()
+void CGameObject::HitCeiling(const OMedia3DPolygon* polygon)
 {
+    (void)polygon;
     const OMedia3DVector v = GetVelocity();
     if (v.y > 0.0f)
         SetVelocity(v.x, 0.0f, v.z);

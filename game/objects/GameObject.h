@@ -14,6 +14,7 @@
 #include "toolkit/core/OMedia3DVector.h"
 #include "toolkit/io/OMediaClassStreamer.h"
 
+class OMedia3DPolygon;
 class OMedia3DShape;
 class OMediaStreamOperators;
 
@@ -328,8 +329,8 @@ public:
     // ---- motion events
     virtual void DeleteLater();  ///< marks the object and posts one purge message
     virtual void SetDestination(float x, float y, float z);  // degrees, target of the rotation
-    virtual void HitCeiling();
-    virtual void HitSurface(const OMedia3DVector& normal) { (void)normal; }
+    virtual void HitCeiling(const OMedia3DPolygon* polygon);  // the polygon that stopped it, or null
+    virtual void HitSurface(const OMedia3DVector& normal, const OMedia3DPolygon* polygon) { (void)normal; (void)polygon; }
     virtual void BounceOffWall(const OMedia3DVector& normal);
     virtual void Landed() {}
 

@@ -540,7 +540,7 @@ TEST_F(GameObjectTest, hitCeilingStopsOnlyUpwardMotion)
         CProbe o;
         o.SetVelocity(1, c.vy, 2);
         o.SetAcceleration(3, c.ay, 4);
-        o.HitCeiling();
+        o.HitCeiling(nullptr);
         expectVector(o.GetVelocity(), 1, c.wantVy, 2, 0);
         expectVector(o.GetAcceleration(), 3, c.wantAy, 4, 0);
     }

@@ -50,8 +50,9 @@ void CTaskObject::UnInitDatabases()
         CloseObjectDatabase();
 }
 
-void CTaskObject::HitSurface(const OMedia3DVector& normal)
+void CTaskObject::HitSurface(const OMedia3DVector& normal, const OMedia3DPolygon* polygon)
 {
+    (void)polygon;
     if (GetBouncesOffWalls())
         BounceOffWall(normal);
 }

@@ -20,14 +20,15 @@ public:
     void InitPhysics() override;      ///< the base's, the first time only
     bool GetOnGround() const override { return ForcedOnGround || CGameObject::GetOnGround(); }
     void UnInitDatabases() override;  ///< closes the object database when this object owns it
-    void HitSurface(const OMedia3DVector& normal) override;  ///< bounces while it bounces off walls
+    /// Bounces while it bounces off walls.
+    void HitSurface(const OMedia3DVector& normal, const OMedia3DPolygon* polygon) override;
     void RotateBy(float dx, float dy, float dz) override;    ///< only while the game runs
     void ApplyProperties() override { ResetObject(); }
     void Update(float dt) override { CGameObject::Update(dt); }
     void UnInitObject() override;
 
     // ---- operations of the task-aware object
-    virtual void Hitwall(const OMedia3DVector& normal) { CTaskObject::HitSurface(normal); }  // nothing calls it
+    virtual void Hitwall(const OMedia3DVector& normal) { CTaskObject::HitSurface(normal, nullptr); }  // nothing calls it
     virtual void RestoreState() {}
     virtual void SetTaskState(int32_t state) { TaskState = state; }
     virtual void NextState(int32_t value) { (void)value; }  // 0 off, 1 on, anything else toggles

@@ -110,7 +110,7 @@ TEST_F(TaskObjectTest, hitSurfaceBouncesOnlyWhileTheObjectBouncesOffWalls)
         o.SetFriction(0);
         o.SetBouncesOffWalls(bounces);
         o.SetVelocity(10, 0, 0);
-        o.HitSurface({-1, 0, 0, 0});
+        o.HitSurface({-1, 0, 0, 0}, nullptr);
         EXPECT_EQ(o.GetVelocity().x, bounces ? -10.0f : 10.0f);
         o.Hitwall({-1, 0, 0, 0});
         EXPECT_EQ(o.GetVelocity().x, 10.0f);

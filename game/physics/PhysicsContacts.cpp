@@ -135,7 +135,7 @@ bool meshTouches(CGameObject* m, CGameObject* b, const Paired& paired)
         n.normalize();
         n.w = 0;
         if (SphereTriangleContact(c0, c2, c1, n, p, t, rB, true, precise)) {
-            b->HitSurface(n);
+            b->HitSurface(n, nullptr);  // a box face, no terrain polygon
             if (!paired())
                 return false;
         }

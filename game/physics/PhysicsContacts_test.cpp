@@ -93,9 +93,9 @@ public:
         CRecorder::UnTouch(other);
         strike("UnTouch");
     }
-    void HitSurface(const OMedia3DVector& normal) override
+    void HitSurface(const OMedia3DVector& normal, const OMedia3DPolygon* polygon) override
     {
-        CRecorder::HitSurface(normal);
+        CRecorder::HitSurface(normal, polygon);
         strike("HitSurface");
     }
 
@@ -305,9 +305,12 @@ TEST_F(ContactPass, sphereAgainstIntangibleBoxTouchesEveryFrameAndIsNotMoved)
 {
     CRecorder& m = Mesh("M", Pt(0, 0, 0), 50, true);
     CRecorder& s = Sphere("S", Pt(55, 20, 10), 10);  // 5 units into the +x face
+    const OMedia3DPolygon earlier;
+    s.LastPolygon = &earlier;
     EXPECT_EQ(Pass(), (Log{"S.HitSurface", "M.Touched(S)", "S.Touched(M)"}));
     EXPECT_EQ(Pass(), (Log{"S.HitSurface", "M.Touching(S)", "S.Touching(M)"}));
     EXPECT_EQ(s.LastNormal, OMedia3DVector(1, 0, 0));
+    EXPECT_EQ(s.LastPolygon, nullptr) << "a box face is no terrain polygon";
     EXPECT_EQ(s.GetPosition(), OMedia3DVector(55, 20, 10));
     (void)m;
 }

@@ -22,9 +22,9 @@ void notifyStopped(CGameObject* object, const PolyRecord& record)
 {
     const OMedia3DVector n = record.normal;
     if (n.y > -kSteepNormalY)
-        object->HitSurface(n);
+        object->HitSurface(n, record.polygon);
     else
-        object->HitCeiling();
+        object->HitCeiling(record.polygon);
 }
 }  // namespace
 

@@ -287,6 +287,38 @@ TEST_F(PhysicsStep, callbackThatTeleportsDuringTheSweepWins)
     EXPECT_EQ(o.GetPosition(), OMedia3DVector(-300, 7, 5));
 }
 
+// The object hears which terrain polygon stopped it: the wall or ceiling triangle itself, not a
+// floor polygon listed before it.
+struct StoppedByCase {
+    const char* what;
+    OMedia3DVector velocity;
+    bool ceiling;
+};
+
+class StoppedBy : public PhysicsStep, public ::testing::WithParamInterface<StoppedByCase> {};
+
+TEST_P(StoppedBy, theObjectHearsThePolygonThatStoppedIt)
+{
+    const StoppedByCase& c = GetParam();
+    terrain.Floor(-500, -500, 500, 500, -200);
+    const size_t wall = terrain.Triangle(Pt(100, -500, -500), Pt(100, -500, 1000), Pt(100, 1000, -500));
+    const size_t ceiling = terrain.Triangle(Pt(-500, 100, -500), Pt(1000, 100, -500), Pt(-500, 100, 1000));
+    CPhysics::Add3DTerrain(terrain.shape());
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    CRecorder& o = Make("o", Pt(0, 0, 0), 10);
+    o.SetDesignFollowsGround(false);
+    o.SetDesignVelocity(c.velocity.x, c.velocity.y, c.velocity.z);
+    Enter(o);
+    CPhysics::Step(0.1f);
+    EXPECT_EQ(o.HitCeilings, c.ceiling ? 1 : 0) << c.what;
+    EXPECT_EQ(o.HitSurfaces, c.ceiling ? 0 : 1) << c.what;
+    EXPECT_EQ(o.LastPolygon, &terrain.polygon(c.ceiling ? ceiling : wall)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(PhysicsStep, StoppedBy,
+                         ::testing::Values(StoppedByCase{"a wall", OMedia3DVector(2000, 0, 0, 0), false},
+                                           StoppedByCase{"a ceiling", OMedia3DVector(0, 2000, 0, 0), true}));
+
 TEST_F(PhysicsStep, wallBounceSendsTheObjectBack)
 {
     terrain.WallX(100, -500, 500, -500, 500, true);

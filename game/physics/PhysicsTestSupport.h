@@ -104,6 +104,7 @@ public:
     bool Collides = true;          // CanCollideWith answers this
     int HitSurfaces = 0, HitCeilings = 0, Landings = 0;
     OMedia3DVector LastNormal;
+    const OMedia3DPolygon* LastPolygon = nullptr;  // of the last HitSurface or HitCeiling
     bool TeleportOnHit = false;    // HitSurface moves the object to TeleportTo
     OMedia3DVector TeleportTo;
 
@@ -112,20 +113,22 @@ public:
     void Touching(CGameObject* other) override { log("Touching", other); Base::Touching(other); }
     void UnTouch(CGameObject* other) override { log("UnTouch", other); Base::UnTouch(other); }
     void Bump(CGameObject* other, float distance) override { log("Bump", other); Base::Bump(other, distance); }
-    void HitSurface(const OMedia3DVector& normal) override
+    void HitSurface(const OMedia3DVector& normal, const OMedia3DPolygon* polygon) override
     {
         ++HitSurfaces;
         LastNormal = normal;
+        LastPolygon = polygon;
         EventLog().push_back(Name + ".HitSurface");
-        Base::HitSurface(normal);
+        Base::HitSurface(normal, polygon);
         if (TeleportOnHit)
             this->SetPosition4(TeleportTo.x, TeleportTo.y, TeleportTo.z, 1);
     }
-    void HitCeiling() override
+    void HitCeiling(const OMedia3DPolygon* polygon) override
     {
         ++HitCeilings;
+        LastPolygon = polygon;
         EventLog().push_back(Name + ".HitCeiling");
-        Base::HitCeiling();
+        Base::HitCeiling(polygon);
     }
     void Landed() override
     {
