@@ -59,6 +59,8 @@ bool omt_PumpEvents(OMediaSupervisor& sup)
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            const uint8_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+            sPointer.buttons = uint8_t(down ? (sPointer.buttons | bit) : (sPointer.buttons & ~bit));
             if (e.button.button == SDL_BUTTON_LEFT) {
                 sendMouseButton(sup, down ? 1 : 2);
                 if (down) {
@@ -76,6 +78,8 @@ bool omt_PumpEvents(OMediaSupervisor& sup)
                 omt_SendWindowsMessage(sup, platform::WM_ACTIVATEAPP, 1, 0);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                // A release while another window has the focus never arrives.
+                sPointer.buttons = 0;
                 omt_SendWindowsMessage(sup, platform::WM_ACTIVATEAPP, 0, 0);
                 break;
             case SDL_WINDOWEVENT_RESTORED:

@@ -9,6 +9,7 @@ class OMediaSupervisor;
 struct OMediaPointerState {
     int x = 0, y = 0;
     int motion_x = 0, motion_y = 0;
+    uint8_t buttons = 0;  ///< held buttons: bit 0 primary, bit 1 secondary
 };
 OMediaPointerState& omt_Pointer();
 /// Moves the pointer without producing motion (a window warp where a window exists).

@@ -165,6 +165,8 @@ void OMediaWindow::set_pointer_position(int x, int y)
     omt_WarpPointer(lx + int(float(x) * float(lw) / float(mWidth)), ly + int(float(y) * float(lh) / float(mHeight)));
 }
 
+bool OMediaWindow::mouse_button_down() const { return omt_Pointer().buttons != 0; }
+
 void OMediaWindow::add_viewport(OMediaViewPort* vp)
 {
     if (vp && std::find(mViewports.begin(), mViewports.end(), vp) == mViewports.end())

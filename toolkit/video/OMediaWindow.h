@@ -17,6 +17,7 @@ class OMediaVideoEngine;
 class OMediaViewPort;
 class OMediaRendererInterface;
 class OMediaCanvas;
+class OMediaTrackingInterface;
 
 class OMediaWindow : public OMediaSupervisor {
 public:
@@ -57,6 +58,18 @@ public:
     // ---- the pointer, in logical pixels
     void get_pointer_position(int& x, int& y) const;
     void set_pointer_position(int x, int y);
+    /// A mouse button is held (one pointer serves every window).
+    bool mouse_button_down() const;
+
+    // ---- mouse tracking: at most one element follows the pointer; not owned
+    void start_mouse_tracking(OMediaTrackingInterface* t) { mTracking = t; }
+    /// Ends the tracking of `t`; another element's tracking stays.
+    void end_mouse_tracking(OMediaTrackingInterface* t)
+    {
+        if (mTracking == t)
+            mTracking = nullptr;
+    }
+    OMediaTrackingInterface* get_mouse_tracking() const { return mTracking; }
 
     // ---- viewports (OMediaViewPort::link_window calls these)
     void add_viewport(OMediaViewPort* vp);
@@ -81,6 +94,7 @@ private:
     bool mShown = false;
     unsigned long mPresented = 0;
     std::vector<OMediaViewPort*> mViewports;
+    OMediaTrackingInterface* mTracking = nullptr;
     SDL_Renderer* mPresenter = nullptr;  // software frames
     SDL_Texture* mTexture = nullptr;
     int mTextureW = 0, mTextureH = 0;
