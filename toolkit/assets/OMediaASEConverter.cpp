@@ -247,7 +247,7 @@ private:
             OMedia3DVector p;
             if (readLong(i) && readVector(p) && i >= 0 && size_t(i) < into.size()) {
                 into[size_t(i)] = p;
-                if (given)
+                if (given && size_t(i) < given->size())
                     (*given)[size_t(i)] = 1;
             } else if (bad) {
                 ++*bad;
@@ -327,8 +327,7 @@ private:
                 if (word(w))
                     obj.name = std::string(w);
             } else if (k == "*MESH") {
-                if (!mesh(obj.mesh, 2, why))
-                    meshBad = true;
+                meshBad = !mesh(obj.mesh, 2, why);
             } else if (k == "*MESH_ANIMATION") {
                 block([&](std::string_view ak) {
                     if (ak != "*MESH")
@@ -372,6 +371,7 @@ private:
     // out, or a line that is unreadable, not finite or past the count.
     bool mesh(OMediaASEMesh& m, int depth, std::string& why)
     {
+        m = OMediaASEMesh();  // a second *MESH of one object replaces the first
         long numFaces = 0, numTVFaces = 0, numVertex = 0;
         const size_t line = mLex.line();
         std::vector<uint8_t> given;

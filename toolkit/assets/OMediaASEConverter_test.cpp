@@ -487,3 +487,17 @@ TEST(ASEConverter, bytesThatAreNoASETextAreRefusedAsSuch)
         EXPECT_NE(why.find("not an ASE file"), std::string::npos) << why;
     }
 }
+
+TEST(ASEConverter, aSecondMeshOfOneObjectReplacesTheFirst)
+{
+    // The second block lists fewer vertices than the first made room for.
+    std::string text = Scene() + "*GEOMOBJECT { *NODE_NAME \"twice\" *MESH { *MESH_NUMVERTEX 4 *MESH_VERTEX_LIST { "
+                                 "*MESH_VERTEX 0 1 1 1 *MESH_VERTEX 1 1 1 1 *MESH_VERTEX 2 1 1 1 *MESH_VERTEX 3 1 1 1 } } "
+                                 "*MESH { *MESH_NUMFACES 1 *MESH_VERTEX_LIST { *MESH_VERTEX 0 0 0 5 *MESH_VERTEX 3 0 0 5 } "
+                                 "*MESH_FACE_LIST { *MESH_FACE 0: A: 0 B: 1 C: 2 } } }\n" +
+                       RawObject("good", 3, kRaisedLines);
+    OMediaASEFile f;
+    ASSERT_TRUE(OMediaASEConverter::parse(text, f));
+    ASSERT_EQ(f.objects.size(), 1u);
+    EXPECT_EQ(f.objects[0].name, "good");
+}
