@@ -4,6 +4,8 @@ set -euo pipefail
 build=${1:?build dir}
 seconds=${2:-20}
 here=$(cd "$(dirname "$0")/.." && pwd)
+# Undefined behaviour fails the run even in a build made without -fno-sanitize-recover.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}halt_on_error=1:print_stacktrace=1"
 status=0
 for t in "$build"/fuzz/fuzz_*; do
   [ -x "$t" ] || continue
