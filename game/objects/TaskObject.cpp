@@ -41,6 +41,7 @@ void CTaskObject::InitPhysics()
     if (PhysicsInitialised)
         return;
     PhysicsInitialised = 1;
+    DebugLog("CTaskObject::InitPhysics(%s)", ObjectTag);
     CGameObject::InitPhysics();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -176,9 +177,17 @@ TEST_F(TaskObjectTest, physicsIsInitialisedOnce)
 {
     CTaskObject o;
     EXPECT_EQ(o.PhysicsInitialised, 0);
+    const auto setUps = [&] {
+        const auto& lines = trace.lines();
+        return std::count(lines.begin(), lines.end(), "CTaskObject::InitPhysics(CGAMEOBJECT)");
+    };
+    o.InitPhysics();
+    EXPECT_EQ(o.PhysicsInitialised, 1);
+    EXPECT_EQ(setUps(), 1);
     o.InitPhysics();
     o.InitPhysics();
     EXPECT_EQ(o.PhysicsInitialised, 1);
+    EXPECT_EQ(setUps(), 1) << "the set-up runs the first time only";
 }
 
 TEST_F(TaskObjectTest, taskNameAndDebugTravelInTheRecord)
