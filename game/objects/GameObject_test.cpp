@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -13,6 +15,50 @@
 #include "game/objects/ObjectList.h"
 #include "platform/Platform.h"
 #include "tests/driver/TraceCapture.h"
+#include "toolkit/core/OMediaMemory.h"
+
+// This program brings its own toolkit allocator, malloc underneath like the toolkit's, so that a
+// test can see which blocks came from it: defined here, the toolkit's unit is never linked in.
+namespace {
+constexpr size_t kMaxToolkitBlocks = 4096;
+void* sToolkitBlocks[kMaxToolkitBlocks];  // live blocks; null slots are free
+size_t sUntrackedBlocks = 0;              // blocks the table had no room for
+
+// By address only: the block may be gone already.
+bool IsToolkitBlock(uintptr_t address)
+{
+    for (const void* b : sToolkitBlocks)
+        if (b && reinterpret_cast<uintptr_t>(b) == address)
+            return true;
+    return false;
+}
+}  // namespace
+
+void* omt_dll_allocate(size_t size)
+{
+    void* p = std::malloc(size ? size : 1);
+    if (!p)
+        return nullptr;
+    for (void*& b : sToolkitBlocks)
+        if (!b) {
+            b = p;
+            return p;
+        }
+    ++sUntrackedBlocks;
+    return p;
+}
+
+void omt_dll_free(void* p)
+{
+    if (!p)
+        return;
+    for (void*& b : sToolkitBlocks)
+        if (b == p) {
+            b = nullptr;
+            break;
+        }
+    std::free(p);
+}
 
 namespace {
 // A plain game object that records the hooks the base calls.
@@ -675,10 +721,16 @@ TEST_F(GameObjectTest, debugTextIsCutTo259CharactersAndReachesTheTrace)
     EXPECT_FALSE(trace.contains(std::string(260, 'z')));
 }
 
-TEST_F(GameObjectTest, objectsComeFromTheToolkitAllocator)
+TEST_F(GameObjectTest, objectsComeFromTheToolkitAllocatorAndGoBackToIt)
 {
     CProbe* o = new CProbe;
-    EXPECT_NE(o, nullptr);
+    ASSERT_NE(o, nullptr);
     EXPECT_EQ(CObjectList::First(), o);
+    ASSERT_EQ(sUntrackedBlocks, 0u);
+    const auto block = reinterpret_cast<uintptr_t>(o);
+    EXPECT_TRUE(IsToolkitBlock(block));
+    CProbe onTheStack;
+    EXPECT_FALSE(IsToolkitBlock(reinterpret_cast<uintptr_t>(&onTheStack)));
     delete o;
+    EXPECT_FALSE(IsToolkitBlock(block)) << "freed by the toolkit's free";
 }
