@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -187,15 +192,22 @@ TEST_F(TriggerTest, anObjectDeletedWhileTheTriggerReportsIsSkipped)
 
 TEST_F(TriggerTest, aDeletedTriggerForgetsItsList)
 {
-    CWatched a("A");
-    {
-        CTrigger t;
-        t.AddWatchedObject(&a);
-    }
-    // Deleting the watched object afterwards must not reach the gone trigger.
+    auto* a = new CWatched("A");
+    // Once a trigger is gone its memory holds anything; deleting what it watched must not reach it.
+    alignas(CTrigger) unsigned char storage[sizeof(CTrigger)];
+    CTrigger* t = ::new (storage) CTrigger;
+    t->AddWatchedObject(a);
+    t->~CTrigger();
+    std::memset(storage, 0xA5, sizeof storage);
+    delete a;
+    EXPECT_EQ(std::count(std::begin(storage), std::end(storage), 0xA5), std::ptrdiff_t(sizeof storage))
+        << "the gone trigger's memory was written";
+    // Triggers made afterwards start from an empty list and still hear deletions.
+    CTrigger next;
     auto* b = new CWatched("B");
+    EXPECT_EQ(next.AddWatchedObject(b), 1);
     delete b;
-    SUCCEED();
+    EXPECT_EQ(next.WatchCount, 0);
 }
 
 TEST_F(TriggerTest, theTimerStartsAtTheFirstEntryAndRestartsAtEveryLaterOne)
