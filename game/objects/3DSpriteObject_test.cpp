@@ -155,6 +155,8 @@ TEST_F(C3DSpriteObjectTest, theShadowIsHiddenOnlyInTheSoftwareBuildAndKeepsItsSi
 TEST_F(C3DSpriteObjectTest, inTheSoftwareBuildAShadowStillMovesAndFollowsTheGround)
 {
     SoftwareRendering = true;
+    const OMedia3DVector gravity = CPhysics::Gravity;
+    CPhysics::Gravity = OMedia3DVector(0, -800, 0, 0);
     C3DShadow s;
     s.InitPhysics();
     s.PostLoad();
@@ -164,4 +166,13 @@ TEST_F(C3DSpriteObjectTest, inTheSoftwareBuildAShadowStillMovesAndFollowsTheGrou
     s.SetPosition(50, 10, -20);
     EXPECT_FLOAT_EQ(s.x, 50);
     EXPECT_FLOAT_EQ(s.z, -20);
+    // Hidden, it is still stepped: it falls (unswept, its collision is off), and since it follows
+    // the ground it is off the ground until its owner puts it back.
+    s.SetOnGround(true);
+    CPhysics::Step(0.1f);
+    EXPECT_FLOAT_EQ(s.GetVelocity().y, -80);
+    EXPECT_FLOAT_EQ(s.GetPosition().y, 2);
+    EXPECT_FLOAT_EQ(s.GetPosition().x, 50);
+    EXPECT_FALSE(s.GetOnGround());
+    CPhysics::Gravity = gravity;
 }
