@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -325,15 +326,26 @@ TEST_F(ContactPass, sphereIsPushedOutOfASolidBox)
     EXPECT_FLOAT_EQ(s.GetPosition().z, 10);
 }
 
-TEST_F(ContactPass, sphereNearTheBoxEdgeIsTouchedByTheEdge)
+// Beside the vertical edge at x = 50, z = 50, out of both faces: only the edge is met, once, by
+// the first triangle of the table that has it (a +x face triangle). A solid box pushes the sphere
+// back along the diagonal to one radius from the edge.
+class BoxEdge : public ContactPass, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BoxEdge, sphereNearTheEdgeIsTouchedByTheEdgeAlone)
 {
-    Mesh("M", Pt(0, 0, 0), 50, true);
-    // beside the vertical edge at x = 50, z = 50, out of both faces
+    const bool intangible = GetParam();
+    Mesh("M", Pt(0, 0, 0), 50, intangible);
     CRecorder& s = Sphere("S", Pt(55, 0, 55), 10);
-    const Log log = Pass();
-    EXPECT_EQ(log.back(), "S.Touched(M)");
-    EXPECT_GE(s.HitSurfaces, 1);
+    EXPECT_EQ(Pass(), (Log{"S.HitSurface", "M.Touched(S)", "S.Touched(M)"}));
+    EXPECT_EQ(s.HitSurfaces, 1);
+    EXPECT_EQ(s.LastNormal, OMedia3DVector(1, 0, 0));
+    const float out = intangible ? 5.0f : 10.0f / std::sqrt(2.0f);
+    EXPECT_NEAR(s.GetPosition().x, 50 + out, 1e-3);
+    EXPECT_FLOAT_EQ(s.GetPosition().y, 0);
+    EXPECT_NEAR(s.GetPosition().z, 50 + out, 1e-3);
 }
+
+INSTANTIATE_TEST_SUITE_P(ContactPass, BoxEdge, ::testing::Values(true, false));
 
 TEST_F(ContactPass, boxWorksInTheMeshsOwnRotation)
 {
@@ -403,6 +415,40 @@ TEST_F(RayTests, lineTestTakesTheFirstWallWhileTheProbeTakesTheNearestPolygon)
     EXPECT_NEAR(CPhysics::HitPoint.x, 500, 1e-2);
     EXPECT_NEAR(CPhysics::HitPoint.y, 0, 1e-3);
 }
+
+// The line test walks its cells in index order (x, then z, ascending) and stops at the first
+// polygon it meets, so a wall in a lower cell wins over a nearer one across the cell boundary,
+// whichever way the line runs. The probe always takes the nearest.
+struct CellOrderCase {
+    const char* why;
+    float fromX, toX;
+    float nearestX;
+};
+
+class LineCellOrder : public RayTests, public ::testing::WithParamInterface<CellOrderCase> {};
+
+TEST_P(LineCellOrder, lineTestAnswersWithTheWallOfTheFirstCell)
+{
+    const CellOrderCase& c = GetParam();
+    const bool facingMinus = c.toX > c.fromX;  // each wall faces the line's start
+    terrain.WallX(800, 0, 100, -500, 500, facingMinus);  // cell 131
+    terrain.WallX(200, 0, 100, -500, 500, facingMinus);  // cell 130
+    CPhysics::Add3DTerrain(terrain.shape());
+    ASSERT_EQ(CPolyGrid::CellIndex(800), 131);
+    ASSERT_EQ(CPolyGrid::CellIndex(200), 130);
+    const OMedia3DVector from = Pt(c.fromX, 0, 30), to = Pt(c.toX, 0, 30);
+    ASSERT_TRUE(CPhysics::LineHitsWorld(from, to, false)) << c.why;
+    EXPECT_NEAR(CPhysics::HitPoint.x, 200, 1e-2) << c.why;
+    EXPECT_TRUE(CPhysics::HitPolygon == &terrain.polygon(2) || CPhysics::HitPolygon == &terrain.polygon(3)) << c.why;
+    EXPECT_EQ(CPhysics::HitShape, terrain.shape());
+    ASSERT_TRUE(CPhysics::ProbeWorld(from, to, false)) << c.why;
+    EXPECT_NEAR(CPhysics::HitPoint.x, c.nearestX, 1e-2) << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RayTests, LineCellOrder,
+    ::testing::Values(CellOrderCase{"toward -x: the nearer wall lies in the later cell", 900, 100, 800},
+                      CellOrderCase{"toward +x: the nearer wall lies in the first cell", 100, 900, 200}));
 
 TEST_F(RayTests, floorsAreFoundByTheFloorTestNotTheWallTest)
 {

@@ -11,6 +11,15 @@ using namespace physics_test;
 
 namespace {
 
+// Taken while the program starts, before any test or fixture sets the gravity.
+const OMedia3DVector kGravityAtStart = CPhysics::Gravity;
+
+TEST(CollisionWorldAtStart, gravityPullsDownAt5000UnitsPerSecondSquared)
+{
+    EXPECT_EQ(kGravityAtStart, OMedia3DVector(0, -5000, 0, 0));
+    EXPECT_EQ(kGravityAtStart.w, 0.0f) << "a direction";
+}
+
 class CollisionWorld : public ::testing::Test {
 protected:
     void SetUp() override { ResetWorld(); }
