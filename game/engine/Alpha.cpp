@@ -176,7 +176,8 @@ void PrintAlpha(long x, long y, long font, const char* format, ...)
     const int f = fontIndex(font);
     const OMediaCanvas* zero = sGlyphs[f]['0' - 32];
     const long lineHeight = zero ? zero->get_height() : 0;
-    const long top = (y == -1) ? long(ScreenHeight / 2) - lineHeight / 2 : y;
+    // Cut once, after the subtraction: halving an odd height first would put the line a pixel low.
+    const long top = (y == -1) ? long(ScreenHeight / 2.0 - lineHeight / 2.0) : y;
     const long py = long(ScreenHeight / 2) - top;
     long px = x - long(ScreenWidth / 2);
 

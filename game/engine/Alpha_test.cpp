@@ -15,8 +15,15 @@
 
 namespace {
 // Glyph canvas ids 0..131 each exist, width 4 + id % 7 and height 12, except the 'TIME' digits
-// (118..127), which are 9 high. Opaque white, so captures show them.
+// (118..127), which are 9 high, and the "0" of 'LARG' and 'BIG' (131), which is 15 high: odd
+// line heights for the centring. Opaque white, so captures show them.
 int GlyphWidth(int id) { return 4 + id % 7; }
+int GlyphHeight(int id)
+{
+    if (id >= 118 && id <= 127)
+        return 9;
+    return id == 131 ? 15 : 12;
+}
 
 class Printer : public ::testing::Test {
 protected:
@@ -24,7 +31,7 @@ protected:
     {
         OMediaOmtWriter w;
         for (int id = 0; id <= 131; ++id) {
-            OMediaCanvas c(GlyphWidth(id), (id >= 118 && id <= 127) ? 9 : 12);
+            OMediaCanvas c(GlyphWidth(id), GlyphHeight(id));
             c.fill(0xFFFFFFFFu);
             w.add_canvas(id, "", c);
         }
@@ -114,6 +121,24 @@ TEST_F(Printer, minusOneCentresTheLineOnBothAxes)
     ASSERT_EQ(AlphaSpritesUsed(), 3);
     EXPECT_FLOAT_EQ(AlphaSprite(2)->x, float(-GlyphWidth(35) / 2));
     EXPECT_FLOAT_EQ(AlphaSprite(2)->y, 240 - 100);
+}
+
+TEST_F(Printer, aCentredLineSitsHalfItsHeightAboveTheMiddleTruncatedOnce)
+{
+    // The top is 240 - height / 2 in whole pixels, cut once: an odd height puts the line's
+    // top half a pixel higher, never a pixel lower.
+    struct Case {
+        long font;
+        int height;  // of the font's "0"
+        float y;     // toolkit y of the line, upward from the centre
+    } cases[] = {{kFontMedium, 12, 6}, {kFontTime, 9, 5}, {kFontLarge, 15, 8}, {kFontBig, 15, 8}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(AlphaGlyph(c.font, '0')->get_height(), c.height);
+        PrintAlpha(0, -1, c.font, "0");
+        ASSERT_EQ(AlphaSpritesUsed(), 1) << c.height;
+        EXPECT_FLOAT_EQ(AlphaSprite(0)->y, c.y) << c.height;
+        HideUnusedText();
+    }
 }
 
 TEST_F(Printer, lowerCasePrintsAsCapitalsAndCharactersWithoutAGlyphNeitherPlaceNorAdvance)
