@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
 
 #include "game/app/GameViewPort.h"
 #include "game/engine/Gfx.h"
@@ -13,6 +17,7 @@
 #include "toolkit/assets/OMediaSound.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
 #include "toolkit/audio/OMediaSoundEngine.h"
+#include "toolkit/video/OMediaEngineFactory.h"
 
 namespace {
 constexpr int kRate = 44100;
@@ -446,4 +451,175 @@ TEST_F(SoundTest, channelsTheEngineLacksAreNeverSearched)
     EXPECT_FALSE(IsChannelPlaying(10));
     SetChannelVolume(10, 5);
     game->pass();
+}
+
+// ---- which engine the game makes, and plays the engine refuses
+
+namespace {
+std::vector<long> sMade;  // ids MakeTestEngine was asked for
+
+// Plays on the handed-in device like the library's engine, but refuses the channels it is told to.
+class RefusingEngine : public OMediaSoundEngine {
+public:
+    using OMediaSoundEngine::OMediaSoundEngine;
+    bool play(int channel, OMediaSound* sound, long flags, bool loop) override
+    {
+        tried.push_back(channel);
+        if (std::find(refused.begin(), refused.end(), channel) != refused.end())
+            return false;
+        return OMediaSoundEngine::play(channel, sound, flags, loop);
+    }
+    std::vector<int> refused;
+    std::vector<int> tried;
+};
+
+OMediaEngine* MakeTestEngine(long id, OMediaWindow*)
+{
+    sMade.push_back(id);
+    std::shared_ptr<OMediaSoundDevice> device = omt_OpenSoundDevice();
+    return device ? new RefusingEngine(std::move(device)) : nullptr;
+}
+
+OMediaEngine* MakeLibraryEngine(long, OMediaWindow*)
+{
+    std::shared_ptr<OMediaSoundDevice> device = omt_OpenSoundDevice();
+    return device ? new OMediaSoundEngine(std::move(device)) : nullptr;
+}
+
+// Sound engines of a test in the factory, which keeps every engine it was given: at the end the
+// test's are parked (no flags, nothing to make) and the library's is as it was.
+class TestEngines {
+public:
+    ~TestEngines() { park(); }
+    void add(long id, bool unlimited)
+    {
+        OMediaEngineFactory::get_factory()->register_engine(
+            {omt_EngineKind::Sound, id, unlimited ? omsef_NoChannelLimit : 0u, "test", MakeTestEngine});
+        mIds.push_back(id);
+    }
+    void park()
+    {
+        OMediaEngineFactory* f = OMediaEngineFactory::get_factory();
+        for (long id : mIds)
+            f->register_engine({omt_EngineKind::Sound, id, 0u, "parked", nullptr});
+        mIds.clear();
+        f->register_engine({omt_EngineKind::Sound, omc_OpenALSoundEngineID, omsef_NoChannelLimit, "OpenAL Soft",
+                            MakeLibraryEngine});
+    }
+
+private:
+    std::vector<long> mIds;
+};
+}  // namespace
+
+TEST(SoundEngineChoice, theLastEngineWithoutAChannelLimitElseTwoElseTheFirst)
+{
+    std::shared_ptr<OMediaSoundDevice> device = OMediaSoundDevice::open_loopback(kRate);
+    ASSERT_TRUE(device);
+    omt_sound_device::use(device);
+    struct Engine {
+        long id;
+        bool unlimited;
+    };
+    struct Case {
+        const char* what;
+        bool libraryUnlimited;  // the library's engine, id 1, listed first
+        std::vector<Engine> others;
+        long made;  // 0: none
+    } cases[] = {
+        {"a later unlimited engine", true, {{11, true}}, 11},
+        {"the last of two unlimited", true, {{21, true}, {22, true}}, 22},
+        {"a limited one after it changes nothing", true, {{31, true}, {32, false}}, 31},
+        {"only limited others", true, {{41, false}}, 1},
+        {"none unlimited: engine 2", false, {{2, false}, {51, false}}, 2},
+        {"none unlimited and no engine 2", false, {{61, false}}, 0},
+        {"an unlimited engine 0: the first listed", true, {{0, true}}, 1},
+    };
+    for (const Case& c : cases) {
+        TestEngines engines;
+        engines.add(omc_OpenALSoundEngineID, c.libraryUnlimited);
+        for (const Engine& e : c.others)
+            engines.add(e.id, e.unlimited);
+        sMade.clear();
+        InitSoundEngine();
+        EXPECT_EQ(sMade, c.made ? std::vector<long>{c.made} : std::vector<long>{}) << c.what;
+        EXPECT_EQ(SoundEngine != nullptr, c.made != 0) << c.what;
+        if (SoundEngine)
+            EXPECT_EQ(SoundEngine->get_channel_count(), kSoundChannels) << c.what;
+        EXPECT_EQ(EffectsEnabled, 1) << c.what;  // the device was there
+        ResetSoundForTest();
+    }
+    omt_sound_device::use_default();
+}
+
+namespace {
+// The game with an engine that refuses plays on chosen channels.
+class RefusedPlay : public SoundTest {
+protected:
+    void SetUp() override
+    {
+        engines.add(9, true);
+        SoundTest::SetUp();
+        engine = dynamic_cast<RefusingEngine*>(SoundEngine);
+        ASSERT_NE(engine, nullptr);
+    }
+    void TearDown() override
+    {
+        SoundTest::TearDown();
+        engines.park();
+    }
+    int Count(const std::string& line) const
+    {
+        const auto& lines = game->trace().lines();
+        return int(std::count(lines.begin(), lines.end(), line));
+    }
+    TestEngines engines;
+    RefusingEngine* engine = nullptr;
+};
+}  // namespace
+
+TEST_F(RefusedPlay, aRefusedPlayIsTriedAgainOnTheNextFreeChannel)
+{
+    struct Case {
+        int32_t channel;
+        std::vector<int> refused;
+        int32_t result;
+        std::vector<int> tried;
+    } cases[] = {
+        {-1, {0}, 1, {0, 1}},
+        {-1, {0, 1, 2}, 3, {0, 1, 2, 3}},
+        {5, {5}, 0, {5, 0}},  // a fixed channel that refuses gives way to a searched one
+        {5, {5, 0}, 1, {5, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        StopAllSounds();
+        NextChannel = 0;
+        engine->refused = c.refused;
+        engine->tried.clear();
+        game->trace().clear();
+        EXPECT_EQ(PlaySoundID(c.channel, kBeep, true), c.result) << c.channel << " " << c.refused.size();
+        EXPECT_EQ(engine->tried, c.tried);
+        EXPECT_EQ(SoundChannels[c.result].Sound.get(), db.get_sound(kBeep));
+        for (int ch : c.refused) {
+            EXPECT_EQ(SoundChannels[ch].Sound.get(), nullptr) << ch;
+            EXPECT_EQ(Count("CSOUND: SoundEngine->play(" + std::to_string(ch) + ") failed"), 1) << ch;
+        }
+        EXPECT_EQ(Count("CSOUND: bRetry"), int(c.refused.size()));
+    }
+}
+
+TEST_F(RefusedPlay, whenEveryChannelRefusesEachIsTriedOnceAndThePlayGivesMinusOne)
+{
+    for (int ch = 0; ch < kSoundChannels; ++ch)
+        engine->refused.push_back(ch);
+    game->trace().clear();
+    EXPECT_EQ(PlaySoundID(-1, kBeep, true), -1);
+    std::vector<int> all(kSoundChannels);
+    std::iota(all.begin(), all.end(), 0);
+    EXPECT_EQ(engine->tried, all);
+    EXPECT_EQ(Count("CSOUND: bRetry"), kSoundChannels);
+    for (const SoundChannelInfo& info : SoundChannels)
+        EXPECT_EQ(info.Sound.get(), nullptr);
+    engine->refused.clear();
+    EXPECT_NE(PlaySoundID(-1, kBeep, true), -1);  // nothing was left claimed
 }

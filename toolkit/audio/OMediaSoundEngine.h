@@ -81,8 +81,9 @@ public:
 
     /// Plays the sound on the channel from its start, replacing what the channel played; the
     /// channel's volume, frequency and pan stay. `flags` is reserved (0). False for a bad
-    /// channel, no sound, or when the library refuses the samples.
-    bool play(int channel, OMediaSound* sound, long flags, bool loop);
+    /// channel, no sound, or when the library refuses the samples. Virtual so that a test can
+    /// put in an engine that refuses.
+    virtual bool play(int channel, OMediaSound* sound, long flags, bool loop);
     void stop(int channel);
     bool is_playing(int channel) const;
 
