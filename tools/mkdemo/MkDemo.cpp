@@ -1,6 +1,7 @@
 #include "tools/mkdemo/MkDemo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/PixelFont.h"
+#include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
@@ -17,35 +19,6 @@
 namespace mkdemo {
 namespace {
 namespace fs = std::filesystem;
-using V = OMedia3DVector;
-
-// ---- deterministic noise and colours
-uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed)
-{
-    uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    return h ^ (h >> 16);
-}
-
-uint32_t Argb(int a, int r, int g, int b)
-{
-    auto c = [](int v) { return uint32_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-    return (c(a) << 24) | (c(r) << 16) | (c(g) << 8) | c(b);
-}
-
-// A tile of `base` colour with per-pixel grain; `stripes` adds horizontal waves.
-omt_Ref<OMediaCanvas> Tile(int size, int r, int g, int b, int grain, uint32_t seed, float stripes = 0, float shift = 0)
-{
-    auto c = omt_MakeRef<OMediaCanvas>(size, size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int n = int(Hash(uint32_t(x), uint32_t(y), seed) % uint32_t(2 * grain + 1)) - grain;
-            float w = stripes > 0 ? std::sin((float(y) / float(size) * stripes + shift) * 2 * std::numbers::pi_v<float>) : 0;
-            int d = n + int(w * 24);
-            c->set_pixel(x, y, Argb(255, r + d, g + d, b + d));
-        }
-    return c;
-}
 
 bool WriteFile(const fs::path& path, const std::string& bytes, std::string* error)
 {
@@ -232,12 +205,25 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 
-// ---- shapes, through ASE sources and the packer
-// An upward quad over the x/z rectangle at height y0 (x0 side) to y1 (x1 side).
-void Ground(AseMesh& m, float x0, float z0, float x1, float z1, float y0, float y1, int mtl)
-{
-    m.add_quad({x0, y0, z1, 1}, {x1, y1, z1, 1}, {x1, y1, z0, 1}, {x0, y0, z0, 1}, mtl);
-}
+// ---- databases packed from sources: textures and shapes go out as PNG and ASE files beside a
+// manifest, and the packer builds "omt/<name>.omt" from them
+struct Tex {
+    int id;
+    std::string name;
+    omt_Ref<OMediaCanvas> canvas;
+};
+
+struct Source {
+    Source(std::string n, std::string a) : name(std::move(n)), about(std::move(a)) {}
+
+    std::string name;   // the database "omt/<name>.omt" and its source folder
+    std::string about;  // the manifest's comment
+    std::vector<Tex> textures;
+    std::string materials;  // manifest lines
+    std::vector<std::pair<std::string, AseMesh>> shapes;  // ids 0, 1, 2, ... in this order
+
+    void shape(const std::string& shapeName, AseMesh mesh) { shapes.emplace_back(shapeName, std::move(mesh)); }
+};
 
 bool WriteAse(const fs::path& path, const std::string& object, const AseMesh& m, std::string* error)
 {
@@ -247,23 +233,34 @@ bool WriteAse(const fs::path& path, const std::string& object, const AseMesh& m,
     return WriteFile(path, w.text(), error);
 }
 
-bool Pack(const fs::path& folder, const std::string& manifest, const fs::path& output, std::ostream& log, std::string* error)
+bool PackSource(const Source& s, const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
 {
-    if (!WriteFile(folder / "manifest.txt", manifest, error))
+    const fs::path dir = src / s.name;
+    std::string manifest = "# " + s.about + "\noutput " + s.name + ".omt\n";
+    for (const Tex& t : s.textures) {
+        std::string file = "tex/" + t.name + ".png";
+        if (!WriteFile(dir / file, t.canvas->encode_png(), error))
+            return false;
+        manifest += "canvas " + std::to_string(t.id) + " " + t.name + " " + file + "\n";
+    }
+    manifest += s.materials;
+    for (size_t id = 0; id < s.shapes.size(); ++id) {
+        const auto& [name, mesh] = s.shapes[id];
+        std::string file = "ase/" + name + ".ase";
+        if (!WriteAse(dir / file, name, mesh, error))
+            return false;
+        manifest += "shape " + std::to_string(id) + " " + name + " " + file + "\n";
+    }
+    if (!WriteFile(dir / "manifest.txt", manifest, error))
         return false;
-    return omtpack::Build((folder / "manifest.txt").string(), output.string(), log, error);
+    return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / (s.name + ".omt")).string(), log, error);
 }
 
-bool MakeTerrain(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
+// ---- the terrains
+bool MakeLevel5a(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
 {
-    fs::path dir = src / "level5a";
-    struct Tex {
-        int id;
-        const char* name;
-        omt_Ref<OMediaCanvas> canvas;
-    };
-    // Ids 800 to 869 scroll (the water); the others stay still.
-    const Tex textures[] = {
+    Source s{"level5a", "demo terrain: a floor, a slope and a wall, a bridge without collision, a crate prop"};
+    s.textures = {
         {900, "grass", Tile(64, 70, 140, 60, 18, 1)},
         {805, "water", Tile(64, 40, 90, 190, 10, 2, 2)},
         {910, "a-0lava", Tile(64, 220, 80, 20, 20, 3, 3, 0.0f)},
@@ -277,16 +274,8 @@ bool MakeTerrain(const fs::path& out, const fs::path& src, std::ostream& log, st
         {950, "crate", Tile(64, 170, 130, 70, 16, 9)},
         {960, "startpad", Tile(32, 230, 230, 230, 8, 10)},
     };
-    std::string manifest = "# demo terrain: a floor, a slope and a wall, a bridge without collision, a crate prop\n"
-                           "output level5a.omt\n";
-    for (const Tex& t : textures) {
-        std::string file = std::string("tex/") + t.name + ".png";
-        if (!WriteFile(dir / file, t.canvas->encode_png(), error))
-            return false;
-        manifest += "canvas " + std::to_string(t.id) + " " + t.name + " " + file + "\n";
-    }
     // Material ids are the ones the ground rules read.
-    manifest +=
+    s.materials =
         "material 50 grass texture=900\n"
         "material 100 water texture=805 color=0.8,1,1,1\n"
         "material 110 hotrock texture=915\n"
@@ -301,93 +290,98 @@ bool MakeTerrain(const fs::path& out, const fs::path& src, std::ostream& log, st
         "material 8 fogcoloralt color=1,0.08,0.08,0.16\n";
 
     AseMesh floor;
-    const float cell = 500;
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j) {
-            int mtl = 50;
-            if ((i == 5 || i == 6) && j == 5)
-                mtl = 100;
-            else if (i == 2 && j == 6)
-                mtl = 185;
-            else if (i == 6 && j == 2)
-                mtl = 110;
-            else if (i == 1 && j == 1)
-                mtl = 120;
-            float x0 = -2000 + float(i) * cell, z0 = -2000 + float(j) * cell;
-            Ground(floor, x0, z0, x0 + cell, z0 + cell, 0, 0, mtl);
-        }
-    Ground(floor, -50, -50, 50, 50, 1, 1, 1);  // the start marker, just above the floor
+    FloorGrid(floor, -2000, -2000, 8, 8, 500, 0, [](int i, int j) {
+        if ((i == 5 || i == 6) && j == 5)
+            return 100;
+        if (i == 2 && j == 6)
+            return 185;
+        if (i == 6 && j == 2)
+            return 110;
+        return i == 1 && j == 1 ? 120 : 50;
+    });
+    Ground(floor, -50, -50, 50, 50, 1, 1, 1);
+    s.shape("floor", std::move(floor));
     AseMesh slope;
     Ground(slope, 0, 1000, 1000, 1500, 0, 400, 56);
+    s.shape("slope", std::move(slope));
     AseMesh wall;
     wall.add_box({-2000, 0, 1900, 1}, {2000, 300, 2000, 1}, 130);
+    s.shape("wall", std::move(wall));
     AseMesh bridge;
     bridge.add_box({500, 120, 400, 1}, {1500, 140, 600, 1}, 140);
+    s.shape("ncbridge", std::move(bridge));
     AseMesh crate;
     crate.add_box({-50, -50, -50, 1}, {50, 50, 50, 1}, 150);
-    struct Shape {
-        int id;
-        const char* name;
-        const AseMesh* mesh;
-    };
-    for (Shape s : {Shape{0, "floor", &floor}, Shape{1, "slope", &slope}, Shape{2, "wall", &wall},
-                    Shape{3, "ncbridge", &bridge}, Shape{4, "3dcrate", &crate}}) {
-        std::string file = std::string("ase/") + s.name + ".ase";
-        if (!WriteAse(dir / file, s.name, *s.mesh, error))
-            return false;
-        manifest += "shape " + std::to_string(s.id) + " " + s.name + " " + file + "\n";
-    }
-    return Pack(dir, manifest, out / "omt" / "level5a.omt", log, error);
+    s.shape("3dcrate", std::move(crate));
+    return PackSource(s, out, src, log, error);
 }
 
-omt_Ref<OMediaCanvas> SkyGradient(int top[3], int bottom[3], uint32_t seed)
+// ---- skies: an inward box, sides "sky1", top "sky2", bottom "sky3", with the alternative
+// pictures "sky1alt" to "sky3alt" beside them
+using Rgb = std::array<int, 3>;
+
+// a to b at t (0..1), each channel moved by d.
+uint32_t Mix(const Rgb& a, const Rgb& b, float t, int d = 0)
 {
-    auto c = omt_MakeRef<OMediaCanvas>(128, 128);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x) {
-            float t = float(y) / 127;
-            int n = int(Hash(uint32_t(x), uint32_t(y), seed) % 5) - 2;
-            c->set_pixel(x, y, Argb(255, int(float(top[0]) + t * float(bottom[0] - top[0])) + n,
-                                    int(float(top[1]) + t * float(bottom[1] - top[1])) + n,
-                                    int(float(top[2]) + t * float(bottom[2] - top[2])) + n));
+    return Argb(255, int(float(a[0]) + t * float(b[0] - a[0])) + d, int(float(a[1]) + t * float(b[1] - a[1])) + d,
+                int(float(a[2]) + t * float(b[2] - a[2])) + d);
+}
+
+// A size x size picture in bands from its top to its bottom through evenly spaced `stops`, with
+// stars (one pixel in `stars`, 0 for none) over the upper `starTo` of it.
+omt_Ref<OMediaCanvas> SkyGradient(const std::vector<Rgb>& stops, uint32_t seed, int size = 128, uint32_t stars = 0,
+                                  float starTo = 1)
+{
+    auto c = omt_MakeRef<OMediaCanvas>(size, size);
+    const int last = int(stops.size()) - 1;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float t = float(y) / float(size - 1);
+            int seg = std::min(int(t * float(last)), last - 1);
+            float f = t * float(last) - float(seg);
+            const Rgb &a = stops[size_t(seg)], &b = stops[size_t(seg) + 1];
+            uint32_t h = Hash(uint32_t(x), uint32_t(y), seed);
+            if (stars && t < starTo && Hash(uint32_t(x), uint32_t(y), seed + 100) % stars == 0) {
+                int v = 150 + int(h % 106);
+                c->set_pixel(x, y, Argb(255, v, v, v + 20));
+                continue;
+            }
+            c->set_pixel(x, y, Mix(a, b, f, int(h % 5) - 2));
         }
     return c;
 }
 
-bool MakeSky(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
+// `pictures`: sides, top, bottom, then their alternatives; named sky1<look> ... and sky1alt ...
+bool MakeSky(const std::string& name, const std::string& look, std::vector<omt_Ref<OMediaCanvas>> pictures,
+             const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
 {
-    fs::path dir = src / "bluesky3";
-    int deep[3] = {30, 70, 160}, light[3] = {150, 200, 240}, haze[3] = {190, 210, 225};
-    int dusk[3] = {60, 30, 90}, glow[3] = {240, 140, 80}, dark[3] = {40, 20, 40};
-    struct Tex {
-        int id;
-        const char* name;
-        omt_Ref<OMediaCanvas> canvas;
-    };
-    const Tex textures[] = {
-        {1, "sky1day", SkyGradient(deep, light, 11)},  {2, "sky2day", SkyGradient(deep, deep, 12)},
-        {3, "sky3day", SkyGradient(haze, haze, 13)},   {11, "sky1alt", SkyGradient(dusk, glow, 14)},
-        {12, "sky2alt", SkyGradient(dusk, dusk, 15)},  {13, "sky3alt", SkyGradient(dark, dark, 16)},
-    };
-    std::string manifest = "# demo sky: an inward box, sides sky1, top sky2, bottom sky3, with alternatives\n"
-                           "output bluesky3.omt\n";
-    for (const Tex& t : textures) {
-        std::string file = std::string("tex/") + t.name + ".png";
-        if (!WriteFile(dir / file, t.canvas->encode_png(), error))
-            return false;
-        manifest += "canvas " + std::to_string(t.id) + " " + t.name + " " + file + "\n";
+    Source s{name, "demo sky (" + look + "): an inward box, sides sky1, top sky2, bottom sky3, with alternatives"};
+    for (int i = 0; i < 6; ++i) {
+        int n = i % 3 + 1;
+        s.textures.push_back({i < 3 ? n : 10 + n, "sky" + std::to_string(n) + (i < 3 ? look : "alt"), pictures[size_t(i)]});
     }
-    manifest += "material 1 sky1 texture=1 light=0\nmaterial 2 sky2 texture=2 light=0\nmaterial 3 sky3 texture=3 light=0\n";
+    s.materials =
+        "material 1 sky1 texture=1 light=0\n"
+        "material 2 sky2 texture=2 light=0\n"
+        "material 3 sky3 texture=3 light=0\n";
     AseMesh sky;
     sky.add_box({-5000, -5000, -5000, 1}, {5000, 5000, 5000, 1}, 1, 0, 0, 1, 1, true);
     for (size_t i = 8; i < 10; ++i)
         sky.tris[i].mtlid = 2;  // the top face
     for (size_t i = 10; i < 12; ++i)
         sky.tris[i].mtlid = 3;  // the bottom face
-    if (!WriteAse(dir / "ase/sky.ase", "sky", sky, error))
-        return false;
-    manifest += "shape 0 sky ase/sky.ase\n";
-    return Pack(dir, manifest, out / "omt" / "bluesky3.omt", log, error);
+    s.shape("sky", std::move(sky));
+    return PackSource(s, out, src, log, error);
+}
+
+bool MakeBlueSky(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
+{
+    const Rgb deep{30, 70, 160}, light{150, 200, 240}, haze{190, 210, 225};
+    const Rgb dusk{60, 30, 90}, glow{240, 140, 80}, dark{40, 20, 40};
+    return MakeSky("bluesky3", "day",
+                   {SkyGradient({deep, light}, 11), SkyGradient({deep, deep}, 12), SkyGradient({haze, haze}, 13),
+                    SkyGradient({dusk, glow}, 14), SkyGradient({dusk, dusk}, 15), SkyGradient({dark, dark}, 16)},
+                   out, src, log, error);
 }
 
 // ---- the box figure and its walk cycle
@@ -505,9 +499,10 @@ std::vector<GlyphId> GlyphIds()
 
 std::vector<std::string> OutputFiles()
 {
-    return {"alpha.omt",          "omt/icons.omt",    "omt/permanenticons.omt", "omt/retainedsprites.omt",
-            "omt/SoundEffects.omt", "omt/level5a.omt", "omt/bluesky3.omt",      "ASE/boxman.ase",
-            "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png"};
+    return {"alpha.omt", "omt/icons.omt", "omt/permanenticons.omt", "omt/retainedsprites.omt", "omt/SoundEffects.omt",
+            "omt/level5a.omt",
+            "omt/bluesky3.omt",
+            "ASE/boxman.ase", "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png"};
 }
 
 bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream& log, std::string* error)
@@ -517,7 +512,9 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
     fs::create_directories(out / "omt", ec);
     fs::create_directories(src, ec);
     return MakeAlpha(out, log, error) && MakeIcons(out, log, error) && MakeSounds(out, log, error) &&
-           MakeTerrain(out, src, log, error) && MakeSky(out, src, log, error) && MakeBoxFigure(out, error);
+           MakeLevel5a(out, src, log, error) &&
+           MakeBlueSky(out, src, log, error) &&
+           MakeBoxFigure(out, error);
 }
 
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err)

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <strings.h>
 #include <unistd.h>
 
 #include "game/engine/AnimatedTextures.h"
@@ -70,6 +73,7 @@ const OMedia3DPolygon* PolygonWithMaterial(const OMedia3DShape* s, const std::st
             return &p;
     return nullptr;
 }
+
 }  // namespace
 
 TEST_F(DemoData, writesExactlyItsListedFiles)
