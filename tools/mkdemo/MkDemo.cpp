@@ -384,6 +384,102 @@ bool MakeBlueSky(const fs::path& out, const fs::path& src, std::ostream& log, st
                    out, src, log, error);
 }
 
+// ---- the start-up pictures: 640 x 480, words inside the top-left 320 x 240 that the software
+// build's screen shows; the rest is scenery for the hardware build's full screen
+
+void FillRect(OMediaCanvas& c, int x0, int y0, int x1, int y1, uint32_t argb)
+{
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            c.set_pixel(x, y, argb);
+}
+
+// Night sky with stars, a ringed planet low on the right, hills along the bottom.
+void TitleScenery(OMediaCanvas& c)
+{
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            uint32_t h = Hash(uint32_t(x), uint32_t(y), 71);
+            uint32_t px = h % 173 == 0 ? Argb(255, 255, 255, 255)
+                                       : Mix({10, 12, 45}, {70, 30, 95}, float(y) / 479, int(h % 5) - 2);
+            float dx = float(x - 470), dy = float(y - 330);
+            float r = std::hypot(dx, dy) / 115;
+            float ring = (dx / 230) * (dx / 230) + (dy / 55) * (dy / 55);
+            bool onRing = ring > 0.75f && ring < 1.0f;
+            if (r < 1 && !(onRing && dy > 0)) {
+                float light = 0.55f + 0.45f * (-dx - dy) / 163;
+                px = Argb(255, int(235 * light), int(140 * light), int(70 * light));
+            } else if (onRing)
+                px = Argb(255, 200, 180, 150);
+            if (y > 440 + int(18 * std::sin(float(x) / 45)))
+                px = Argb(255, 15, 10, 25);
+            c.set_pixel(x, y, px);
+        }
+}
+
+// Green stripes and, on the right, the demo's box figure.
+void DemoScenery(OMediaCanvas& c)
+{
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            c.set_pixel(x, y, Mix({25, 110, 50}, {10, 45, 25}, float(y) / 479, ((x + y) / 40) % 2 ? 12 : 0));
+    FillRect(c, 478, 250, 538, 310, Argb(255, 240, 200, 160));  // head
+    FillRect(c, 448, 310, 568, 400, Argb(255, 200, 40, 40));    // shirt
+    FillRect(c, 424, 315, 448, 390, Argb(255, 230, 190, 150));  // arms
+    FillRect(c, 568, 315, 592, 390, Argb(255, 230, 190, 150));
+    FillRect(c, 458, 400, 498, 470, Argb(255, 40, 60, 150));    // legs
+    FillRect(c, 518, 400, 558, 470, Argb(255, 40, 60, 150));
+    FillRect(c, 492, 268, 500, 276, Argb(255, 20, 20, 20));     // eyes
+    FillRect(c, 516, 268, 524, 276, Argb(255, 20, 20, 20));
+}
+
+// Warm bands and a progress bar under the words.
+void LoadingScenery(OMediaCanvas& c)
+{
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            c.set_pixel(x, y, Mix({135, 45, 15}, {45, 12, 5}, float(y) / 479, (y / 4) % 2 ? -6 : 0));
+    FillRect(c, 24, 192, 296, 216, Argb(255, 255, 150, 40));
+    FillRect(c, 27, 195, 293, 213, Argb(255, 60, 20, 5));
+    for (int k = 0; k < 3; ++k)
+        FillRect(c, 30 + k * 33, 198, 30 + k * 33 + 29, 210, Argb(255, 255, 120, 20));
+}
+
+omt_Ref<OMediaCanvas> SplashPicture(const SplashScreen& s)
+{
+    auto c = omt_MakeRef<OMediaCanvas>(640, 480);
+    if (s.id == 3)
+        TitleScenery(*c);
+    else if (s.id == 0)
+        DemoScenery(*c);
+    else
+        LoadingScenery(*c);
+    // Each line as large as fits 288 pixels (at most 7 a block), the block of lines centred in the quarter.
+    std::vector<std::pair<std::string, int>> lines;
+    int height = 0;
+    for (size_t at = 0, end; at <= s.text.size(); at = end + 1) {
+        end = std::min(s.text.find('\n', at), s.text.size());
+        std::string line = s.text.substr(at, end - at);
+        int scale = std::min(7, 288 / TextWidth(line.c_str(), 1));
+        height += (lines.empty() ? 0 : 2 * lines.back().second) + kGlyphRows * scale;
+        lines.emplace_back(line, scale);
+    }
+    int top = (240 - height) / 2 - (s.id == 1 ? 24 : 0);
+    for (const auto& [line, scale] : lines) {
+        DrawText(*c, line.c_str(), (320 - TextWidth(line.c_str(), scale)) / 2, top, scale, s.ink, Argb(255, 0, 0, 0));
+        top += (kGlyphRows + 2) * scale;
+    }
+    return c;
+}
+
+bool MakeSplash(const fs::path& out, std::ostream& log, std::string* error)
+{
+    OMediaOmtWriter w;
+    for (const SplashScreen& s : SplashScreens())
+        w.add_canvas(s.id, s.name, *SplashPicture(s));
+    return WriteDatabase(w, out / "omt" / "splash.omt", log, error);
+}
+
 // ---- the box figure and its walk cycle
 struct Part {
     V lo, hi;
@@ -497,9 +593,17 @@ std::vector<GlyphId> GlyphIds()
     return g;
 }
 
+std::vector<SplashScreen> SplashScreens()
+{
+    return {{3, "title", "TOBIN\nPROXIUM", Argb(255, 255, 210, 60)},
+            {0, "demo", "A DEMO\nOF OUR OWN", Argb(255, 235, 255, 235)},
+            {1, "loading", "LOADING\nLEVEL", Argb(255, 255, 236, 200)}};
+}
+
 std::vector<std::string> OutputFiles()
 {
     return {"alpha.omt", "omt/icons.omt", "omt/permanenticons.omt", "omt/retainedsprites.omt", "omt/SoundEffects.omt",
+            "omt/splash.omt",
             "omt/level5a.omt",
             "omt/bluesky3.omt",
             "ASE/boxman.ase", "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png"};
@@ -512,6 +616,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
     fs::create_directories(out / "omt", ec);
     fs::create_directories(src, ec);
     return MakeAlpha(out, log, error) && MakeIcons(out, log, error) && MakeSounds(out, log, error) &&
+           MakeSplash(out, log, error) &&
            MakeLevel5a(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) &&
            MakeBoxFigure(out, error);

@@ -1,6 +1,7 @@
 // The demo data generator: every file the game reads, made from code and small text sources,
 // byte for byte the same on every run. The `mkdemo` program is a thin shell around Generate.
 #pragma once
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -22,6 +23,16 @@ struct GlyphId {
     int size;  ///< 1 small, 2 medium, 3 large, 4 big space, 5 timer
 };
 std::vector<GlyphId> GlyphIds();
+
+/// The start-up pictures of "omt/splash.omt" in the order they show: canvas id, name, the words
+/// (lines split at '\n') and the colour of their letters, which nothing else in the picture uses.
+struct SplashScreen {
+    int id;
+    const char* name;
+    std::string text;
+    uint32_t ink;
+};
+std::vector<SplashScreen> SplashScreens();
 
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err);
 

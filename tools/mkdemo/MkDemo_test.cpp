@@ -74,6 +74,21 @@ const OMedia3DPolygon* PolygonWithMaterial(const OMedia3DShape* s, const std::st
     return nullptr;
 }
 
+struct Rgb {
+    int r, g, b;
+};
+
+// The mean colour of rows y0 to y1 (exclusive).
+Rgb MeanOf(const OMediaCanvas& c, int y0, int y1)
+{
+    long sum[3] = {0, 0, 0}, n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < c.get_width(); ++x, ++n)
+            for (int k = 0; k < 3; ++k)
+                sum[k] += (c.get_pixel(x, y) >> (16 - 8 * k)) & 0xff;
+    return n ? Rgb{int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)} : Rgb{0, 0, 0};
+}
+
 }  // namespace
 
 TEST_F(DemoData, writesExactlyItsListedFiles)
@@ -174,6 +189,44 @@ TEST_F(DemoData, terrainHasTheShapesMaterialsAndSpecialPolygonsTheLevelNeeds)
     EXPECT_FLOAT_EQ(AnimatedTextures()[0].period, 0.3f);
     // The water's texture id is one that scrolls.
     EXPECT_EQ(PolygonWithMaterial(floor, "water")->get_material()->get_texture()->db_id(), 805);
+}
+
+TEST_F(DemoData, splashHoldsTheThreeStartUpPicturesWithTheirWordsInTheTopLeftQuarter)
+{
+    // Opened as the shell opens it.
+    OMediaFileStream* stream = InitFileStream("omt\\splash.omt");
+    OMediaDataBase* db = InitDatabase(stream);
+    ASSERT_NE(db, nullptr);
+    const std::vector<mkdemo::SplashScreen> screens = mkdemo::SplashScreens();
+    ASSERT_EQ(screens.size(), 3u);
+    const int order[] = {3, 0, 1};
+    std::vector<Rgb> means;
+    for (size_t i = 0; i < screens.size(); ++i) {
+        const mkdemo::SplashScreen& s = screens[i];
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.id, order[i]) << "shown in this order";
+        OMediaCanvas* c = LoadCanvasID(db, s.id);
+        ASSERT_NE(c, nullptr);
+        ASSERT_EQ(c->get_width(), 640);
+        ASSERT_EQ(c->get_height(), 480);
+        int ink = 0, outside = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (c->get_pixel(x, y) == s.ink)
+                    (x < 320 && y < 240 ? ink : outside) += 1;
+        EXPECT_GT(ink, 1000) << "its words, where the software build's 320 x 240 screen shows them";
+        EXPECT_EQ(outside, 0);
+        means.push_back(MeanOf(*c, 0, 480));
+    }
+    EXPECT_EQ(std::string(screens[0].text), "TOBIN\nPROXIUM");
+    for (size_t a = 0; a < means.size(); ++a)
+        for (size_t b = a + 1; b < means.size(); ++b)
+            EXPECT_GT(std::abs(means[a].r - means[b].r) + std::abs(means[a].g - means[b].g) +
+                          std::abs(means[a].b - means[b].b),
+                      60)
+                << "pictures " << a << " and " << b << " differ in colour";
+    UnInitDatabase(db);
+    UnInitFileStream(stream);
 }
 
 TEST_F(DemoData, skyIsAnInwardBoxWithItsThreeMaterialsAndAlternatives)
