@@ -256,6 +256,153 @@ bool PackSource(const Source& s, const fs::path& out, const fs::path& src, std::
     return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / (s.name + ".omt")).string(), log, error);
 }
 
+// The start marker of a level: a small pad just above the floor at the origin.
+void StartPad(Source& s, AseMesh& floor)
+{
+    s.textures.push_back({960, "startpad", Tile(32, 230, 230, 230, 8, 10)});
+    s.materials += "material 1 cstart texture=960\n";
+    Ground(floor, -50, -50, 50, 50, 1, 1, 1);
+}
+
+// ---- terrain textures (64 x 64 tiles). Ids 800 to 869 scroll in the game, so still ones keep clear of them.
+int Grain(int x, int y, uint32_t seed, int amount)
+{
+    return int(Hash(uint32_t(x), uint32_t(y), seed) % uint32_t(2 * amount + 1)) - amount;
+}
+
+uint32_t Shade(int r, int g, int b, int d) { return Argb(255, r + d, g + d, b + d); }
+
+omt_Ref<OMediaCanvas> Meadow()
+{
+    return Paint(64, [](int x, int y) {
+        uint32_t h = Hash(uint32_t(x), uint32_t(y), 41);
+        if (h % 53 == 0)
+            return Argb(255, 245, 220, 70);
+        if (h % 59 == 0)
+            return Argb(255, 240, 240, 240);
+        return Shade(125, 175, 65, Grain(x, y, 42, 14));
+    });
+}
+
+omt_Ref<OMediaCanvas> HalfTimber()
+{
+    return Paint(64, [](int x, int y) {
+        bool beam = x < 4 || x >= 60 || y < 4 || y >= 60 || std::abs(x - y) < 3;
+        return beam ? Shade(85, 55, 35, Grain(x, y, 43, 6)) : Shade(228, 214, 178, Grain(x, y, 44, 6));
+    });
+}
+
+// Rows of staggered tiles or bricks: `w` x `h` blocks with `joint` coloured seams.
+omt_Ref<OMediaCanvas> Courses(int w, int h, int r, int g, int b, uint32_t joint, uint32_t seed)
+{
+    return Paint(64, [=](int x, int y) {
+        int row = y / h, xs = x + (row % 2) * (w / 2);
+        if (y % h == 0 || xs % w == 0)
+            return joint;
+        int block = Grain(xs / w, row, seed, 14);
+        return Shade(r, g, b, block + Grain(x, y, seed + 1, 5));
+    });
+}
+
+omt_Ref<OMediaCanvas> Bark()
+{
+    return Paint(64, [](int x, int y) {
+        bool groove = (x + int(Hash(0, uint32_t(y / 4), 45) % 3)) % 8 < 2;
+        return Shade(100, 70, 45, Grain(x, y, 46, 8) - (groove ? 30 : 0));
+    });
+}
+
+omt_Ref<OMediaCanvas> Leaves()
+{
+    return Paint(64, [](int x, int y) {
+        bool light = Hash(uint32_t(x / 3), uint32_t(y / 3), 47) % 5 == 0;
+        return light ? Shade(85, 160, 60, Grain(x, y, 48, 10)) : Shade(45, 115, 45, Grain(x, y, 48, 18));
+    });
+}
+
+omt_Ref<OMediaCanvas> Concrete()
+{
+    return Paint(64, [](int x, int y) {
+        if (x == 0 || y == 0)
+            return Argb(255, 105, 105, 104);
+        int stain = Hash(uint32_t(x / 6), uint32_t(y / 6), 49) % 11 == 0 ? -18 : 0;
+        return Shade(152, 152, 146, Grain(x, y, 50, 10) + stain);
+    });
+}
+
+omt_Ref<OMediaCanvas> Hazard()
+{
+    return Paint(64, [](int x, int y) {
+        int d = Grain(x, y, 51, 6);
+        return ((x + y) / 8) % 2 ? Shade(235, 190, 30, d) : Shade(35, 35, 35, d);
+    });
+}
+
+// Ribs across the belt and yellow edges along it; the game scrolls it along v.
+omt_Ref<OMediaCanvas> Belt()
+{
+    return Paint(64, [](int x, int y) {
+        if (x < 4 || x >= 60)
+            return Shade(220, 180, 40, Grain(x, y, 52, 6));
+        return Shade(y % 8 < 2 ? 100 : 55, y % 8 < 2 ? 100 : 55, y % 8 < 2 ? 105 : 60, Grain(x, y, 53, 5));
+    });
+}
+
+omt_Ref<OMediaCanvas> Steel()
+{
+    return Paint(64, [](int x, int y) {
+        if (x % 32 == 0 || y % 32 == 0)
+            return Argb(255, 80, 90, 100);
+        bool rivet = (x % 32 == 4 || x % 32 == 27) && (y % 32 == 4 || y % 32 == 27);
+        return rivet ? Argb(255, 175, 185, 195) : Shade(115, 128, 142, Grain(x, y, 54, 6));
+    });
+}
+
+omt_Ref<OMediaCanvas> Corrugated()
+{
+    return Paint(64, [](int x, int y) {
+        int wave = int(22 * std::sin(float(x) * 2 * std::numbers::pi_v<float> / 8));
+        return Shade(105, 110, 118, wave + Grain(x, y, 55, 4));
+    });
+}
+
+omt_Ref<OMediaCanvas> Drum()
+{
+    return Paint(64, [](int x, int y) {
+        bool rib = y % 21 < 2;
+        return Shade(40, 85, 175, Grain(x, y, 56, 6) - (rib ? 30 : 0));
+    });
+}
+
+omt_Ref<OMediaCanvas> Parquet()
+{
+    return Paint(64, [](int x, int y) {
+        int row = y / 16, xs = x + (row % 2) * 16;
+        if (y % 16 == 0 || xs % 32 == 0)
+            return Argb(255, 90, 60, 35);
+        return Shade(155, 105, 62, Grain(xs / 32, row, 57, 12) + Grain(x / 4, y, 58, 6));
+    });
+}
+
+omt_Ref<OMediaCanvas> Carpet()
+{
+    return Paint(64, [](int x, int y) {
+        int diamond = std::abs(x - 32) + std::abs(y - 32);
+        if (x < 5 || x > 58 || (diamond >= 14 && diamond <= 17))
+            return Shade(205, 165, 60, Grain(x, y, 59, 6));
+        return Shade(140, 25, 40, Grain(x, y, 60, 6));
+    });
+}
+
+omt_Ref<OMediaCanvas> Wallpaper()
+{
+    return Paint(64, [](int x, int y) {
+        if (x % 16 == 12 && y % 16 == 8)
+            return Argb(255, 170, 180, 210);
+        return Shade(85, 95, 130, (x % 16 < 8 ? 14 : 0) + Grain(x, y, 61, 4));
+    });
+}
+
 // ---- the terrains
 bool MakeLevel5a(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
 {
@@ -313,6 +460,239 @@ bool MakeLevel5a(const fs::path& out, const fs::path& src, std::ostream& log, st
     AseMesh crate;
     crate.add_box({-50, -50, -50, 1}, {50, 50, 50, 1}, 150);
     s.shape("3dcrate", std::move(crate));
+    return PackSource(s, out, src, log, error);
+}
+
+// A house of the hub: plastered walls, a door on its -z side, a tiled ridge roof.
+void House(AseMesh& m, float x, float z, float w, float d)
+{
+    const float h = 700;
+    TiledBox(m, {x - w / 2, 0, z - d / 2, 1}, {x + w / 2, h, z + d / 2, 1}, 131, 350);
+    FacingQuad(m, {x - 150, 420, z - d / 2 - 2, 1}, {x + 150, 420, z - d / 2 - 2, 1}, {x + 150, 0, z - d / 2 - 2, 1},
+               {x - 150, 0, z - d / 2 - 2, 1}, 132, {0, 0, -1});
+    GableRoof(m, x - w / 2 - 100, z - d / 2 - 100, x + w / 2 + 100, z + d / 2 + 100, h, 500, 141, 131);
+}
+
+void Tree(AseMesh& m, float x, float z)
+{
+    Prism(m, x, z, 60, 0, 450, 6, 145);
+    Prism(m, x, z, 320, 350, 900, 8, 52);
+    Prism(m, x, z, 190, 900, 1150, 8, 52);
+}
+
+// The hub under the phase sky: a wide meadow crossed by two paths and a river, a village, banks
+// at the edge, trees to walk through.
+bool MakeLevel1(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
+{
+    Source s{"level1", "demo hub: meadow, paths, a river under a bridge, houses, banks, trees, a signpost prop"};
+    s.textures = {
+        {901, "meadow", Meadow()},
+        {902, "path", Tile(64, 170, 135, 90, 20, 32)},
+        {801, "river", Tile(64, 50, 120, 215, 10, 33, 3)},
+        {931, "plaster", HalfTimber()},
+        {932, "door", Tile(64, 90, 55, 30, 8, 34, 5)},
+        {941, "rooftile", Courses(16, 8, 175, 65, 45, Argb(255, 110, 40, 30), 35)},
+        {921, "bank", Tile(64, 125, 110, 80, 22, 36)},
+        {942, "planks", Tile(64, 130, 90, 50, 10, 8, 6)},
+        {943, "bark", Bark()},
+        {951, "leaves", Leaves()},
+        {952, "signboard", Tile(64, 205, 175, 115, 10, 37, 4)},
+    };
+    // Decoration-only materials are unlit: the builder unlights only the shapes with collision, and
+    // the demo has no lights.
+    s.materials =
+        "material 51 meadow texture=901\n"
+        "material 57 path texture=902\n"
+        "material 100 river texture=801 color=0.85,1,1,1\n"
+        "material 131 plaster texture=931\n"
+        "material 132 door texture=932\n"
+        "material 141 rooftile texture=941\n"
+        "material 56 bank texture=921\n"
+        "material 140 planks texture=942\n"
+        "material 145 bark texture=943 light=0\n"
+        "material 52 leaves texture=951 light=0\n"
+        "material 146 signboard texture=952\n"
+        "material 7 fogcolor color=1,0.24,0.56,0.75\n"
+        "material 8 fogcoloralt color=1,0.05,0.06,0.16\n";
+
+    // 24 km across in cells of 1000: paths along both axes, the river along x at z 5000-6000.
+    AseMesh meadow;
+    FloorGrid(meadow, -12000, -12000, 24, 24, 1000, 0, [](int i, int j) {
+        if (j == 17)
+            return 100;
+        return i == 11 || i == 12 || j == 11 || j == 12 ? 57 : 51;
+    });
+    StartPad(s, meadow);
+    s.shape("meadow", std::move(meadow));
+
+    AseMesh banks;  // sloping up to 1500 over the last 1500 of each side
+    for (V side : {V(0, 0, 1), V(0, 0, -1), V(1, 0, 0), V(-1, 0, 0)}) {
+        const V along(side.z, 0, -side.x), rim = side * 12000, foot = side * 10500;
+        TiledQuad(banks, rim - along * 12000 + V(0, 1500, 0), rim + along * 12000 + V(0, 1500, 0), foot + along * 12000,
+                  foot - along * 12000, 56, 1000, V(0, 1, 0) - side);
+    }
+    s.shape("banks", std::move(banks));
+
+    AseMesh houses;
+    const float kHouses[][2] = {{-4500, -4000}, {4000, -4500}, {-5000, 2500}, {4500, 2000}, {-3500, 8500}, {5500, 9000}};
+    for (const auto& h : kHouses)
+        House(houses, h[0], h[1], 1600, 1200);
+    s.shape("houses", std::move(houses));
+
+    AseMesh bridge;  // the north path over the river, with rails
+    TiledBox(bridge, {-1100, 0, 4850, 1}, {1100, 60, 6150, 1}, 140, 350);
+    TiledBox(bridge, {-1100, 60, 4850, 1}, {-1040, 160, 6150, 1}, 140, 350);
+    TiledBox(bridge, {1040, 60, 4850, 1}, {1100, 160, 6150, 1}, 140, 350);
+    s.shape("bridge", std::move(bridge));
+
+    AseMesh trees;
+    const float kTrees[][2] = {{-2500, -2500}, {2600, -2200}, {-7000, -6500}, {7500, -7000}, {-8000, 1000}, {8200, 500},
+                               {-2000, 3500}, {2300, 3800}, {-6500, 8000}, {1500, 9500}, {8000, 8000}, {-8500, -2500}};
+    for (const auto& t : kTrees)
+        Tree(trees, t[0], t[1]);
+    s.shape("nctrees", std::move(trees));
+
+    AseMesh sign;
+    Prism(sign, 0, 0, 25, 0, 300, 6, 145);
+    TiledBox(sign, {-200, 200, -15, 1}, {200, 300, 15, 1}, 146, 400);
+    s.shape("3dsignpost", std::move(sign));
+    return PackSource(s, out, src, log, error);
+}
+
+// The hall: one room 3000 across and 640 high, so nothing is farther than its 4500 fog end.
+bool MakeLevel1a(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
+{
+    Source s{"level1a", "demo hall: parquet and a carpet runner, papered walls, stone pillars, a stage, lamps, a chair prop"};
+    s.textures = {
+        {944, "parquet", Parquet()},
+        {971, "carpet", Carpet()},
+        {937, "wallpaper", Wallpaper()},
+        {972, "ceiling", Courses(32, 32, 195, 195, 205, Argb(255, 150, 150, 160), 64)},
+        {922, "stone", Courses(32, 16, 200, 192, 178, Argb(255, 140, 135, 128), 62)},
+        {945, "stageboards", Tile(64, 110, 70, 40, 10, 65, 6)},
+        {973, "lamp", Tile(32, 255, 230, 150, 6, 66)},
+        {954, "chair", Tile(64, 140, 95, 55, 10, 67, 3)},
+    };
+    s.materials =
+        "material 142 parquet texture=944\n"
+        "material 70 carpet texture=971\n"
+        "material 133 wallpaper texture=937\n"
+        "material 60 ceiling texture=972\n"
+        "material 134 stone texture=922\n"
+        "material 143 stage texture=945\n"
+        "material 61 lamp texture=973 light=0\n"
+        "material 149 chair texture=954\n"
+        "material 7 fogcolor color=1,0.28,0.3,0.4\n";
+
+    AseMesh floor;
+    FloorGrid(floor, -1500, -1500, 6, 6, 500, 0, [](int i, int) { return i == 2 || i == 3 ? 70 : 142; });
+    StartPad(s, floor);
+    s.shape("floor", std::move(floor));
+
+    AseMesh walls;
+    TiledBox(walls, {-1500, 0, 1450, 1}, {1500, 600, 1500, 1}, 133, 300);
+    TiledBox(walls, {-1500, 0, -1500, 1}, {1500, 600, -1450, 1}, 133, 300);
+    TiledBox(walls, {-1500, 0, -1450, 1}, {-1450, 600, 1450, 1}, 133, 300);
+    TiledBox(walls, {1450, 0, -1450, 1}, {1500, 600, 1450, 1}, 133, 300);
+    s.shape("walls", std::move(walls));
+
+    AseMesh ceiling;
+    TiledBox(ceiling, {-1500, 600, -1500, 1}, {1500, 640, 1500, 1}, 60, 500);
+    s.shape("ceiling", std::move(ceiling));
+
+    AseMesh pillars;
+    for (float x : {-800.0f, 800.0f})
+        for (float z : {-800.0f, 800.0f})
+            Prism(pillars, x, z, 90, 0, 600, 8, 134);
+    s.shape("pillars", std::move(pillars));
+
+    AseMesh stage;  // along the +z wall, a ramp up its front
+    TiledBox(stage, {-900, 0, 1000, 1}, {900, 100, 1450, 1}, 143, 300);
+    TiledQuad(stage, {-300, 100, 1000, 1}, {300, 100, 1000, 1}, {300, 0, 700, 1}, {-300, 0, 700, 1}, 143, 300, {0, 1, -1});
+    s.shape("stage", std::move(stage));
+
+    AseMesh lamps;
+    for (float x : {-400.0f, 400.0f})
+        for (float z : {-400.0f, 400.0f}) {
+            TiledBox(lamps, {x - 40, 480, z - 40, 1}, {x + 40, 540, z + 40, 1}, 61, 100);
+            TiledBox(lamps, {x - 4, 540, z - 4, 1}, {x + 4, 600, z + 4, 1}, 61, 100);
+        }
+    s.shape("nclamps", std::move(lamps));
+
+    AseMesh chair;
+    TiledBox(chair, {-40, 0, -40, 1}, {40, 10, 40, 1}, 149, 100);
+    TiledBox(chair, {-40, 10, 30, 1}, {40, 90, 40, 1}, 149, 100);
+    for (float x : {-40.0f, 32.0f})
+        for (float z : {-40.0f, 32.0f})
+            TiledBox(chair, {x, -50, z, 1}, {x + 8, 0, z + 8, 1}, 149, 100);
+    s.shape("3dchair", std::move(chair));
+    return PackSource(s, out, src, log, error);
+}
+
+// The yard: a fenced concrete yard 6000 across with a conveyor belt, warehouses and a chimney,
+// pipes overhead. It has no sky, so the fence and buildings fill most of the view.
+bool MakeLevel1b(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
+{
+    Source s{"level1b", "demo yard: concrete, hazard stripes, a conveyor belt, warehouses, a fence, pipes, a barrel prop"};
+    s.textures = {
+        {903, "concrete", Concrete()},
+        {904, "hazard", Hazard()},
+        {800, "belt", Belt()},
+        {933, "steel", Steel()},
+        {934, "brick", Courses(16, 8, 165, 65, 45, Argb(255, 185, 175, 160), 68)},
+        {935, "corrugated", Corrugated()},
+        {936, "pipe", Tile(64, 215, 175, 40, 8, 69, 2)},
+        {953, "drum", Drum()},
+    };
+    // The pipes are decoration only, so unlit (see the hub).
+    s.materials =
+        "material 58 concrete texture=903\n"
+        "material 59 hazard texture=904\n"
+        "material 137 belt texture=800\n"
+        "material 138 steel texture=933\n"
+        "material 132 brick texture=934\n"
+        "material 139 roof texture=935\n"
+        "material 147 pipe texture=936 light=0\n"
+        "material 148 drum texture=953\n"
+        "material 7 fogcolor color=1,0.2,0.2,0.24\n";
+
+    // Hazard stripes on both sides of the belt, which runs along z at x 1100-1400.
+    AseMesh yard;
+    FloorGrid(yard, -3000, -3000, 12, 12, 500, 0,
+              [](int i, int j) { return (i == 7 || i == 9) && j >= 3 && j <= 10 ? 59 : 58; });
+    StartPad(s, yard);
+    s.shape("yard", std::move(yard));
+
+    AseMesh belt;
+    TiledBox(belt, {1100, 0, -1400, 1}, {1400, 40, 2400, 1}, 138, 300, 137);
+    s.shape("conveyor", std::move(belt));
+
+    AseMesh buildings;
+    TiledBox(buildings, {-2700, 0, -2700, 1}, {-1200, 900, -1000, 1}, 132, 300, 139);
+    TiledBox(buildings, {1000, 0, -2600, 1}, {2700, 700, -1400, 1}, 132, 300, 139);
+    TiledBox(buildings, {-2600, 0, 1200, 1}, {-1400, 500, 2600, 1}, 138, 300, 139);
+    Prism(buildings, 2300, 2300, 180, 0, 2200, 8, 132, 138);
+    s.shape("buildings", std::move(buildings));
+
+    AseMesh fence;
+    TiledBox(fence, {-3000, 0, 2940, 1}, {3000, 700, 3000, 1}, 138, 350);
+    TiledBox(fence, {-3000, 0, -3000, 1}, {3000, 700, -2940, 1}, 138, 350);
+    TiledBox(fence, {-3000, 0, -2940, 1}, {-2940, 700, 2940, 1}, 138, 350);
+    TiledBox(fence, {2940, 0, -2940, 1}, {3000, 700, 2940, 1}, 138, 350);
+    s.shape("fence", std::move(fence));
+
+    AseMesh pipes;  // between the warehouses, and across above the belt
+    TiledBox(pipes, {-1200, 620, -1560, 1}, {1000, 700, -1480, 1}, 147, 400);
+    for (float x : {-500.0f, 300.0f})
+        TiledBox(pipes, {x - 30, 0, -1550, 1}, {x + 30, 620, -1490, 1}, 138, 400);
+    TiledBox(pipes, {700, 560, 600, 1}, {1800, 620, 660, 1}, 147, 400);
+    for (float x : {700.0f, 1740.0f})
+        TiledBox(pipes, {x, 0, 600, 1}, {x + 60, 560, 660, 1}, 138, 400);
+    s.shape("ncpipes", std::move(pipes));
+
+    AseMesh drum;
+    Prism(drum, 0, 0, 60, -80, 80, 8, 148, 138);
+    s.shape("3dbarrel", std::move(drum));
     return PackSource(s, out, src, log, error);
 }
 
@@ -604,7 +984,7 @@ std::vector<std::string> OutputFiles()
 {
     return {"alpha.omt", "omt/icons.omt", "omt/permanenticons.omt", "omt/retainedsprites.omt", "omt/SoundEffects.omt",
             "omt/splash.omt",
-            "omt/level5a.omt",
+            "omt/level5a.omt", "omt/level1.omt", "omt/level1a.omt", "omt/level1b.omt",
             "omt/bluesky3.omt",
             "ASE/boxman.ase", "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png"};
 }
@@ -617,7 +997,8 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
     fs::create_directories(src, ec);
     return MakeAlpha(out, log, error) && MakeIcons(out, log, error) && MakeSounds(out, log, error) &&
            MakeSplash(out, log, error) &&
-           MakeLevel5a(out, src, log, error) &&
+           MakeLevel5a(out, src, log, error) && MakeLevel1(out, src, log, error) && MakeLevel1a(out, src, log, error) &&
+           MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) &&
            MakeBoxFigure(out, error);
 }

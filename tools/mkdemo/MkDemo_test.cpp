@@ -229,6 +229,68 @@ TEST_F(DemoData, splashHoldsTheThreeStartUpPicturesWithTheirWordsInTheTopLeftQua
     UnInitFileStream(stream);
 }
 
+TEST_F(DemoData, levelTerrainsHoldContiguousShapesAndTheMaterialsTheBuilderReads)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::string> shapes;
+        int scrollingTexture;  // the one texture id of 800..869, -1 for none
+        bool water;            // a polygon on ground 100..109
+        float minWidth;        // the terrain's extent on x and z, props aside
+        float maxDiagonal;
+    };
+    const Case cases[] = {
+        {"level1.omt", {"meadow", "banks", "houses", "bridge", "nctrees", "3dsignpost"}, 801, true, 20000, 40000},
+        {"level1a.omt", {"floor", "walls", "ceiling", "pillars", "stage", "nclamps", "3dchair"}, -1, false, 2500, 4500},
+        {"level1b.omt", {"yard", "conveyor", "buildings", "fence", "ncpipes", "3dbarrel"}, 800, false, 5000, 10000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        OMediaDataBase* db = OpenDatabase(c.file);
+        ASSERT_NE(db, nullptr);
+        const int n = int(c.shapes.size());
+        EXPECT_FALSE(ShapeExists(db, n)) << "no shape after the last";
+        int nc = 0, props = 0;
+        bool water = false;
+        std::vector<int> scrolling;
+        OMedia3DBox box{1e9f, 1e9f, 1e9f, -1e9f, -1e9f, -1e9f};
+        for (int id = 0; id < n; ++id) {
+            OMedia3DShape* s = Load3DShape(db, id);
+            ASSERT_NE(s, nullptr) << id;
+            EXPECT_EQ(s->db_name(), c.shapes[size_t(id)]);
+            nc += strncasecmp(s->db_name().c_str(), "nc", 2) == 0;
+            bool prop = s->db_name().rfind("3d", 0) == 0;
+            props += prop;
+            for (const OMedia3DPolygon& p : s->polygons()) {
+                ASSERT_NE(p.get_material(), nullptr) << s->db_name();
+                water = water || (p.get_material()->db_id() >= 100 && p.get_material()->db_id() <= 109);
+                const OMediaCanvas* t = p.get_material()->get_texture();
+                if (t && t->db_id() >= 800 && t->db_id() <= 869 &&
+                    std::find(scrolling.begin(), scrolling.end(), t->db_id()) == scrolling.end())
+                    scrolling.push_back(t->db_id());
+            }
+            if (prop)
+                continue;
+            const OMedia3DBox& b = s->get_bounding_box();
+            box = {std::min(box.minx, b.minx), std::min(box.miny, b.miny), std::min(box.minz, b.minz),
+                   std::max(box.maxx, b.maxx), std::max(box.maxy, b.maxy), std::max(box.maxz, b.maxz)};
+        }
+        EXPECT_EQ(nc, 1) << "one shape without collision";
+        EXPECT_EQ(props, 1) << "one prop the builder skips";
+        EXPECT_EQ(water, c.water);
+        EXPECT_EQ(scrolling, c.scrollingTexture < 0 ? std::vector<int>{} : std::vector<int>{c.scrollingTexture});
+        EXPECT_NE(PolygonWithMaterial(Load3DShape(db, 0), "cstart"), nullptr) << "a start pad on the floor";
+        EXPECT_NE(db->get_material("fogcolor"), nullptr);
+        const float dx = box.maxx - box.minx, dy = box.maxy - box.miny, dz = box.maxz - box.minz;
+        EXPECT_GE(std::min(dx, dz), c.minWidth);
+        EXPECT_LE(std::sqrt(dx * dx + dy * dy + dz * dz), c.maxDiagonal);
+    }
+    // The hall's fog hides its far walls in the colour the level sets.
+    OMedia3DMaterial* fog = OpenDatabase("level1a.omt")->get_material("fogcolor");
+    EXPECT_FLOAT_EQ(fog->get_color().red, 0.28f);
+    EXPECT_FLOAT_EQ(fog->get_color().blue, 0.4f);
+}
+
 TEST_F(DemoData, skyIsAnInwardBoxWithItsThreeMaterialsAndAlternatives)
 {
     OMediaDataBase* db = OpenDatabase("bluesky3.omt");
