@@ -764,6 +764,30 @@ bool MakeBlueSky(const fs::path& out, const fs::path& src, std::ostream& log, st
                    out, src, log, error);
 }
 
+// Purple overhead, an orange glow on the horizon (the middle of each side), dark below.
+bool MakeDuskSky(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
+{
+    const Rgb top{60, 30, 100}, topAlt{40, 20, 70}, under{45, 22, 38}, underAlt{30, 14, 24};
+    return MakeSky("dusksky", "dusk",
+                   {SkyGradient({top, {150, 70, 120}, {250, 150, 70}, {90, 45, 55}, {50, 25, 40}}, 21),
+                    SkyGradient({top, top}, 22), SkyGradient({under, under}, 23),
+                    SkyGradient({topAlt, {120, 45, 90}, {230, 100, 50}, {70, 30, 40}, {35, 15, 25}}, 24),
+                    SkyGradient({topAlt, topAlt}, 25), SkyGradient({underAlt, underAlt}, 26)},
+                   out, src, log, error);
+}
+
+// Dark blue, lighter toward the horizon, stars above it: finer pictures, so a star stays small.
+bool MakeNightSky(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
+{
+    const Rgb top{4, 6, 28}, topAlt{2, 3, 15}, under{3, 3, 10}, underAlt{2, 2, 6};
+    return MakeSky("nightsky", "night",
+                   {SkyGradient({top, {8, 14, 45}, {25, 35, 80}, {8, 10, 25}, {4, 4, 12}}, 31, 256, 150, 0.47f),
+                    SkyGradient({top, top}, 32, 256, 110), SkyGradient({under, under}, 33),
+                    SkyGradient({topAlt, {4, 6, 25}, {12, 18, 45}, {4, 5, 14}, {2, 2, 8}}, 34, 256, 120, 0.47f),
+                    SkyGradient({topAlt, topAlt}, 35, 256, 90), SkyGradient({underAlt, underAlt}, 36)},
+                   out, src, log, error);
+}
+
 // ---- the start-up pictures: 640 x 480, words inside the top-left 320 x 240 that the software
 // build's screen shows; the rest is scenery for the hardware build's full screen
 
@@ -985,7 +1009,7 @@ std::vector<std::string> OutputFiles()
     return {"alpha.omt", "omt/icons.omt", "omt/permanenticons.omt", "omt/retainedsprites.omt", "omt/SoundEffects.omt",
             "omt/splash.omt",
             "omt/level5a.omt", "omt/level1.omt", "omt/level1a.omt", "omt/level1b.omt",
-            "omt/bluesky3.omt",
+            "omt/bluesky3.omt", "omt/dusksky.omt", "omt/nightsky.omt",
             "ASE/boxman.ase", "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png"};
 }
 
@@ -999,7 +1023,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeSplash(out, log, error) &&
            MakeLevel5a(out, src, log, error) && MakeLevel1(out, src, log, error) && MakeLevel1a(out, src, log, error) &&
            MakeLevel1b(out, src, log, error) &&
-           MakeBlueSky(out, src, log, error) &&
+           MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
            MakeBoxFigure(out, error);
 }
 

@@ -89,6 +89,17 @@ Rgb MeanOf(const OMediaCanvas& c, int y0, int y1)
     return n ? Rgb{int(sum[0] / n), int(sum[1] / n), int(sum[2] / n)} : Rgb{0, 0, 0};
 }
 
+// Pixels of rows y0 to y1 bright in every channel.
+int Stars(const OMediaCanvas& c, int y0, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < c.get_width(); ++x) {
+            uint32_t p = c.get_pixel(x, y);
+            n += ((p >> 16) & 0xff) > 150 && ((p >> 8) & 0xff) > 150 && (p & 0xff) > 150;
+        }
+    return n;
+}
 }  // namespace
 
 TEST_F(DemoData, writesExactlyItsListedFiles)
@@ -293,17 +304,62 @@ TEST_F(DemoData, levelTerrainsHoldContiguousShapesAndTheMaterialsTheBuilderReads
 
 TEST_F(DemoData, skyIsAnInwardBoxWithItsThreeMaterialsAndAlternatives)
 {
-    OMediaDataBase* db = OpenDatabase("bluesky3.omt");
-    ASSERT_NE(db, nullptr);
-    OMedia3DShape* sky = Load3DShape(db, 0);
-    ASSERT_NE(sky, nullptr);
-    for (const char* m : {"sky1", "sky2", "sky3"})
-        EXPECT_NE(PolygonWithMaterial(sky, m), nullptr) << m;
-    for (const char* c : {"sky1alt", "sky2alt", "sky3alt"})
-        EXPECT_NE(LoadCanvasNamed(db, c), nullptr) << c;
-    for (size_t p = 0; p < sky->get_num_polygons(); ++p)
-        EXPECT_LT(PolygonCenter(sky, p).dot(sky->polygons()[p].get_normal()), 0.0f);  // faces the middle
-    EXPECT_EQ(PolygonWithMaterial(sky, "sky2")->get_normal().y, -1.0f);             // the top looks down
+    for (const char* file : {"bluesky3.omt", "dusksky.omt", "nightsky.omt"}) {
+        SCOPED_TRACE(file);
+        OMediaDataBase* db = OpenDatabase(file);
+        ASSERT_NE(db, nullptr);
+        OMedia3DShape* sky = Load3DShape(db, 0);
+        ASSERT_NE(sky, nullptr);
+        EXPECT_FALSE(ShapeExists(db, 1));
+        for (const char* m : {"sky1", "sky2", "sky3"})
+            EXPECT_NE(PolygonWithMaterial(sky, m), nullptr) << m;
+        for (const char* c : {"sky1alt", "sky2alt", "sky3alt"})
+            EXPECT_NE(LoadCanvasNamed(db, c), nullptr) << c;
+        for (int id : {1, 2, 3, 11, 12, 13})
+            EXPECT_NE(LoadCanvasID(db, id), nullptr) << id;
+        for (size_t p = 0; p < sky->get_num_polygons(); ++p)
+            EXPECT_LT(PolygonCenter(sky, p).dot(sky->polygons()[p].get_normal()), 0.0f);  // faces the middle
+        EXPECT_EQ(PolygonWithMaterial(sky, "sky2")->get_normal().y, -1.0f);             // the top looks down
+    }
+}
+
+TEST_F(DemoData, eachSkyShowsItsTimeOfDay)
+{
+    auto picture = [](const char* file, const char* material) {
+        OMediaDataBase* db = OpenDatabase(file);
+        const OMedia3DPolygon* p = db ? PolygonWithMaterial(Load3DShape(db, 0), material) : nullptr;
+        return p ? p->get_material()->get_texture() : nullptr;
+    };
+    OMediaCanvas* day = picture("bluesky3.omt", "sky1");
+    OMediaCanvas* duskSide = picture("dusksky.omt", "sky1");
+    OMediaCanvas* duskTop = picture("dusksky.omt", "sky2");
+    OMediaCanvas* nightSide = picture("nightsky.omt", "sky1");
+    OMediaCanvas* nightTop = picture("nightsky.omt", "sky2");
+    for (OMediaCanvas* c : {day, duskSide, duskTop, nightSide, nightTop})
+        ASSERT_NE(c, nullptr);
+    auto rows = [](const OMediaCanvas* c, float from, float to) {
+        return MeanOf(*c, int(from * float(c->get_height())), int(to * float(c->get_height())));
+    };
+    auto stars = [](const OMediaCanvas* c, float from, float to) {
+        return Stars(*c, int(from * float(c->get_height())), int(to * float(c->get_height())));
+    };
+
+    const Rgb dayTop = rows(day, 0, 0.06f);
+    EXPECT_GT(dayTop.b, dayTop.r + 40) << "blue by day";
+    const Rgb glow = rows(duskSide, 0.47f, 0.53f), purple = rows(duskTop, 0, 1);
+    EXPECT_GT(glow.r, 200) << "an orange horizon at dusk";
+    EXPECT_GT(glow.r, glow.b + 80);
+    EXPECT_GT(purple.b, purple.g + 30) << "purple above";
+    EXPECT_GT(purple.r, purple.g);
+    EXPECT_EQ(stars(duskSide, 0, 1), 0);
+
+    const Rgb overhead = rows(nightTop, 0, 1), horizon = rows(nightSide, 0.47f, 0.53f);
+    EXPECT_LT(std::max({overhead.r, overhead.g, overhead.b}), 50) << "dark at night";
+    EXPECT_GT(overhead.b, overhead.r + 10) << "and blue";
+    EXPECT_GT(horizon.b, horizon.r);
+    EXPECT_GE(stars(nightTop, 0, 1), 10) << "stars overhead";
+    EXPECT_GE(stars(nightSide, 0, 0.5f), 10) << "and above the horizon";
+    EXPECT_EQ(stars(nightSide, 0.5f, 1), 0) << "none below it";
 }
 
 TEST_F(DemoData, soundEffectsAreReadableAtTheGamesRate)
