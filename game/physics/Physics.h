@@ -85,7 +85,7 @@ void Step(float dt);
 void MoveObject(CGameObject* object, float dt);
 /// Moves a sphere of the object's radius from `position` by `step`, sliding along steep terrain
 /// polygons (with `edges`, also along their edges); the result is written into `position`.
-/// The object hears HitSurface or HitCeiling when the sweep was stopped.
+/// The object hears HitSurface or HitCeiling, with the polygon, when the sweep was stopped.
 void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMedia3DVector& step, bool edges);
 /// Puts the object onto the floor below it. Landed fires when it was not on the ground on entry.
 void SnapToGround(CGameObject* object);
@@ -107,7 +107,8 @@ bool CollideWithPolygon(const CGameObject* object, const PolyRecord& record, con
 // ---- contacts and ray tests
 
 /// Pairs the objects of the list (each unordered pair once, the earlier first) and raises their
-/// bump and touch callbacks; spheres are pushed out of mesh objects.
+/// bump and touch callbacks; spheres are pushed out of mesh objects. A callback that deletes
+/// either object of a pair, or takes it out of the world, ends that pair at once.
 void CheckTouches(float dt);
 /// Whether the sphere object b touches the box of mesh object m; b may be moved out of it.
 bool MeshTouches(CGameObject* m, CGameObject* b);
