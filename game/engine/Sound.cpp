@@ -1,6 +1,7 @@
 #include "game/engine/Sound.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "game/app/DebugLog.h"
@@ -123,6 +124,14 @@ void resetSound()
     ObjectSoundsOn = 0;
 }
 
+// Silence needs a word of its own: the player would otherwise think the game broken. Tests choose
+// their device and hear nothing from this.
+void sayPlayingSilent()
+{
+    if (omt_sound_device::uses_default())
+        std::fputs("Tobin Proxium: no sound device could be opened; the game plays without sound\n", stderr);
+}
+
 void makePositional(int32_t channel, CGameObject* owner)
 {
     if (channel == -1 || !owner)
@@ -144,6 +153,7 @@ void InitSoundEngine()
     if (!omt_ProbeSoundDevice()) {
         MusicEnabled = 0;
         EffectsEnabled = 0;
+        sayPlayingSilent();
         return;
     }
     OMediaEngineFactory* factory = OMediaEngineFactory::get_factory();
@@ -154,12 +164,15 @@ void InitSoundEngine()
             id = i;
     if (id == 0 && !ids.empty())
         id = ids.front();
-    if (id == 0)
+    if (id == 0) {
+        sayPlayingSilent();
         return;
+    }
     OMediaEngine* engine = factory->create_engine(omt_EngineKind::Sound, id, MainWindow);
     SoundEngine = dynamic_cast<OMediaSoundEngine*>(engine);
     if (!SoundEngine) {
         delete engine;
+        sayPlayingSilent();
         return;
     }
     SoundEngine->set_channel_count(kSoundChannels);
