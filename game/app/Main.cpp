@@ -1,12 +1,16 @@
 // Program entry: the data files are found relative to the program, so its folder becomes the
 // working folder before anything else happens.
+#include "game/app/DataCheck.h"
 #include "game/app/QelReal.h"
 #include "platform/Platform.h"
 
 int main(int argc, char** argv)
 {
+    platform::QuietLibraryDiagnostics();
     OMediaStoreStartInfo(argc, argv);
-    platform::SetWorkingFolder(platform::FolderOfProgramPath(platform::ProgramPath()));
+    const std::string folder = platform::FolderOfProgramPath(platform::ProgramPath());
+    platform::SetWorkingFolder(folder);
+    ReportMissingData(folder);  // the game starts all the same, as it always did
     RunGame();
     return 0;
 }

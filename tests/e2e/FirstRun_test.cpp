@@ -1,0 +1,140 @@
+// What the program says on its first run on a bare machine: its own lines, none of the
+// libraries' chatter, and what is missing when its data is not beside it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kSilent = "Tobin Proxium: no sound device could be opened; the game plays without sound";
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string output;
+};
+
+// A program folder of its own: a copy of the program, with or without (stand-in) data.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(bool withData)
+        : mDir(fs::temp_directory_path() / ("tp-firstrun-" + std::to_string(getpid())))
+    {
+        fs::remove_all(mDir);
+        fs::create_directories(mDir);
+        fs::copy_file(fs::path(TP_RUNTIME_DIR) / "game", mDir / "game");
+        if (withData) {
+            std::ofstream((mDir / "alpha.omt").string()) << "not fonts";
+            fs::create_directories(mDir / "omt");
+            fs::create_directories(mDir / "gam");
+        }
+    }
+    ~ProgramFolder() { fs::remove_all(mDir); }
+
+    // Runs the copy with a bare environment plus `env`, for at most three seconds (while no
+    // game type ends it, the loop keeps running). Standard output and error together.
+    ProgramRun run(const std::string& env) const
+    {
+        const std::string cmd = "cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR"
+                                " -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u ALSOFT_LOGLEVEL -u ALSOFT_DRIVERS " +
+                                env + " timeout 3 '" + (mDir / "game").string() + "' 2>&1";
+        ProgramRun r;
+        // Without a runtime folder the lock is this user's, so a copy another test started may
+        // hold it for a moment.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            r = ProgramRun{};
+            FILE* p = popen(cmd.c_str(), "r");
+            if (!p)
+                return r;
+            std::array<char, 512> buf;
+            while (fgets(buf.data(), int(buf.size()), p))
+                r.output += buf.data();
+            int status = pclose(p);
+            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (r.output.find("A game is already in progress") == std::string::npos)
+                break;
+            sleep(1);
+        }
+        return r;
+    }
+    std::string dir() const { return mDir.string(); }
+
+private:
+    fs::path mDir;
+};
+
+int count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Lines that are not the game's own.
+std::string foreignLines(const std::string& output)
+{
+    std::istringstream in(output);
+    std::string line, out;
+    while (std::getline(in, line))
+        if (!line.empty() && line.rfind("Tobin Proxium: ", 0) != 0)
+            out += line + "\n";
+    return out;
+}
+
+bool endedOrStillRunning(const ProgramRun& r) { return r.exitCode == 0 || r.exitCode == 124; }
+}  // namespace
+
+TEST(FirstRun, withoutASoundDeviceTheGameSaysOnceThatItPlaysSilentAndNothingElse)
+{
+    ProgramFolder folder(true);
+    ProgramRun r = folder.run("ALSOFT_DRIVERS=none");
+    EXPECT_TRUE(endedOrStillRunning(r)) << r.exitCode << ": " << r.output;
+    EXPECT_EQ(count(r.output, kSilent), 1) << r.output;
+    EXPECT_EQ(foreignLines(r.output), "") << r.output;
+}
+
+TEST(FirstRun, theMachinesSoundAndVideoLibrariesKeepTheirChatterToThemselves)
+{
+    // Whatever sound this machine has: no library line, whether the game plays silent or not.
+    ProgramFolder folder(true);
+    ProgramRun r = folder.run("");
+    EXPECT_TRUE(endedOrStillRunning(r)) << r.exitCode << ": " << r.output;
+    EXPECT_EQ(r.output.find("ALSA lib"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("AL lib"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("XDG_RUNTIME_DIR"), std::string::npos) << r.output;
+    EXPECT_EQ(foreignLines(r.output), "") << r.output;
+}
+
+TEST(FirstRun, aSoundLogTheUserAskedForIsKept)
+{
+    ProgramFolder folder(true);
+    ProgramRun r = folder.run("ALSOFT_DRIVERS=none ALSOFT_LOGLEVEL=3");
+    EXPECT_NE(r.output.find("AL lib: (II)"), std::string::npos) << r.output;
+    EXPECT_EQ(count(r.output, kSilent), 1) << r.output;
+}
+
+TEST(FirstRun, missingDataIsNamedWithHowToMakeItAndTheGameStillStarts)
+{
+    ProgramFolder folder(false);
+    ProgramRun r = folder.run("ALSOFT_DRIVERS=none");
+    EXPECT_TRUE(endedOrStillRunning(r)) << r.exitCode << ": " << r.output;
+    EXPECT_NE(r.output.find("Tobin Proxium: The game data is missing or unreadable in " + folder.dir()),
+              std::string::npos)
+        << r.output;
+    for (const char* entry : {"  alpha.omt (", "  omt/ (", "  gam/ ("})
+        EXPECT_NE(r.output.find(entry), std::string::npos) << entry << " in " << r.output;
+    EXPECT_NE(r.output.find("scripts/play.sh"), std::string::npos) << r.output;
+    EXPECT_EQ(count(r.output, kSilent), 1) << r.output;  // it went on to start the game
+
+    ProgramFolder complete(true);
+    r = complete.run("ALSOFT_DRIVERS=none");
+    EXPECT_EQ(r.output.find("missing"), std::string::npos) << r.output;
+}
