@@ -112,29 +112,50 @@ TEST(SkyMatrix, turnsWithTheCameraButNeverMovesWithIt)
 // ---- objects in the frame
 
 namespace {
+std::string sFrameLog;  // what every probe heard, in the order the frame told them: "Ua" is a's update
+
 class CFrameProbe : public CTaskObject {
 public:
+    explicit CFrameProbe(char tag = '?') : mTag(tag) {}
     void Update(float dt) override
     {
-        heard.push_back('U');
+        hear('U');
         lastDt = dt;
     }
-    void PositionChanged() override { heard.push_back('P'); }
-    void RotationChanged() override { heard.push_back('R'); }
+    void PositionChanged() override { hear('P'); }
+    void RotationChanged() override { hear('R'); }
     std::string heard;
     float lastDt = 0;
+
+private:
+    void hear(char what)
+    {
+        heard.push_back(what);
+        sFrameLog.push_back(what);
+        sFrameLog.push_back(mTag);
+    }
+    char mTag;
 };
 }  // namespace
 
 TEST(FrameObjects, everyObjectUpdatesThenRefreshesItsTransformEachFrame)
 {
     HeadlessGame g;
-    auto* a = new CFrameProbe;
-    auto* b = new CFrameProbe;
+    auto* a = new CFrameProbe('a');
+    auto* b = new CFrameProbe('b');
+    auto* c = new CFrameProbe('c');
+    sFrameLog.clear();
     g.pass(0.02);
-    EXPECT_EQ(a->heard, "UPR");
-    EXPECT_EQ(b->heard, "UPR");
+    for (CFrameProbe* o : {a, b, c})
+        EXPECT_EQ(o->heard, "UPR");
     EXPECT_NEAR(a->lastDt, 0.02f, 1e-6f);
+    // All updates first, then all transforms: no object refreshes before the last one has updated.
+    const size_t lastUpdate = sFrameLog.rfind('U');
+    const size_t firstRefresh = sFrameLog.find_first_of("PR");
+    ASSERT_NE(lastUpdate, std::string::npos);
+    ASSERT_NE(firstRefresh, std::string::npos);
+    EXPECT_LT(lastUpdate, firstRefresh) << sFrameLog;
+    EXPECT_EQ(sFrameLog.size(), 3u * 3u * 2u) << sFrameLog;
 }
 
 TEST(FrameObjects, aPausedGameStillUpdatesItsObjects)

@@ -4,10 +4,15 @@
 
 #include <cstring>
 
+#include "game/app/GameViewPort.h"
+#include "game/engine/Alpha.h"
+#include "game/engine/AssetTestFiles.h"
+#include "game/engine/Gfx.h"
 #include "game/objects/ObjectList.h"
 #include "game/objects/TaskObject.h"
 #include "platform/WinConstants.h"
 #include "tests/driver/HeadlessGame.h"
+#include "toolkit/assets/OMediaCanvas.h"
 
 namespace {
 // Sends one window message straight to the application and says whether it was consumed.
@@ -164,12 +169,56 @@ TEST(Messages, nullRecordsAreIgnored)
     EXPECT_EQ(empty.handled, 0);
 }
 
-TEST(Quit, quitGameEndsTheLoopAtTheEndOfThePass)
+namespace {
+// Quits from inside its third update, as the in-game menu's quit command does in a pass.
+class CQuitter : public CTaskObject {
+public:
+    explicit CQuitter(platform::VirtualClock& clock) : mClock(clock) {}
+    void Update(float) override
+    {
+        ++updates;
+        if (updates == 3) {
+            quitBefore = TheApplication->app_state.quit;
+            QuitGame();
+            const int before = AlphaSpritesUsed();
+            PrintAlpha(0, 0, kFontMedium, "BYE");  // the rest of the pass still runs and hides it
+            textInPass = AlphaSpritesUsed() - before;
+        }
+        if (updates >= 10)
+            TheApplication->app_state.quit = 1;  // a quit that does nothing must not hang the test
+        mClock.advance_seconds(1.0 / 60);        // so that the next pass is a frame too
+    }
+    int updates = 0;
+    int quitBefore = -1;
+    int textInPass = -1;
+
+private:
+    platform::VirtualClock& mClock;
+};
+}  // namespace
+
+TEST(Quit, quitGameInAPassEndsTheLoopAtTheEndOfThatPass)
 {
+    AssetFolder folder("quit");
+    OMediaOmtWriter fonts;
+    for (int id = 0; id <= 131; ++id) {
+        OMediaCanvas glyph(6, 12);
+        glyph.fill(0xFFFFFFFFu);
+        fonts.add_canvas(id, "", glyph);
+    }
+    ASSERT_TRUE(fonts.write_to_file((folder.dir() / "alpha.omt").string()));
     HeadlessGame g;
-    QuitGame();
+    auto* quitter = new CQuitter(g.clock());
+    ASSERT_EQ(TheApplication->app_state.quit, 0);
+    const unsigned long frames = GameViewPort->rendered_frames();
+    g.clock().advance_seconds(1.0 / 60);
+    TheApplication->start();
+    EXPECT_EQ(quitter->quitBefore, 0);
+    EXPECT_EQ(quitter->updates, 3);                          // no pass after the one that quit
+    EXPECT_EQ(GameViewPort->rendered_frames(), frames + 3);  // which still rendered
+    EXPECT_EQ(quitter->textInPass, 3);
+    EXPECT_EQ(AlphaSpritesUsed(), 0);                        // and hid its text at its end
     EXPECT_EQ(TheApplication->app_state.quit, 1);
-    TheApplication->start();  // returns at once: the quit byte is already set
 }
 
 // ---- the object list's part in the application

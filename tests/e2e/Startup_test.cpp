@@ -1,18 +1,32 @@
 // Start-up and shut-down of the real game code, headless.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "game/app/DebugLog.h"
 #include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
+#include "game/engine/Alpha.h"
+#include "game/engine/AssetTestFiles.h"
+#include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
+#include "game/engine/Sound.h"
+#include "game/objects/TaskObject.h"
 #include "platform/Platform.h"
 #include "tests/driver/HeadlessGame.h"
+#include "toolkit/app/OMediaInputEngine.h"
+#include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/audio/OMediaSoundDevice.h"
 #include "toolkit/scene/OMediaLayer.h"
 #include "toolkit/scene/OMediaWorld.h"
+#include "toolkit/video/OMediaWindow.h"
 
 TEST(Startup, buildsTheServicesInOrderAndShutsDownCleanly)
 {
     platform::VirtualClock clock;
     platform::SetClock(&clock);
+    omt_sound_device::use_none();  // never the machine's sound card
     TraceCapture trace;
     bool loop = StartGame();
     EXPECT_FALSE(loop);  // no game type yet: the loop does not run
@@ -29,6 +43,125 @@ TEST(Startup, buildsTheServicesInOrderAndShutsDownCleanly)
             at = found + 1;
     }
     EXPECT_EQ(TheApplication, nullptr);
+    ResetSoundForTest();
+    omt_sound_device::use_default();
+}
+
+namespace {
+// Every trace line with what stood at that moment.
+struct Moment {
+    std::string line;
+    bool sound, input, text, display, application;
+};
+std::vector<Moment> sMoments;
+int sInputEngines = 0;
+
+void snapshot(void*, const char* line)
+{
+    sMoments.push_back({line, SoundEngine != nullptr, sInputEngines > 0, AlphaDatabase != nullptr,
+                        RandomState != nullptr, TheApplication != nullptr});
+}
+
+// The input engine the game makes, telling when it comes and goes.
+class CountedInputEngine : public OMediaInputEngine {
+public:
+    CountedInputEngine()
+    {
+        ++sInputEngines;
+        DebugLog("test: input engine made");
+    }
+    ~CountedInputEngine() override
+    {
+        --sInputEngines;
+        DebugLog("test: input engine gone");
+    }
+};
+
+class COrderProbe : public CTaskObject {
+public:
+    void UnInitObject() override { DebugLog("test: object uninitialised"); }
+};
+
+// Index of the first moment with this line, or -1.
+int at(const std::string& line)
+{
+    for (size_t i = 0; i < sMoments.size(); ++i)
+        if (sMoments[i].line == line)
+            return int(i);
+    return -1;
+}
+}  // namespace
+
+TEST(Startup, soundComesBeforeTheDisplayModeInputAfterItAndShutDownUndoesInItsOrder)
+{
+    AssetFolder folder("order");
+    OMediaOmtWriter w;
+    for (int id = 0; id <= 131; ++id) {
+        OMediaCanvas glyph(6, 12);
+        glyph.fill(0xFFFFFFFFu);
+        w.add_canvas(id, "", glyph);
+    }
+    ASSERT_TRUE(w.write_to_file((folder.dir() / "alpha.omt").string()));
+    ASSERT_TRUE(folder.write("order.omt", w));
+    OMediaEngineFactory* factory = OMediaEngineFactory::get_factory();
+    factory->register_engine({omt_EngineKind::Input, omc_BestEngineID, 0, "counted",
+                              [](long, OMediaWindow*) -> OMediaEngine* { return new CountedInputEngine; }});
+    std::shared_ptr<OMediaSoundDevice> device = OMediaSoundDevice::open_loopback();
+    ASSERT_TRUE(device);
+    omt_sound_device::use(device);
+    ResetSoundForTest();
+    platform::VirtualClock clock;
+    platform::SetClock(&clock);
+    platform::ClearPostedMessages();
+    OMediaFullscreenWindow::force_offscreen(true);
+
+    sMoments.clear();
+    SetDebugLogSink(snapshot, nullptr);
+    StartGame();
+    new COrderProbe;
+    ASSERT_NE(OpenDatabase("order.omt"), nullptr);
+    ShutDownGame();
+    SetDebugLogSink(nullptr, nullptr);
+    platform::SetClock(nullptr);
+    factory->register_engine({omt_EngineKind::Input, omc_BestEngineID, 0, "Controllers",
+                              [](long, OMediaWindow*) -> OMediaEngine* { return new OMediaInputEngine; }});
+    ResetSoundForTest();
+    omt_sound_device::use_default();
+
+    // Start-up: display service, sound, display mode, input, first level change.
+    const int gfx = at("CGfx()"), mode = at("SetDisplayMode(640,480,16,0)"), input = at("test: input engine made"),
+              load = at("+LoadNewLevel()");
+    ASSERT_GE(gfx, 0);
+    ASSERT_GE(mode, 0);
+    ASSERT_GE(input, 0);
+    ASSERT_GE(load, 0);
+    EXPECT_FALSE(sMoments[gfx].sound);  // the sound engine comes after the display service
+    EXPECT_TRUE(sMoments[mode].sound);  // and before the display mode
+    EXPECT_FALSE(sMoments[mode].input);
+    EXPECT_LT(mode, input);             // input after the display mode
+    EXPECT_LT(input, load);
+
+    // Shut-down: objects, text, databases, input, display, application.
+    const int objects = at("test: object uninitialised"), databases = at("Closing DB:order.omt"),
+              inputGone = at("test: input engine gone"), application = at("~CQelReal()"), clean = at("CLEAN EXIT");
+    ASSERT_GE(objects, 0);
+    ASSERT_GE(databases, 0);
+    ASSERT_GE(inputGone, 0);
+    ASSERT_GE(application, 0);
+    ASSERT_GE(clean, 0);
+    EXPECT_TRUE(sMoments[objects].text);        // the objects go while the text printer is open
+    EXPECT_TRUE(sMoments[objects].input);
+    EXPECT_FALSE(sMoments[databases].text);     // the text printer closes before the databases
+    EXPECT_TRUE(sMoments[databases].input);
+    EXPECT_TRUE(sMoments[inputGone].display);   // input goes before the display service
+    EXPECT_TRUE(sMoments[inputGone].application);
+    EXPECT_FALSE(sMoments[application].display);  // which goes before the application
+    EXPECT_FALSE(sMoments[application].input);
+    EXPECT_LT(objects, databases);
+    EXPECT_LT(databases, inputGone);
+    EXPECT_LT(inputGone, application);
+    EXPECT_LT(application, clean);
+    EXPECT_EQ(sInputEngines, 0);
 }
 
 TEST(Startup, theWorldHasFiveLayersBackToFrontAndTheViewportIsTheCamera)
