@@ -1,6 +1,6 @@
 // The game on a real display: it opens its desktop window, picks the window's GL renderer in the
-// hardware build and presents frames. Runs only where DISPLAY is set (CTest also runs it under
-// xvfb-run when that is installed); elsewhere it skips.
+// hardware build and presents frames. Runs only where DISPLAY is set (CTest runs it under an X
+// server of its own when Xvfb is installed); elsewhere it skips.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -34,12 +34,25 @@ bool HaveDisplay()
     const char* d = std::getenv("DISPLAY");
     return d && *d;
 }
+
+// Under the tests' own X server a display that is not there is a fault, not a reason to skip.
+bool DisplayRequired()
+{
+    const char* r = std::getenv("TP_DISPLAY_REQUIRED");
+    return r && *r;
+}
+#define SKIP_WITHOUT_DISPLAY()         \
+    do {                               \
+        if (DisplayRequired())         \
+            FAIL() << "no display";    \
+        GTEST_SKIP() << "no display";  \
+    } while (0)
 }  // namespace
 
 TEST(GameWindow, theHardwareBuildOpensARealWindowAndPresentsFramesWithOpenGL)
 {
     if (!HaveDisplay())
-        GTEST_SKIP() << "no display";
+        SKIP_WITHOUT_DISPLAY();
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(TP_RUNTIME_DIR);
     platform::VirtualClock clock;
@@ -101,7 +114,7 @@ TEST(GameWindow, theHardwareBuildOpensARealWindowAndPresentsFramesWithOpenGL)
 TEST(GameWindow, theProgramRunsOnTheDisplayWithoutFailing)
 {
     if (!HaveDisplay())
-        GTEST_SKIP() << "no display";
+        SKIP_WITHOUT_DISPLAY();
     const std::string program = std::string(TP_RUNTIME_DIR) + "/game";
     ASSERT_TRUE(std::filesystem::exists(program));
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};

@@ -1,5 +1,5 @@
-// A real window on a real display. These tests run only where DISPLAY is set (CTest also runs
-// them under xvfb-run when it is installed); elsewhere they skip.
+// A real window on a real display. These tests run only where DISPLAY is set (CTest runs them
+// under an X server of its own when Xvfb is installed); elsewhere they skip.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -15,16 +15,29 @@
 namespace {
 constexpr int W = 320, H = 240;
 
+// Under the tests' own X server a display that is not there is a fault, not a reason to skip.
+bool DisplayRequired()
+{
+    const char* r = std::getenv("TP_DISPLAY_REQUIRED");
+    return r && *r;
+}
+#define SKIP_WITHOUT_DISPLAY(why)  \
+    do {                           \
+        if (DisplayRequired())     \
+            FAIL() << why;         \
+        GTEST_SKIP() << why;       \
+    } while (0)
+
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
-            GTEST_SKIP() << "no display";
+            SKIP_WITHOUT_DISPLAY("no display");
         mWindow = std::make_unique<OMediaFullscreenWindow>(nullptr, false);
         if (mWindow->is_offscreen())
-            GTEST_SKIP() << "the display does not take a window: " << mWindow->offscreen_reason();
+            SKIP_WITHOUT_DISPLAY("the display does not take a window: " << mWindow->offscreen_reason());
         mEngine = std::make_unique<OMediaVideoEngine>(mWindow.get());
         mEngine->refresh_card_list();
         ASSERT_TRUE(mEngine->select_video_card(&mEngine->get_video_cards()[0]));
