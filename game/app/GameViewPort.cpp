@@ -8,6 +8,7 @@
 #include "game/objects/3DParticle.h"
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
+#include "game/shell/Editor.h"
 #include "platform/Platform.h"
 #include "toolkit/core/OMediaCosSinTable.h"
 #include "toolkit/scene/OMediaLayer.h"
@@ -73,8 +74,7 @@ void CGameViewPort::render_viewport(OMediaRendererInterface* renderer)
 {
     FrameDelta = GetElapsedSeconds();
     if (FrameDelta > 0.0f && FrameDelta < 1.0f) {
-        if (IsGameRunning()) {
-            // All of these also wait while the shell is in edit mode, once the shell exists.
+        if (IsGameRunning() && !(GameShell && GameShell->EditMode)) {
             CPhysics::Step(FrameDelta);
             C3DParticle::Update(FrameDelta);
             UpdateAnimatedTextures(FrameDelta);

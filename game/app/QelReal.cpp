@@ -12,9 +12,12 @@
 #include "game/engine/Input.h"
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
+#include "game/levels/LevelGame.h"
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
 #include "game/physics/WayPoint.h"
+#include "game/shell/Editor.h"
+#include "game/ui/MenuElement.h"
 #include "platform/Platform.h"
 #include "platform/WinConstants.h"
 #include "toolkit/video/OMediaWindow.h"
@@ -41,14 +44,19 @@ void handleWindowsMessage(OMediaWinMessageRecord& rec)
             if (bMinimized) {
                 if (!SoftwareRendering)
                     SetDisplayMode(ScreenWidth, ScreenHeight, ScreenDepth, false);
-                // The game type's screen-mode and pause hooks are called here once game types exist.
+                if (CurrentGame) {
+                    if (!SoftwareRendering)
+                        CurrentGame->ScreenModeChanged(ScreenWidth, ScreenHeight, ScreenDepth, SoftwareRendering);
+                    CurrentGame->PauseGame(false);
+                }
                 bMinimized = 0;
             }
         } else {
             // Keys released while we are away never arrive; forget them all so none sticks.
             std::memset(KeyDown, 0, sizeof KeyDown);
             if (!bMinimized) {
-                // The game type is paused here once game types exist.
+                if (CurrentGame)
+                    CurrentGame->PauseGame(true);
                 bMinimized = 1;
             }
         }
@@ -151,7 +159,7 @@ void LoadNewLevel()
     UnInitObjects();
     ResetAlpha();
     ClearWayPoints();
-    // The main-menu game type starts here with its module.
+    StartMainMenu();
     ResetFrameTimer();
     DebugLog("-LoadNewLevel()");
 }
@@ -164,7 +172,7 @@ bool StartGame()
     bMinimized = PurgePending = 0;
 
     sGfx = new CGfx;
-    // The window caption is set here with the menus module.
+    SetGameCaption();
     if (OMediaSupervisor* sup = TheApplication->get_supervisor()) {
         sup->system_broadcaster().add_listener(TheApplication);
         sup->input_broadcaster().add_listener(TheApplication);
@@ -174,7 +182,7 @@ bool StartGame()
     InitSoundEngine();
     SetDisplayMode(ScreenWidth, ScreenHeight, ScreenDepth, SoftwareRendering);
     sInput = new CInput;
-    // The game shell is built here; without the shell there is no level change.
+    new CEditor;  // becomes GameShell
     LoadNewLevel();
     return CurrentGame != nullptr;
 }
@@ -184,7 +192,8 @@ void ShutDownGame()
     UnInitObjects();
     UnInitAlpha();
     CloseAllDatabases();
-    // The shell is torn down here, before the input.
+    delete GameShell;
+    GameShell = nullptr;
     delete sInput;
     sInput = nullptr;
     delete sGfx;

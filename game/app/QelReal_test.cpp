@@ -8,6 +8,7 @@
 #include "game/engine/Alpha.h"
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/Gfx.h"
+#include "game/levels/LevelGame.h"
 #include "game/objects/ObjectList.h"
 #include "game/objects/TaskObject.h"
 #include "platform/WinConstants.h"
@@ -281,16 +282,20 @@ TEST(ObjectList, theScreenModeMessageReachesEveryObject)
     }
 }
 
-TEST(ObjectList, backToTheMainMenuUnInitialisesAndDeletesEveryObject)
+TEST(ObjectList, backToTheMainMenuDeletesEveryObjectAndStartsTheMainMenuAgain)
 {
     HeadlessGame g;
     new CListedProbe("A");
     new CListedProbe("B");
     sObjectsGone = sUnInits = 0;
     EXPECT_TRUE(send(platform::WM_USER, QELMSG_LOAD));
-    EXPECT_EQ(CObjectList::Count(), 0u);
     EXPECT_EQ(sUnInits, 2);
     EXPECT_EQ(sObjectsGone, 2);
+    // and the main menu starts again: it is the only object
+    ASSERT_EQ(CObjectList::Count(), 1u);
+    ASSERT_NE(CurrentGame, nullptr);
+    EXPECT_EQ(CurrentGame->ObjectID, kMainMenuCode);
+    EXPECT_EQ(CObjectList::First(), static_cast<CGameObject*>(CurrentGame));
 }
 
 TEST(ObjectList, shutDownDeletesEveryObject)

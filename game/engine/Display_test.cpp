@@ -27,6 +27,7 @@ protected:
             GTEST_SKIP() << "no demo data in " << TP_RUNTIME_DIR;
         std::filesystem::current_path(TP_RUNTIME_DIR);
         mGame = std::make_unique<HeadlessGame>();
+        mGame->empty_stage();
         W = ScreenWidth;
         H = ScreenHeight;
         mParts = std::make_unique<TestSceneParts>();

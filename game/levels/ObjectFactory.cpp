@@ -13,6 +13,7 @@
 #include "game/objects/3DTerrain.h"
 #include "game/physics/Trigger.h"
 #include "game/physics/WayPoint.h"
+#include "game/ui/MenuElement.h"
 #include "toolkit/scene/OMedia3DMorphAnim.h"
 #include "toolkit/scene/OMediaCanvasElement.h"
 #include "toolkit/scene/OMediaLight.h"
@@ -205,7 +206,7 @@ const FactoryEntry kFactory[] = {
     {C("VR07"), "CLevelVR07", FGame, kLevelGame},
     {C("VR08"), "CLevelVR08", FGame, kLevelGame},
     // ---- menu element
-    {C("MELE"), "CMenuElement", FMenu, kNotBuilt},  // made by CreateMenuElement, wired when it is in
+    {C("MELE"), "CMenuElement", FMenu, Make<CMenuElement>()},
 };
 static_assert(std::size(kFactory) == kFactoryEntryCount);
 

@@ -25,6 +25,7 @@
 #include "game/objects/SceneTestSupport.h"
 #include "game/physics/Trigger.h"
 #include "game/physics/WayPoint.h"
+#include "game/ui/MenuElement.h"
 
 using namespace scene_test;
 
@@ -98,6 +99,7 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3LIG", Expect<C3DLight>("C3DLight")},
     {"TRIG", Expect<CTrigger>("CTrigger")},
     {"TRIT", Expect<CTriggerTimer>("CTriggerTimer")},
+    {"MELE", Expect<CMenuElement>("CMenuElement")},
 };
 
 // The element type each family reaches.

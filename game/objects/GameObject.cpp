@@ -79,6 +79,9 @@ CGameObject::~CGameObject()
     DeleteAllProperties();
     CObjectList::Remove(this);
     ObjectServices().RemoveFromCollisionWorld(this);
+    // A controlled object that goes mid-level must not leave the camera driving a dead object.
+    if (CameraTarget == this)
+        CameraTarget = nullptr;
     // Nobody may keep a pointer to us: a later object at the same address would inherit our
     // contacts and exclusions.
     CObjectList::ForEach([this](CGameObject* o) {

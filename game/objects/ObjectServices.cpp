@@ -4,6 +4,7 @@
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/physics/Physics.h"
+#include "game/shell/Editor.h"
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/core/OMedia3DVector.h"
 #include "toolkit/io/OMediaStreamOperators.h"
@@ -19,12 +20,13 @@ void SetObjectServices(CObjectServices* services) { sServices = services ? servi
 
 int32_t CObjectServices::TouchSound(TouchSoundKind kind, CGameObject* self, CGameObject* other)
 {
-    (void)kind;
-    (void)self;
-    (void)other;
     if (!CurrentGame)
         return -1;
-    // The game type's GetTouchSound, GetTouchingSound and GetUnTouchSound join here with its module.
+    switch (kind) {
+    case TouchSoundKind::Touch: return CurrentGame->GetTouchSound(self, other);
+    case TouchSoundKind::Touching: return CurrentGame->GetTouchingSound(self, other);
+    case TouchSoundKind::UnTouch: return CurrentGame->GetUnTouchSound(self, other);
+    }
     return -1;
 }
 
@@ -51,8 +53,7 @@ void CObjectServices::RemoveFromCollisionWorld(CGameObject* object)
 
 bool CObjectServices::ShellInEditMode()
 {
-    // The game shell's edit-mode flag joins here.
-    return false;
+    return GameShell && GameShell->EditMode;
 }
 
 OMediaDataBase* CObjectServices::OpenMemoryDatabase(OMediaMemStream& stream)

@@ -75,6 +75,7 @@ protected:
         std::filesystem::current_path(TP_RUNTIME_DIR);
         C3DAnimated::ResetSharedDatabaseForTest();
         mGame = std::make_unique<HeadlessGame>();
+        mGame->empty_stage();
         W = ScreenWidth;
         H = ScreenHeight;
         BuildLevel();

@@ -13,11 +13,6 @@ void SetSceneServices(CSceneServices* services) { sServices = services ? service
 
 void CSceneServices::GroundContact(CGameObject* object, OMedia3DMaterial* material, OMediaCanvas* canvas, float dt)
 {
-    (void)object;
-    (void)material;
-    (void)canvas;
-    (void)dt;
-    if (!CurrentGame)
-        return;
-    // The game type's GroundContact joins here with its module; the base's does nothing.
+    if (CurrentGame)
+        CurrentGame->GroundContact(object, material, canvas, dt);
 }

@@ -13,19 +13,11 @@ void SetPhysicsServices(CPhysicsServices* services) { sServices = services ? ser
 
 void CPhysicsServices::CheckpointPolygon(int index, OMedia3DPolygon* polygon, OMedia3DShape* shape)
 {
-    (void)index;
-    (void)polygon;
-    (void)shape;
-    // The game type's CheckpointPolygon joins here with its module; the base's is empty.
+    if (CurrentGame)
+        CurrentGame->CheckpointPolygon(index, polygon, shape);
 }
 
 bool CPhysicsServices::ClaimPolygon(OMedia3DShape* shape, OMedia3DPolygon* polygon, const OMedia3DVector& centre)
 {
-    (void)shape;
-    (void)polygon;
-    (void)centre;
-    if (!CurrentGame)
-        return false;
-    // The game type's ClaimPolygon joins here with its module; the base's answers false.
-    return false;
+    return CurrentGame && CurrentGame->ClaimPolygon(shape, polygon, centre);
 }

@@ -4,10 +4,14 @@
 #include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
 #include "game/engine/Gfx.h"
+#include "game/objects/ObjectList.h"
+#include "game/physics/Physics.h"
+#include "game/shell/Editor.h"
 #include "toolkit/app/OMediaEvents.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
 #include "toolkit/render/OMediaCapture.h"
+#include "toolkit/scene/OMediaCanvasElement.h"
 #include "toolkit/scene/OMediaSceneMath.h"
 #include "toolkit/video/OMediaWindow.h"
 
@@ -41,6 +45,25 @@ void HeadlessGame::passes(int n, double seconds)
 {
     for (int i = 0; i < n; ++i)
         pass(seconds);
+}
+
+void HeadlessGame::empty_stage()
+{
+    if (GameShell) {
+        GameShell->SplashStage = 3;
+        GameShell->LoadCountdown = -1;
+        GameShell->PendingLoad = false;
+        GameShell->PendingLevelFile[0] = 0;
+    }
+    if (SplashElement)
+        SplashElement->hide();
+    UnInitObjects();
+    CPhysics::Reset();
+    InitLayers();  // the main menu lit the world layer
+    if (GameViewPort) {
+        GameViewPort->place(0, 0, 0);
+        GameViewPort->set_angles(0, 0, 0);
+    }
 }
 
 void HeadlessGame::key_down(int vk, bool repeat, bool alt) { omt_script::push_key(vk, true, repeat, alt); }

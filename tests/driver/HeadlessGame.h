@@ -36,6 +36,11 @@ public:
     /// the point is behind the camera or off the screen.
     bool screen_of(float x, float y, float z, int& sx, int& sy) const;
 
+    /// For tests that build a scene of their own: ends the splash sequence without its level,
+    /// deletes every object (the main menu among them), gives the layers their start-up settings
+    /// and puts the camera back at the origin.
+    void empty_stage();
+
     bool loop_would_run() const { return mLoop; }
     platform::VirtualClock& clock() { return mClock; }
     TraceCapture& trace() { return mTrace; }

@@ -19,9 +19,9 @@ struct ProgramRun {
     std::string output;
 };
 
-ProgramRun runProgram(const std::string& program, const fs::path& runtimeDir)
+ProgramRun runProgram(const std::string& program, const fs::path& runtimeDir, const std::string& prefix = "")
 {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR='" + runtimeDir.string() +
+    std::string cmd = prefix + "env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR='" + runtimeDir.string() +
                       "' SDL_VIDEODRIVER=dummy '" + std::string(TP_RUNTIME_DIR) + "/" + program + "' 2>&1";
     ProgramRun r;
     FILE* p = popen(cmd.c_str(), "r");
@@ -59,11 +59,12 @@ TEST(SingleInstance, aSecondCopyWarnsAndExitsWithZero)
     fs::remove_all(dir);
 }
 
-TEST(SingleInstance, aLoneCopyStartsAndEndsQuietly)
+TEST(SingleInstance, aLoneCopyStartsAndPlaysUntilItIsStopped)
 {
     fs::path dir = freshRuntimeDir();
-    ProgramRun r = runProgram("game", dir);
-    EXPECT_EQ(r.exitCode, 0);
+    // The game runs until it is told to quit; here Ctrl-C after a few seconds stops it.
+    ProgramRun r = runProgram("game", dir, "timeout -s INT 3 ");
+    EXPECT_EQ(r.exitCode, 124) << r.output;  // still running when the time was up
     EXPECT_EQ(r.output.find("already in progress"), std::string::npos) << r.output;
     fs::remove_all(dir);
 }

@@ -29,7 +29,7 @@ TEST(Startup, buildsTheServicesInOrderAndShutsDownCleanly)
     omt_sound_device::use_none();  // never the machine's sound card
     TraceCapture trace;
     bool loop = StartGame();
-    EXPECT_FALSE(loop);  // no game type yet: the loop does not run
+    EXPECT_TRUE(loop);  // the main menu is the game type: the loop runs
     ShutDownGame();
     platform::SetClock(nullptr);
 
@@ -139,7 +139,10 @@ TEST(Startup, soundComesBeforeTheDisplayModeInputAfterItAndShutDownUndoesInItsOr
     EXPECT_TRUE(sMoments[mode].sound);  // and before the display mode
     EXPECT_FALSE(sMoments[mode].input);
     EXPECT_LT(mode, input);             // input after the display mode
-    EXPECT_LT(input, load);
+    const int shell = at("CEditor()");
+    EXPECT_LT(input, shell);            // then the game shell
+    EXPECT_LT(shell, load);             // and the first level change, which starts the main menu
+    EXPECT_LT(load, at("CMainMenu()"));
 
     // Shut-down: objects, text, databases, input, display, application.
     const int objects = at("test: object uninitialised"), databases = at("Closing DB:order.omt"),
@@ -158,6 +161,8 @@ TEST(Startup, soundComesBeforeTheDisplayModeInputAfterItAndShutDownUndoesInItsOr
     EXPECT_FALSE(sMoments[application].display);  // which goes before the application
     EXPECT_FALSE(sMoments[application].input);
     EXPECT_LT(objects, databases);
+    EXPECT_LT(databases, at("~CEditor()"));  // the shell goes after the databases, before the input
+    EXPECT_LT(at("~CEditor()"), inputGone);
     EXPECT_LT(databases, inputGone);
     EXPECT_LT(inputGone, application);
     EXPECT_LT(application, clean);
@@ -176,7 +181,7 @@ TEST(Startup, theWorldHasFiveLayersBackToFrontAndTheViewportIsTheCamera)
     EXPECT_EQ(layers[3], HudLayer);
     EXPECT_EQ(layers[4], TextLayer);
     EXPECT_EQ(SkyLayer->flags, 0x287u);
-    EXPECT_EQ(WorldLayer->flags, 0x9Cu);
+    EXPECT_EQ(WorldLayer->flags, 0x9Cu | 0x20u);  // the main menu's level set-up lights the world
     EXPECT_FLOAT_EQ(WorldLayer->far_plane, 15000.0f);
     EXPECT_EQ(WorldLayer->flags2 & omlf2_Bilinear, omlf2_Bilinear);
     ASSERT_NE(GameViewPort, nullptr);

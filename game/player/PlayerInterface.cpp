@@ -1,0 +1,3 @@
+#include "game/player/PlayerInterface.h"
+
+CPlayerInterface* ThePlayer = nullptr;

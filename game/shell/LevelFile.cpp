@@ -1,0 +1,210 @@
+#include "game/shell/LevelFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "game/app/DebugLog.h"
+#include "game/engine/Gfx.h"
+#include "game/engine/Sound.h"
+#include "game/levels/GameType.h"
+#include "game/levels/ObjectFactory.h"
+#include "game/objects/ObjectList.h"
+#include "game/physics/Physics.h"
+#include "game/shell/Editor.h"
+#include "toolkit/io/OMediaFileStream.h"
+#include "toolkit/scene/OMediaCanvasElement.h"
+
+namespace {
+std::string LevelPath(const char* file) { return std::string(kLevelFolder) + file; }
+
+CGameType* BuildGameType(int32_t code)
+{
+    CGameObject* object = CreateObject(code);
+    if (!object)
+        return nullptr;
+    auto* game = dynamic_cast<CGameType*>(object);
+    if (!game) {
+        DebugLog("ERROR: level code 0x%08x is no game type", unsigned(code));
+        delete object;
+    }
+    return game;
+}
+}  // namespace
+
+bool ReadLevel(OMediaStreamOperators& stream)
+{
+    int32_t levelCode = 0;
+    stream >> levelCode;
+    if (stream.failed()) {
+        DebugLog("ERROR: level file ends before its level code");
+        CurrentGame = nullptr;
+        return false;
+    }
+    CGameType* game = BuildGameType(levelCode);
+    CurrentGame = game;
+    if (!game)
+        return false;
+
+    int32_t count = 0;
+    stream >> count;
+    if (stream.failed()) {
+        DebugLog("ERROR: level file ends before its object count");
+        return true;
+    }
+    if (count > 0 && uint64_t(count) > stream.bytes_left() / kMinLevelRecordBytes) {
+        DebugLog("ERROR: level file names %d objects but holds at most %llu", int(count),
+                 static_cast<unsigned long long>(stream.bytes_left() / kMinLevelRecordBytes));
+        return true;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t code = 0;
+        stream >> code;
+        if (stream.failed()) {
+            DebugLog("ERROR: level file ends before record %d of %d", int(i), int(count));
+            break;
+        }
+        const bool persistent = GameShell && GameShell->IsPersistentObjectLoaded(code);
+        CGameObject* object = persistent ? GameShell->FindObjectByID(code) : CreateObject(code);
+        if (!object) {
+            DebugLog("Unknown object code 0x%08x: the rest of the level is not read", unsigned(code));
+            break;
+        }
+        object->ObjectID = code;
+        stream >> *object;
+        if (stream.failed()) {
+            // A new object whose record was cut would stand half set-up in the level: it goes.
+            // A persistent object keeps the values that were read whole.
+            DebugLog("ERROR: record %d of %d ends early; the rest of the level is not read", int(i), int(count));
+            if (!persistent)
+                delete object;
+            break;
+        }
+    }
+    return true;
+}
+
+bool WriteLevel(OMediaStreamOperators& stream)
+{
+    if (!CurrentGame)
+        return false;
+    int32_t count = 0;
+    CObjectList::ForEach([&](CGameObject* o) {
+        if (o->IsSavedInLevel())
+            ++count;
+    });
+    stream << int32_t(CurrentGame->id) << count;
+    CObjectList::ForEach([&](CGameObject* o) {
+        if (!o->IsSavedInLevel())
+            return;
+        stream << o->ObjectID << o->NumProperties;
+        o->write_class(stream);
+    });
+    return stream.good();
+}
+
+// ---- the shell's file operations
+
+void CEditor::LoadGame(const char* file, int32_t defaultCode)
+{
+    if (!IsPlainFileName(file, sizeof CurrentLevelFile)) {
+        DebugLog("ERROR: LoadGame refuses the level name \"%.100s\"", file ? file : "");
+        CurrentGame = nullptr;
+        return;
+    }
+    std::strcpy(CurrentLevelFile, file);
+    UnInitCaptions();
+    CPhysics::Reset();
+
+    OMediaFileStream stream(LevelPath(file));
+    if (!stream.fileexists()) {
+        DebugLog("LoadGame: %s is missing", file);
+        CurrentGame = nullptr;
+        CurrentGame = BuildGameType(defaultCode);
+        return;
+    }
+    if (!stream.open(omt_FileMode::Read)) {
+        DebugLog("ERROR: LoadGame cannot open %s", file);
+        CurrentGame = nullptr;
+        return;
+    }
+    const bool built = ReadLevel(stream);
+    stream.close();
+    if (!built)
+        return;
+    ResetLevel();
+    if (SplashElement)
+        SplashElement->hide();
+}
+
+bool CEditor::SaveGame(const char* file)
+{
+    if (!CurrentGame) {
+        DebugLog("ERROR: SaveGame without a running level");
+        return false;
+    }
+    if (!IsPlainFileName(file, 128)) {
+        DebugLog("ERROR: SaveGame refuses the level name \"%.100s\"", file ? file : "");
+        return false;
+    }
+    PlaySoundID(-1, 4, false);
+    // Written beside the old file and renamed over it, so a failed save keeps the old level.
+    OMediaFileStream stream(LevelPath(file));
+    if (!stream.open(omt_FileMode::SafeReplace)) {
+        DebugLog("ERROR: SaveGame cannot write %s", file);
+        return false;
+    }
+    if (!WriteLevel(stream)) {
+        // Not closed: the stream drops its unfinished file and the old one stays.
+        DebugLog("ERROR: SaveGame could not write %s whole; the old file stays", file);
+        return false;
+    }
+    if (!stream.close()) {
+        DebugLog("ERROR: SaveGame could not write %s whole; the old file stays", file);
+        return false;
+    }
+    return true;
+}
+
+bool CEditor::MakeBackupName(char* name, size_t capacity)
+{
+    if (!name)
+        return false;
+    const std::string base = name;
+    int number = 0;
+    if (OMediaFilePath(LevelPath(name)).exists()) {
+        number = -1;
+        char candidate[160];
+        for (int n = 1; n <= kMaxBackupNumber; ++n) {
+            std::snprintf(candidate, sizeof candidate, "%s%s_bak_%.3d", kLevelFolder, base.c_str(), n);
+            if (!OMediaFilePath(candidate).exists()) {
+                number = n;
+                break;
+            }
+        }
+        if (number < 0) {
+            DebugLog("ERROR: every backup number of %s up to %d is taken", base.c_str(), kMaxBackupNumber);
+            return false;
+        }
+    }
+    const int needed = std::snprintf(nullptr, 0, "%s_bak_%.3d", base.c_str(), number);
+    if (needed < 0 || size_t(needed) >= capacity) {
+        DebugLog("ERROR: the backup name of %s does not fit", base.c_str());
+        return false;
+    }
+    std::snprintf(name, capacity, "%s_bak_%.3d", base.c_str(), number);
+    return true;
+}
+
+bool CEditor::SaveWithBackup()
+{
+    if (!CurrentLevelFile[0])
+        return SaveGame("SavedGame.gam");
+    if (!SaveGame(CurrentLevelFile))
+        return false;  // no backup of a save that failed
+    char backup[sizeof CurrentLevelFile + 16];
+    std::snprintf(backup, sizeof backup, "%s", CurrentLevelFile);
+    if (!MakeBackupName(backup, sizeof backup))
+        return false;
+    return SaveGame(backup);
+}
