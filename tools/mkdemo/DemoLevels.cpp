@@ -1,0 +1,123 @@
+#include "tools/mkdemo/DemoLevels.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "game/engine/DataBases.h"
+#include "game/engine/Gfx.h"
+#include "game/levels/GameType.h"
+#include "game/levels/ObjectFactory.h"
+#include "game/objects/GameObject.h"
+#include "game/objects/ObjectList.h"
+#include "game/physics/Physics.h"
+#include "game/shell/Editor.h"
+
+namespace mkdemo {
+namespace {
+namespace fs = std::filesystem;
+
+int32_t Code(const char* s)
+{
+    return int32_t(uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
+                   uint32_t(uint8_t(s[3])));
+}
+
+// A sign of the demo's own: one of the icon pictures standing in the level.
+DemoObject Sign(const char* tag, float x, float y, float z, int picture, int size)
+{
+    return {"3SPR", tag, x, y, z,
+            {{"SpriteDatabase", "icons.omt"}, {"SpriteIndex", std::to_string(picture)}, {"SpriteSize", std::to_string(size)}}};
+}
+
+bool SetProperty(CGameObject& o, const DemoProperty& p, std::string* error)
+{
+    SObjectProperty* field = o.FindProperty(p.name);
+    if (!field) {
+        *error = std::string("no property ") + p.name + " in " + o.TypeName();
+        return false;
+    }
+    switch (field->type) {
+    case EDIT_ALPHA:
+        if (p.value.size() >= field->size) {
+            *error = std::string("value of ") + p.name + " too long";
+            return false;
+        }
+        std::memcpy(field->data, p.value.c_str(), p.value.size() + 1);
+        return true;
+    case EDIT_BOOL: *static_cast<uint8_t*>(field->data) = uint8_t(std::atoi(p.value.c_str()) != 0); return true;
+    case EDIT_FLOAT: *static_cast<float*>(field->data) = std::strtof(p.value.c_str(), nullptr); return true;
+    case EDIT_LONG:
+    case EDIT_SPECIFIC: *static_cast<int32_t*>(field->data) = int32_t(std::strtol(p.value.c_str(), nullptr, 10)); return true;
+    default: *error = std::string("property ") + p.name + " has no value to set"; return false;
+    }
+}
+
+bool WriteLevel(CEditor& shell, const DemoLevel& level, std::ostream& log, std::string* error)
+{
+    if (!CreateObject(Code(level.code))) {
+        *error = std::string("no game type ") + level.code;
+        return false;
+    }
+    for (const DemoObject& d : level.objects) {
+        CGameObject* o = CreateObject(Code(d.code));
+        if (!o) {
+            *error = std::string("cannot make ") + d.code + " for " + level.file;
+            return false;
+        }
+        std::snprintf(o->ObjectTag, sizeof o->ObjectTag, "%s", d.tag);
+        o->SetDesignPosition(d.x, d.y, d.z);
+        for (const DemoProperty& p : d.properties)
+            if (!SetProperty(*o, p, error))
+                return false;
+    }
+    if (!shell.SaveGame(level.file)) {
+        *error = std::string("cannot write gam/") + level.file;
+        return false;
+    }
+    log << "gam/" << level.file << ": " << level.code << ", " << level.objects.size() << " objects\n";
+    return true;
+}
+}  // namespace
+
+std::vector<DemoLevel> DemoLevels()
+{
+    return {
+        {"level5a.gam", "LV5A", {Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80)}},
+        {"level1b.gam", "LV1B", {Sign("SIGN1", 0, 80, 800, 3, 100)}},
+        {"level1a.gam", "LV1A", {Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80)}},
+        {"level1.gam", "LEV1", {Sign("SIGN1", 0, 100, 1200, 3, 150)}},
+    };
+}
+
+bool WriteDemoLevels(const std::string& outDir, std::ostream& log, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(fs::path(outDir) / "gam", ec);
+    const fs::path old = fs::current_path(ec);
+    fs::current_path(outDir, ec);  // the game's paths are relative to its program folder
+    if (ec) {
+        *error = "cannot enter " + outDir;
+        return false;
+    }
+    InitWorld();
+    CPhysics::Reset();
+    bool ok = true;
+    {
+        CEditor shell;
+        for (const DemoLevel& level : DemoLevels()) {
+            ok = WriteLevel(shell, level, log, error);
+            UnInitObjects();
+            CloseAllDatabases();
+            if (!ok)
+                break;
+        }
+    }
+    CPhysics::Reset();
+    ResetGameTypeGlobals();
+    fs::current_path(old, ec);
+    return ok;
+}
+
+}  // namespace mkdemo
