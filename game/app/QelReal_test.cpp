@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "game/app/GameViewPort.h"
 #include "game/engine/Alpha.h"
@@ -105,6 +106,27 @@ TEST(Messages, deactivationClearsEveryKeyAndActivationRestores)
     g.trace().clear();
     EXPECT_TRUE(send(platform::WM_ACTIVATEAPP, 1));  // nothing to restore
     EXPECT_FALSE(g.trace().contains("SetDisplayMode(640,480,16,0)"));
+}
+
+TEST(Messages, theCurrentGameTypeIsPausedWhileAwayAndHearsTheRestoredMode)
+{
+    struct CPauseProbe : CGameType {
+        void PauseGame(bool pause) override { pauses.push_back(pause); }
+        void ScreenModeChanged(int w, int h, int, bool) override { modes.push_back(w * 10000 + h); }
+        std::vector<bool> pauses;
+        std::vector<int> modes;
+    };
+    HeadlessGame g;
+    auto* game = new CPauseProbe;
+    ASSERT_EQ(CurrentGame, game);
+    EXPECT_TRUE(send(platform::WM_ACTIVATEAPP, 0));
+    EXPECT_TRUE(send(platform::WM_ACTIVATEAPP, 0));  // already away: no second pause
+    EXPECT_TRUE(send(platform::WM_ACTIVATEAPP, 1));
+    EXPECT_EQ(game->pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(game->modes, (std::vector<int>{640 * 10000 + 480}));
+    delete game;
+    EXPECT_TRUE(send(platform::WM_ACTIVATEAPP, 0));  // without a game type: handled all the same
+    EXPECT_TRUE(send(platform::WM_ACTIVATEAPP, 1));
 }
 
 TEST(Messages, mouseButtonsSetTheirFlags)
