@@ -134,6 +134,7 @@ void CGameType::CreateTerrainObjects()
         return;
     for (int32_t shapeId = 0; ShapeExists(db, shapeId); ++shapeId) {
         OMedia3DShape* shape = Load3DShape(db, shapeId);
+        // Shapes named "3d..." are props that other objects show.
         if (!shape || shape->db_name().rfind("3d", 0) == 0)
             continue;
         auto* terrain = dynamic_cast<C3DTerrain*>(CreateObject(k3DTerrainCode));
@@ -141,9 +142,15 @@ void CGameType::CreateTerrainObjects()
             continue;
         terrain->InitObject();
         terrain->SetShape(shape);
-        terrain->InitPhysics();
+        TerrainPieceMade(terrain, shape);
     }
     SetFogColour();
+}
+
+void CGameType::TerrainPieceMade(C3DTerrain* terrain, OMedia3DShape* shape)
+{
+    (void)shape;
+    terrain->InitPhysics();
 }
 
 void CGameType::CreateUnlitTerrainObjects()

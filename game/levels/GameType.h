@@ -9,6 +9,7 @@
 #include "toolkit/core/OMedia3DVector.h"
 #include "toolkit/scene/OMediaElement.h"
 
+class C3DTerrain;
 class CGameType;
 class OMedia3DMaterial;
 class OMedia3DPolygon;
@@ -109,6 +110,9 @@ public:
     uint8_t HelpShown = 0;
 
 protected:
+    /// A terrain object of CreateTerrainObjects has its shape: the base puts it into the
+    /// collision world.
+    virtual void TerrainPieceMade(C3DTerrain* terrain, OMedia3DShape* shape);
     /// Opens `path` into the pair (only a missing database when its stream is open already).
     static void OpenPair(SDatabasePair& pair, const char* path);
     static void ClosePair(SDatabasePair& pair);

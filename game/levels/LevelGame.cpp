@@ -100,37 +100,30 @@ void CLevelGame::UnInitGame()
 
 void CLevelGame::BuildTerrain(const STint* tint)
 {
-    OMediaDataBase* db = Terrain.database;
-    if (!db)
-        return;
-    for (int32_t shapeId = 0; ShapeExists(db, shapeId); ++shapeId) {
-        OMedia3DShape* shape = Load3DShape(db, shapeId);
-        if (!shape || StartsWithNoCase(shape->db_name(), "3d"))
-            continue;
-        auto* terrain = dynamic_cast<C3DTerrain*>(CreateObject(k3DTerrainCode));
-        if (!terrain)
-            continue;
-        terrain->InitObject();
-        terrain->SetShape(shape);
-        const bool noCollision = StartsWithNoCase(shape->db_name(), "nc");
-        if (!noCollision) {
-            terrain->InitPhysics();
-            MakeShapeUnLit(shape);
-        }
-        if (!SoftwareRendering)
-            terrain->SetMaterialFlags();
-        else
-            MakeShapeUnLit(shape);
-        if (tint)
-            RecolourShape(shape, tint->r, tint->g, tint->b);
-        for (OMedia3DPolygon& polygon : shape->polygons()) {
-            CheckScrollingSurface(&polygon);
-            if (noCollision)
-                if (OMedia3DMaterial* m = polygon.get_material())
-                    m->set_flags(m->get_flags() | kMaterialBothSides);
-        }
+    mBuildTint = tint;
+    CGameType::CreateTerrainObjects();
+    mBuildTint = nullptr;
+}
+
+void CLevelGame::TerrainPieceMade(C3DTerrain* terrain, OMedia3DShape* shape)
+{
+    const bool noCollision = StartsWithNoCase(shape->db_name(), "nc");
+    if (!noCollision) {
+        terrain->InitPhysics();
+        MakeShapeUnLit(shape);
     }
-    SetFogColour();
+    if (!SoftwareRendering)
+        terrain->SetMaterialFlags();
+    else
+        MakeShapeUnLit(shape);
+    if (mBuildTint)
+        RecolourShape(shape, mBuildTint->r, mBuildTint->g, mBuildTint->b);
+    for (OMedia3DPolygon& polygon : shape->polygons()) {
+        CheckScrollingSurface(&polygon);
+        if (noCollision)
+            if (OMedia3DMaterial* m = polygon.get_material())
+                m->set_flags(m->get_flags() | kMaterialBothSides);
+    }
 }
 
 void CLevelGame::CreateTintedTerrainObjects(float r, float g, float b)

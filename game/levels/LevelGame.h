@@ -49,6 +49,9 @@ private:
         float r, g, b;
     };
     void BuildTerrain(const STint* tint);
+    /// Collision (unless "nc..."), lighting, tint and scrolling of each terrain piece.
+    void TerrainPieceMade(C3DTerrain* terrain, OMedia3DShape* shape) override;
+    const STint* mBuildTint = nullptr;  // the colour of the terrain being built, or none
     void PlayerGroundContact(CGameObject* object, int32_t m);
     void RocketGroundContact(CGameObject* object, int32_t m);
 };
