@@ -1,6 +1,7 @@
 #include "game/tasks/TaskServices.h"
 
 #include "game/app/DebugLog.h"
+#include "game/tasks/TaskFile.h"
 
 namespace {
 CTaskServices sDefaults;
@@ -20,7 +21,5 @@ void CTaskServices::ShowHint(int32_t hint, bool show)
 
 bool CTaskServices::TaskGameLoad(const char* file)
 {
-    // The task-file reader joins here.
-    DebugLog("ERROR: no task-file reader to load %s", file ? file : "(null)");
-    return false;
+    return ::TaskGameLoad(file);
 }

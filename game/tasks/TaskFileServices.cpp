@@ -1,0 +1,86 @@
+#include "game/tasks/TaskFileServices.h"
+
+#include "game/app/DebugLog.h"
+#include "game/levels/GameType.h"
+#include "game/shell/Editor.h"
+
+namespace {
+CTaskFileServices sDefaults;
+CTaskFileServices* sServices = &sDefaults;
+
+bool ValidItem(int32_t menu, int32_t item)
+{
+    return menu >= 0 && menu < kHudMenus && item >= 0 && item < kHudMenuItems;
+}
+}  // namespace
+
+CTaskFileServices& TaskFileServices() { return *sServices; }
+
+void SetTaskFileServices(CTaskFileServices* services) { sServices = services ? services : &sDefaults; }
+
+int32_t CTaskFileServices::LevelCode() { return CurrentGame ? int32_t(CurrentGame->id) : 0; }
+
+// The player's meters join here.
+void CTaskFileServices::SetEnergy(float energy)
+{
+    DebugLog("TaskFile: no player for the energy %g", double(energy));
+    mEnergy = energy;
+}
+
+void CTaskFileServices::SetRedCellCount(int16_t count)
+{
+    DebugLog("TaskFile: no player for the red cells %d", int(count));
+    mRedCells = count;
+}
+
+void CTaskFileServices::SetScore(int32_t score)
+{
+    DebugLog("TaskFile: no player for the score %d", int(score));
+    mScore = score;
+}
+
+// The HUD joins here.
+void CTaskFileServices::SetCurrentHint(int32_t hint)
+{
+    DebugLog("TaskFile: no HUD for the hint %d", int(hint));
+    mHint = hint;
+}
+
+int32_t CTaskFileServices::PickupCount(int32_t kind)
+{
+    return kind >= 0 && kind < kPickupKinds ? mCounts[kind] : 0;
+}
+
+void CTaskFileServices::SetPickupCount(int32_t kind, int32_t count)
+{
+    if (kind >= 0 && kind < kPickupKinds)
+        mCounts[kind] = count;
+}
+
+int16_t CTaskFileServices::GetItemState(int32_t menu, int32_t item)
+{
+    return ValidItem(menu, item) ? mStates[menu][item] : 0;
+}
+
+void CTaskFileServices::ActivateItem(int32_t menu, int32_t item, int16_t state)
+{
+    if (ValidItem(menu, item))
+        mStates[menu][item] = state;
+}
+
+void CTaskFileServices::DeactivateItem(int32_t menu, int32_t item)
+{
+    if (ValidItem(menu, item))
+        mStates[menu][item] = 0;
+}
+
+void CTaskFileServices::PlayerLoadLevel(const char* level, const char* startPoint, const char* returnLevel,
+                                        const char* returnStartPoint)
+{
+    // The player's level travel joins here; until then the shell is asked for the level itself.
+    (void)returnLevel;
+    (void)returnStartPoint;
+    DebugLog("TaskFile: no player to travel to %s at %s", level ? level : "(null)", startPoint ? startPoint : "(null)");
+    if (GameShell && level)
+        GameShell->LoadLevel(level);
+}
