@@ -10,6 +10,7 @@
 
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/DemoLevels.h"
+#include "tools/mkdemo/DemoTaskFile.h"
 #include "tools/mkdemo/PixelFont.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
@@ -1012,7 +1013,8 @@ std::vector<std::string> OutputFiles()
             "omt/level5a.omt", "omt/level1.omt", "omt/level1a.omt", "omt/level1b.omt",
             "omt/bluesky3.omt", "omt/dusksky.omt", "omt/nightsky.omt",
             "ASE/boxman.ase", "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png",
-            "gam/level5a.gam", "gam/level1b.gam", "gam/level1a.gam", "gam/level1.gam"};
+            "gam/level5a.gam", "gam/level1b.gam", "gam/level1a.gam", "gam/level1.gam",
+            "NewGame.tsk"};
 }
 
 bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream& log, std::string* error)
@@ -1026,7 +1028,8 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeLevel5a(out, src, log, error) && MakeLevel1(out, src, log, error) && MakeLevel1a(out, src, log, error) &&
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
-           MakeBoxFigure(out, error) && WriteDemoLevels(outDir, log, error);
+           MakeBoxFigure(out, error) && WriteDemoLevels(outDir, log, error) &&
+           WriteDemoTaskFile(outDir, log, error);
 }
 
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err)

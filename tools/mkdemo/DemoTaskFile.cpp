@@ -1,0 +1,67 @@
+#include "tools/mkdemo/DemoTaskFile.h"
+
+#include <filesystem>
+
+#include "game/levelobjects/PickupTable.h"
+#include "game/tasks/PlayerStandIn.h"
+#include "game/tasks/TaskFile.h"
+#include "game/tasks/TaskFileServices.h"
+#include "game/tasks/TaskList.h"
+
+namespace mkdemo {
+namespace {
+namespace fs = std::filesystem;
+
+// A new game as the task files see it: nothing collected, nothing shown on the menus.
+class CNewGameServices : public CTaskFileServices {
+public:
+    int32_t LevelCode() override
+    {
+        const char* c = kNewGameLevelCode;
+        return int32_t(uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8 |
+                       uint32_t(uint8_t(c[3])));
+    }
+    float Energy() override { return kNewGameEnergy; }
+    int16_t RedCellCount() override { return 0; }
+    int32_t Score() override { return 0; }
+    int32_t CurrentHint() override { return 0; }
+    int32_t PickupCount(int32_t) override { return 0; }
+    int16_t GetItemState(int32_t, int32_t) override { return 0; }  // the HUD's initial states
+};
+}  // namespace
+
+bool WriteDemoTaskFile(const std::string& outDir, std::ostream& log, std::string* error)
+{
+    std::error_code ec;
+    const fs::path old = fs::current_path(ec);
+    fs::current_path(outDir, ec);  // task files live in the program folder
+    if (ec) {
+        *error = "cannot enter " + outDir;
+        return false;
+    }
+    const bool hadTasks = TaskEntries.Count() > 0;
+    const CPickupCollectedTable collected = PickupCollectedTable;
+    PickupCollectedTable.Clear();
+    CNewGameServices services;
+    SetTaskFileServices(&services);
+    bool ok;
+    {
+        // The task list sets the initial tasks; the stand-in player carries the start point.
+        CTaskList list;
+        CPlayerStandIn player(kNewGameStartPoint);
+        ok = TaskGameSave(kNewGameFile);
+    }
+    SetTaskFileServices(nullptr);
+    PickupCollectedTable = collected;
+    if (!hadTasks)
+        TaskEntries.Clear();
+    fs::current_path(old, ec);
+    if (!ok) {
+        *error = "cannot write " + (fs::path(outDir) / kNewGameFile).string();
+        return false;
+    }
+    log << kNewGameFile << ": " << kNewGameLevelCode << " at " << kNewGameStartPoint << "\n";
+    return true;
+}
+
+}  // namespace mkdemo
