@@ -12,6 +12,7 @@
 #include "bench/AllocationCount.h"
 #include "game/objects/TaskObject.h"
 #include "game/physics/Physics.h"
+#include "game/physics/PhysicsPrivate.h"
 #include "toolkit/assets/OMedia3DShape.h"
 
 namespace {
@@ -108,9 +109,12 @@ public:
     }
 };
 
+// range(1) 1: the contact pass visits every pair and the ground snap probes twice, as before the
+// broad phase, for a comparison in the same run.
 void BM_Step(benchmark::State& state)
 {
     EnterTerrain(int(state.range(0)));
+    CPhysics::UseReferencePasses = state.range(1) != 0;
     SRandom rnd{7};
     std::vector<std::unique_ptr<CBall>> balls;
     for (int i = 0; i < kObjects; ++i)
@@ -132,8 +136,9 @@ void BM_Step(benchmark::State& state)
     state.counters["polygons"] = double(CPhysics::PolyRecords.size());
     balls.clear();
     CPhysics::Reset();
+    CPhysics::UseReferencePasses = false;
 }
-BENCHMARK(BM_Step)->Arg(5000)->Arg(50000)->Arg(500000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Step)->ArgsProduct({{5000, 50000, 500000}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 // The grid's sweep with every steep polygon of the world in one list: what the grid saves.
 void SlideAgainstEveryPolygon(CGameObject* object, OMedia3DVector& p, OMedia3DVector step,

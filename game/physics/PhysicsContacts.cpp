@@ -1,6 +1,8 @@
 // The contact pass (sphere pairs, spheres against the boxes of mesh objects, the touch callbacks)
 // and the ray tests into the terrain.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "game/objects/GameObject.h"
 #include "game/physics/Physics.h"
@@ -152,7 +154,195 @@ bool meshTouches(CGameObject* m, CGameObject* b, const Paired& paired)
 }
 }  // namespace
 
-void CheckTouches(float dt)
+namespace {
+// One pair of the contact pass, i earlier than j, a the object at i when its row began. True
+// when a callback ran that may have changed the world (moved, added or removed objects, changed
+// touching lists); the queries CanCollideWith and IsTouching are taken to change nothing.
+bool visitPair(size_t i, size_t j, CGameObject* a)
+{
+    CGameObject* b = ObjectList[j];
+    if (!b || b == a || !b->GetCollisionEnabled())
+        return false;
+    // Any callback may delete either object or take it out of the world (its entry becomes a
+    // hole): the pair then ends before the next call.
+    const auto paired = [&] { return j < ObjectList.size() && ObjectList[i] == a && ObjectList[j] == b; };
+    if (!a->CanCollideWith(b) || !paired() || !b->CanCollideWith(a) || !paired())
+        return !paired();
+    bool touch;
+    bool acted = false;
+    if (a->GetCollisionKind() == kMeshCollision) {
+        touch = meshTouches(a, b, paired);
+        acted = true;
+    } else if (b->GetCollisionKind() == kMeshCollision) {
+        touch = meshTouches(b, a, paired);
+        acted = true;
+    } else {
+        OMedia3DVector between = b->GetPosition() - a->GetPosition();
+        const float d = between.quick_magnitude();
+        touch = d < a->GetRadius() + b->GetRadius() && !listed(a->NoCollisionList, b);
+        if (touch) {
+            acted = true;
+            a->Bump(b, d);
+            if (!paired())
+                return true;
+            b->Bump(a, d);
+        }
+    }
+    if (!paired())
+        return true;
+    if (touch) {
+        touchOrTouching(a, b);
+        if (paired())
+            touchOrTouching(b, a);
+        return true;
+    }
+    if (a->IsTouching(b)) {
+        acted = true;
+        a->UnTouch(b);
+    }
+    if (paired() && b->IsTouching(a)) {
+        acted = true;
+        b->UnTouch(a);
+    }
+    return acted;
+}
+
+// The broad phase: the pairs of the object list that can make a callback this pass, in pass
+// order. A pair is kept when the x/z boxes of its objects meet (each box reaches as far as the
+// object can touch: its radius, twice that for a mesh, plus an allowance for moves made by
+// callbacks), when one of the two records the other as touching, or when either object has a
+// position or radius the boxes cannot hold. Every other pair neither touches nor untouches, so
+// skipping it changes nothing. After a callback the snapshot is checked again and the pairs are
+// rebuilt when an object left its allowance or the list or a touching list changed.
+class CPairFinder {
+public:
+    void Build()
+    {
+        const size_t n = ObjectList.size();
+        mCount = n;
+        mSnap.resize(n);
+        mBoxes.clear();
+        mWild.clear();
+        mByObject.clear();
+        mTouchSizes.resize(n);
+        mTouchFlat.clear();
+        mPairs.clear();
+        for (size_t k = 0; k < n; ++k) {
+            SSnap& e = mSnap[k];
+            e.object = ObjectList[k];
+            mTouchSizes[k] = 0;
+            if (!e.object)
+                continue;
+            const OMedia3DVector p = e.object->GetPosition();
+            e.x = p.x;
+            e.z = p.z;
+            e.radius = e.object->GetRadius();
+            e.kind = e.object->GetCollisionKind();
+            const float reach = e.kind == kMeshCollision ? 2 * e.radius : e.radius;
+            e.wild = !std::isfinite(e.x) || !std::isfinite(e.z) || !std::isfinite(reach) || !(reach >= 0.0f) ||
+                     std::fabs(e.x) > 1e30f || std::fabs(e.z) > 1e30f || reach > 1e30f;
+            mByObject.push_back({e.object, uint32_t(k)});
+            const std::vector<CGameObject*>& touching = e.object->TouchingList;
+            mTouchSizes[k] = uint32_t(touching.size());
+            mTouchFlat.insert(mTouchFlat.end(), touching.begin(), touching.end());
+            if (e.wild) {
+                mWild.push_back(uint32_t(k));
+                continue;
+            }
+            e.allowance = 0.25f * reach + 1.0f;
+            const double half = double(reach) * (1 + 1e-4) + double(e.allowance) + 1e-3 +
+                                1e-6 * (std::fabs(double(e.x)) + std::fabs(double(e.z)));
+            mBoxes.push_back({double(e.x) - half, double(e.x) + half, double(e.z) - half, double(e.z) + half, uint32_t(k)});
+        }
+        // Sweep along x, then test z.
+        std::sort(mBoxes.begin(), mBoxes.end(), [](const SBox& l, const SBox& r) { return l.x0 < r.x0 || (l.x0 == r.x0 && l.index < r.index); });
+        for (size_t u = 0; u < mBoxes.size(); ++u) {
+            const SBox& bu = mBoxes[u];
+            for (size_t v = u + 1; v < mBoxes.size() && mBoxes[v].x0 <= bu.x1; ++v) {
+                const SBox& bv = mBoxes[v];
+                if (bv.z0 <= bu.z1 && bu.z0 <= bv.z1)
+                    addPair(bu.index, bv.index);
+            }
+        }
+        for (const uint32_t w : mWild)
+            for (size_t k = 0; k < n; ++k)
+                if (mSnap[k].object && k != w)
+                    addPair(w, uint32_t(k));
+        std::sort(mByObject.begin(), mByObject.end());
+        size_t flat = 0;
+        for (size_t k = 0; k < n; ++k) {
+            for (uint32_t t = 0; t < mTouchSizes[k]; ++t) {
+                const CGameObject* other = mTouchFlat[flat + t];
+                auto it = std::lower_bound(mByObject.begin(), mByObject.end(), std::pair<CGameObject*, uint32_t>{const_cast<CGameObject*>(other), 0});
+                for (; it != mByObject.end() && it->first == other; ++it)
+                    if (it->second != k)
+                        addPair(uint32_t(k), it->second);
+            }
+            flat += mTouchSizes[k];
+        }
+        std::sort(mPairs.begin(), mPairs.end());
+        mPairs.erase(std::unique(mPairs.begin(), mPairs.end()), mPairs.end());
+    }
+
+    /// Whether the pairs may no longer cover every pair that can make a callback.
+    bool Stale() const
+    {
+        if (ObjectList.size() != mCount)
+            return true;
+        size_t flat = 0;
+        for (size_t k = 0; k < mCount; ++k) {
+            const SSnap& e = mSnap[k];
+            CGameObject* o = ObjectList[k];
+            if (o != e.object)
+                return true;
+            if (!o)
+                continue;
+            const std::vector<CGameObject*>& touching = o->TouchingList;
+            if (touching.size() != mTouchSizes[k] ||
+                !std::equal(touching.begin(), touching.end(), mTouchFlat.begin() + long(flat)))
+                return true;
+            flat += mTouchSizes[k];
+            if (e.wild)
+                continue;  // paired with everything already
+            const OMedia3DVector p = o->GetPosition();
+            const float r = o->GetRadius();
+            if (!(r == e.radius) || o->GetCollisionKind() != e.kind || !(std::fabs(p.x - e.x) <= e.allowance) ||
+                !(std::fabs(p.z - e.z) <= e.allowance))
+                return true;
+        }
+        return false;
+    }
+
+    const std::vector<uint64_t>& Pairs() const { return mPairs; }
+    static uint64_t Key(uint32_t i, uint32_t j) { return uint64_t(i) << 32 | j; }
+
+private:
+    struct SSnap {
+        CGameObject* object = nullptr;
+        float x = 0, z = 0, radius = 0, allowance = 0;
+        int32_t kind = 0;
+        bool wild = false;
+    };
+    struct SBox {
+        double x0, x1, z0, z1;
+        uint32_t index;
+    };
+    void addPair(uint32_t i, uint32_t j) { mPairs.push_back(i < j ? Key(i, j) : Key(j, i)); }
+
+    size_t mCount = 0;
+    std::vector<SSnap> mSnap;
+    std::vector<SBox> mBoxes;
+    std::vector<uint32_t> mWild;
+    std::vector<std::pair<CGameObject*, uint32_t>> mByObject;
+    std::vector<uint32_t> mTouchSizes;
+    std::vector<CGameObject*> mTouchFlat;
+    std::vector<uint64_t> mPairs;
+};
+
+CPairFinder sPairFinder;
+}  // namespace
+
+void CheckTouchesEveryPair(float dt)
 {
     (void)dt;
     SListWalk walk;
@@ -160,43 +350,38 @@ void CheckTouches(float dt)
         CGameObject* a = ObjectList[i];
         if (!a || !a->GetCollisionEnabled())
             continue;
-        for (size_t j = i; j < ObjectList.size() && ObjectList[i] == a; ++j) {
-            CGameObject* b = ObjectList[j];
-            if (!b || b == a || !b->GetCollisionEnabled())
-                continue;
-            // Any callback may delete either object or take it out of the world (its entry
-            // becomes a hole): the pair then ends before the next call.
-            const auto paired = [&] { return j < ObjectList.size() && ObjectList[i] == a && ObjectList[j] == b; };
-            if (!a->CanCollideWith(b) || !paired() || !b->CanCollideWith(a) || !paired())
-                continue;
-            bool touch;
-            if (a->GetCollisionKind() == kMeshCollision) {
-                touch = meshTouches(a, b, paired);
-            } else if (b->GetCollisionKind() == kMeshCollision) {
-                touch = meshTouches(b, a, paired);
-            } else {
-                OMedia3DVector between = b->GetPosition() - a->GetPosition();
-                const float d = between.quick_magnitude();
-                touch = d < a->GetRadius() + b->GetRadius() && !listed(a->NoCollisionList, b);
-                if (touch) {
-                    a->Bump(b, d);
-                    if (!paired())
-                        continue;
-                    b->Bump(a, d);
-                }
-            }
-            if (!paired())
-                continue;
-            if (touch) {
-                touchOrTouching(a, b);
-                if (paired())
-                    touchOrTouching(b, a);
-            } else {
-                if (a->IsTouching(b))
-                    a->UnTouch(b);
-                if (paired() && b->IsTouching(a))
-                    b->UnTouch(a);
-            }
+        for (size_t j = i; j < ObjectList.size() && ObjectList[i] == a; ++j)
+            visitPair(i, j, a);
+    }
+}
+
+void CheckTouches(float dt)
+{
+    if (UseReferencePasses) {
+        CheckTouchesEveryPair(dt);
+        return;
+    }
+    SListWalk walk;
+    CPairFinder& finder = sPairFinder;
+    finder.Build();
+    size_t row = SIZE_MAX;
+    CGameObject* a = nullptr;
+    bool rowOpen = false;
+    for (size_t k = 0; k < finder.Pairs().size();) {
+        const uint64_t key = finder.Pairs()[k++];
+        const size_t i = size_t(key >> 32), j = size_t(key & 0xffffffffu);
+        if (i != row) {
+            // Rows without a pair only ever query the object, so its row starts here.
+            row = i;
+            a = i < ObjectList.size() ? ObjectList[i] : nullptr;
+            rowOpen = a && a->GetCollisionEnabled();
+        }
+        if (!rowOpen || j >= ObjectList.size() || ObjectList[i] != a)
+            continue;
+        if (visitPair(i, j, a) && finder.Stale()) {
+            finder.Build();
+            const auto& pairs = finder.Pairs();
+            k = size_t(std::upper_bound(pairs.begin(), pairs.end(), key) - pairs.begin());
         }
     }
 }

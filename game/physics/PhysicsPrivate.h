@@ -32,6 +32,12 @@ namespace CPhysics {
 /// The record of the last ray test's hit (HitPolygon's), or null.
 extern const PolyRecord* HitRecord;
 
+/// The contact pass that visits every pair of the list, with no broad phase; the tests and the
+/// benchmarks compare the pass with it.
+void CheckTouchesEveryPair(float dt);
+/// When set, CheckTouches visits every pair and SnapToGround probes twice, as they once did.
+extern bool UseReferencePasses;
+
 /// Slack of the quick rejections, so that rounding never turns away a polygon the full test
 /// would have met.
 inline float RejectionSlack(const PolyRecord& r) { return 0.01f + 1e-5f * (std::fabs(r.centre.x) + std::fabs(r.centre.y) + std::fabs(r.centre.z) + r.radius); }

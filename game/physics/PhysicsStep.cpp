@@ -9,6 +9,7 @@
 namespace CPhysics {
 
 SSweepContext SweepContext;
+bool UseReferencePasses = false;
 
 namespace {
 constexpr float kNoBound = -1.0f;
