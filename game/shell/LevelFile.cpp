@@ -64,6 +64,14 @@ bool ReadLevel(OMediaStreamOperators& stream)
             DebugLog("ERROR: level file ends before record %d of %d", int(i), int(count));
             break;
         }
+        // A game type is never saved in a level; made from a record it would run a second level
+        // set-up and take CurrentGame from the level's own.
+        const FactoryEntry* entry = FindFactoryEntry(code);
+        if (entry && entry->family == ObjectFamily::GameType) {
+            DebugLog("ERROR: record %d names the game type 0x%08x: the rest of the level is not read", int(i),
+                     unsigned(code));
+            break;
+        }
         const bool persistent = GameShell && GameShell->IsPersistentObjectLoaded(code);
         CGameObject* object = persistent ? GameShell->FindObjectByID(code) : CreateObject(code);
         if (!object) {

@@ -153,6 +153,37 @@ TEST_F(LevelFileTest, anUnknownCodeEndsTheRecordsAndKeepsTheObjectsBeforeIt)
     EXPECT_TRUE(mTrace.contains("Unknown object code 0x58585858: the rest of the level is not read"));
 }
 
+TEST_F(LevelFileTest, aRecordNamingAGameTypeEndsTheRecordsAndTheLevelKeepsItsOwn)
+{
+    ASSERT_NE(CreateObject(kLV1B), nullptr);
+    place(CreateObject(kSphere), "crate", 10, 20, 30);
+    ASSERT_TRUE(mShell->SaveGame("one.gam"));
+    const std::string record = Read("one.gam").substr(8);  // the sphere's whole record
+    const std::string asGameType = Bytes({omt_FourCCFrom("LV1A")}) + record.substr(4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"whole", Bytes({kLV1B, 3}) + record + asGameType + record},
+        {"cut inside the game type's record", Bytes({kLV1B, 2}) + record + asGameType.substr(0, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mTrace.clear();
+        Write("twogames.gam", c.bytes);
+        Load("twogames.gam");
+        ASSERT_NE(CurrentGame, nullptr);
+        EXPECT_EQ(CurrentGame->ObjectID, kLV1B);
+        size_t gameTypes = 0;
+        CObjectList::ForEach([&](CGameObject* o) { gameTypes += dynamic_cast<CGameType*>(o) != nullptr; });
+        EXPECT_EQ(gameTypes, 1u);
+        const std::vector<Seen> seen = Objects();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].tag, "crate");
+        EXPECT_TRUE(mTrace.contains("ERROR: record 1 names the game type 0x4c563141: the rest of the level is not read"));
+    }
+}
+
 TEST_F(LevelFileTest, aPersistentObjectTakesItsRecordInsteadOfBeingMadeTwice)
 {
     BuildLevel();
