@@ -192,6 +192,7 @@ void ShutDownGame()
     UnInitObjects();
     UnInitAlpha();
     CloseAllDatabases();
+    ClosePermanentDatabases();  // they live for the run, and no longer
     delete GameShell;
     GameShell = nullptr;
     delete sInput;

@@ -8,6 +8,7 @@
 #include "game/app/GameViewPort.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/AssetTestFiles.h"
+#include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/LevelGame.h"
 #include "game/objects/ObjectList.h"
@@ -318,6 +319,23 @@ TEST(ObjectList, backToTheMainMenuDeletesEveryObjectAndStartsTheMainMenuAgain)
     ASSERT_NE(CurrentGame, nullptr);
     EXPECT_EQ(CurrentGame->ObjectID, kMainMenuCode);
     EXPECT_EQ(CObjectList::First(), static_cast<CGameObject*>(CurrentGame));
+}
+
+TEST(ShutDown, closesThePermanentDatabasesWithTheLevelOnes)
+{
+    AssetFolder folder("shutdown");
+    OMediaOmtWriter icons;
+    icons.add_canvas(3, "", OMediaCanvas(2, 2));
+    ASSERT_TRUE(folder.write("Icons.omt", icons));
+    ASSERT_TRUE(folder.write("level1a.omt", icons));
+    {
+        HeadlessGame g;
+        ASSERT_NE(OpenDatabase("icons.omt"), nullptr);
+        ASSERT_NE(OpenDatabase("level1a.omt"), nullptr);
+        ASSERT_EQ(PermanentDatabaseCount(), 1u);
+    }
+    EXPECT_EQ(PermanentDatabaseCount(), 0u);
+    EXPECT_EQ(LevelDatabaseCount(), 0u);
 }
 
 TEST(ObjectList, shutDownDeletesEveryObject)

@@ -146,6 +146,14 @@ void CloseAllDatabases()
     }
 }
 
+void ClosePermanentDatabases()
+{
+    while (!sPermanent.empty()) {
+        Close(sPermanent.front());
+        sPermanent.erase(sPermanent.begin());
+    }
+}
+
 const char* GetDatabaseName(long index)
 {
     if (index < 0 || size_t(index) >= sLevel.size())
@@ -159,8 +167,5 @@ size_t PermanentDatabaseCount() { return sPermanent.size(); }
 void ResetDatabasesForTest()
 {
     CloseAllDatabases();
-    while (!sPermanent.empty()) {
-        Close(sPermanent.front());
-        sPermanent.erase(sPermanent.begin());
-    }
+    ClosePermanentDatabases();
 }

@@ -35,6 +35,8 @@ OMediaDataBase* OpenPermanentDatabase(const char* name);
 void CloseDatabase(const char* name);
 /// Closes every level database, first to last (level change and shut-down).
 void CloseAllDatabases();
+/// Closes the permanent databases, first to last (shut-down).
+void ClosePermanentDatabases();
 /// The name of the index-th level database, null past the end.
 const char* GetDatabaseName(long index);
 
