@@ -1,0 +1,97 @@
+// Cost of loading the largest demo level file as a level swap does: the file read, the game
+// type's set-up with its terrain entering the collision grid, the objects built from their
+// records and the reset after the load; and what one load allocates. The level is torn down
+// between loads outside the timing.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "bench/AllocationCount.h"
+#include "game/engine/AnimatedTextures.h"
+#include "game/engine/DataBases.h"
+#include "game/engine/Gfx.h"
+#include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
+#include "game/physics/Physics.h"
+#include "game/shell/Editor.h"
+#include "game/ui/ScrollingTextures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The largest level file of the demo data; of two the same size, the first by name.
+std::string LargestLevel()
+{
+    std::string best;
+    uintmax_t size = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(TP_RUNTIME_DIR) / "gam", ec)) {
+        if (!e.is_regular_file() || e.path().extension() != ".gam")
+            continue;
+        const std::string name = e.path().filename().string();
+        const uintmax_t s = e.file_size();
+        if (s > size || (s == size && name < best)) {
+            size = s;
+            best = name;
+        }
+    }
+    return best;
+}
+
+// What a swap undoes before the next level: its objects, the records into its terrain, its
+// databases and the collision grid.
+void TearDownLevel()
+{
+    UnInitObjects();
+    ClearScrollingTextures();
+    ResetAnimatedTextures();
+    CloseAllDatabases();
+    CPhysics::Reset();
+    ResetGameTypeGlobals();
+}
+}  // namespace
+
+static void BM_LoadLargestDemoLevel(benchmark::State& state)
+{
+    const std::string file = LargestLevel();
+    if (file.empty()) {
+        state.SkipWithError("no demo levels in " TP_RUNTIME_DIR "/gam");
+        return;
+    }
+    const fs::path old = fs::current_path();
+    fs::current_path(TP_RUNTIME_DIR);  // the game's paths are relative to its program folder
+    InitDatabaseTypes();
+    InitWorld();
+    CPhysics::Reset();
+    {
+        CEditor shell;
+        shell.LoadGame(file.c_str(), -1);  // warm up: first uses size their buffers
+        const bool loaded = CurrentGame != nullptr;
+        TearDownLevel();
+        if (!loaded) {
+            state.SkipWithError("the demo level did not load");
+        } else {
+            long allocations = 0;
+            size_t objects = 0, polygons = 0;
+            for (auto _ : state) {
+                const long before = sAllocations.load();
+                shell.LoadGame(file.c_str(), -1);
+                allocations += sAllocations.load() - before;
+                state.PauseTiming();
+                objects = CObjectList::Count();
+                polygons = CPhysics::PolyRecords.size();
+                TearDownLevel();
+                state.ResumeTiming();
+            }
+            state.counters["allocs_per_load"] =
+                benchmark::Counter(double(allocations) / double(state.iterations()));
+            state.counters["objects"] = double(objects);
+            state.counters["polygons"] = double(polygons);
+            state.SetLabel(file);
+        }
+    }
+    ClosePermanentDatabases();
+    fs::current_path(old);
+}
+BENCHMARK(BM_LoadLargestDemoLevel)->Unit(benchmark::kMillisecond);
