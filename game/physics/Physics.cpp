@@ -99,21 +99,21 @@ PolyRecord MakePolyRecord(OMedia3DPolygon* polygon, OMedia3DShape* shape)
                                                 (v.z - r.centre.z) * (v.z - r.centre.z)));
     }
     r.testable = PolygonTriangle(*shape, *polygon, r.a, r.b, r.c);
+    r.slack = RejectionSlack(r);
     return r;
 }
 
 namespace {
 bool addToCell(int i, int j, PolyRecord* record, bool checkDuplicates)
 {
-    std::vector<PolyRecord*>& floor = FloorGrid.Cell(i, j);
     if (checkDuplicates) {
-        for (const PolyRecord* r : floor)
-            if (r->polygon == record->polygon)
+        for (const SCellEntry& e : FloorGrid.Cell(i, j))
+            if (e.record->polygon == record->polygon)
                 return false;
     }
-    floor.push_back(record);
+    FloorGrid.Add(i, j, record);
     if (record->normal.y < kSteepNormalY)
-        WallGrid.Cell(i, j).push_back(record);
+        WallGrid.Add(i, j, record);
     return true;
 }
 }  // namespace

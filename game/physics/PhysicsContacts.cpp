@@ -70,10 +70,12 @@ SCellRange cellsBetween(const OMedia3DVector& from, const OMedia3DVector& to)
             CPolyGrid::CellIndex(std::min(from.z, to.z)), CPolyGrid::CellIndex(std::max(from.z, to.z))};
 }
 
-bool rayHitsRecord(SSegment& segment, const PolyRecord& record, float& distance, bool bothSides)
+// `reach` is the segment's start and end as the segment had them when the walk began.
+bool rayHitsEntry(SSegment& segment, const SSegmentReach& reach, const SCellEntry& e, float& distance, bool bothSides)
 {
-    if (!record.testable || !SegmentMayHit(segment.start, segment.end, record))
+    if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
         return false;
+    const PolyRecord& record = *e.record;
     float u, v;
     return RayTriangleIntersect(segment, record.a, record.b, record.c, u, v, distance, bothSides);
 }
@@ -83,11 +85,12 @@ bool lineHitsGrid(const CPolyGrid& grid, const OMedia3DVector& from, const OMedi
     clearHit();
     CurrentSegment = MakeSegment(from, to);
     const SCellRange r = cellsBetween(from, to);
-    const bool hit = grid.AnyCell(r.i0, r.i1, r.j0, r.j1, [&](const std::vector<PolyRecord*>& cell) {
-        for (const PolyRecord* record : cell) {
+    const SSegmentReach reach(CurrentSegment.start, CurrentSegment.end);
+    const bool hit = grid.AnyCell(r.i0, r.i1, r.j0, r.j1, [&](const std::vector<SCellEntry>& cell) {
+        for (const SCellEntry& e : cell) {
             float d;
-            if (rayHitsRecord(CurrentSegment, *record, d, bothSides)) {
-                takeHit(record);
+            if (rayHitsEntry(CurrentSegment, reach, e, d, bothSides)) {
+                takeHit(e.record);
                 return true;
             }
         }
@@ -416,17 +419,18 @@ bool ProbeWorld(const OMedia3DVector& from, const OMedia3DVector& to, bool bothS
     SSegment nearest;
     const SCellRange r = cellsBetween(from, to);
     const SSegment fresh = MakeSegment(from, to);
-    FloorGrid.ForEachCell(r.i0, r.i1, r.j0, r.j1, [&](const std::vector<PolyRecord*>& cell) {
-        for (const PolyRecord* record : cell) {
+    const SSegmentReach reach(fresh.start, fresh.end);
+    FloorGrid.ForEachCell(r.i0, r.i1, r.j0, r.j1, [&](const std::vector<SCellEntry>& cell) {
+        for (const SCellEntry& e : cell) {
             SSegment segment = fresh;
             float d;
-            if (!rayHitsRecord(segment, *record, d, bothSides))
+            if (!rayHitsEntry(segment, reach, e, d, bothSides))
                 continue;
             const float away = (segment.end - from).quick_magnitude();
             if (away < best) {
                 best = away;
                 nearest = segment;
-                found = record;
+                found = e.record;
             }
         }
     });

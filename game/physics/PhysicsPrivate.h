@@ -42,16 +42,29 @@ extern bool UseReferencePasses;
 /// would have met.
 inline float RejectionSlack(const PolyRecord& r) { return 0.01f + 1e-5f * (std::fabs(r.centre.x) + std::fabs(r.centre.y) + std::fabs(r.centre.z) + r.radius); }
 
+/// Whether the segment from a to b comes within a distance of a point, with the segment's own
+/// terms worked out once for the many points of a cell walk.
+struct SSegmentReach {
+    float ax, ay, az, abx, aby, abz, len2;
+    SSegmentReach(const OMedia3DVector& a, const OMedia3DVector& b)
+        : ax(a.x), ay(a.y), az(a.z), abx(b.x - a.x), aby(b.y - a.y), abz(b.z - a.z),
+          len2(abx * abx + aby * aby + abz * abz)
+    {
+    }
+    bool Reaches(float cx, float cy, float cz, float reach) const
+    {
+        const float acx = cx - ax, acy = cy - ay, acz = cz - az;
+        float k = len2 > 0.0f ? (acx * abx + acy * aby + acz * abz) / len2 : 0.0f;
+        k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);
+        const float dx = acx - abx * k, dy = acy - aby * k, dz = acz - abz * k;
+        return dx * dx + dy * dy + dz * dz <= reach * reach;
+    }
+};
+
 /// Whether the segment from a to b comes within `reach` of point c.
 inline bool SegmentReaches(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c, float reach)
 {
-    const float abx = b.x - a.x, aby = b.y - a.y, abz = b.z - a.z;
-    const float acx = c.x - a.x, acy = c.y - a.y, acz = c.z - a.z;
-    const float len2 = abx * abx + aby * aby + abz * abz;
-    float k = len2 > 0.0f ? (acx * abx + acy * aby + acz * abz) / len2 : 0.0f;
-    k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);
-    const float dx = acx - abx * k, dy = acy - aby * k, dz = acz - abz * k;
-    return dx * dx + dy * dy + dz * dz <= reach * reach;
+    return SSegmentReach(a, b).Reaches(c.x, c.y, c.z, reach);
 }
 
 /// Whether a segment can meet the polygon at all: the polygon lies within its record's sphere.

@@ -157,23 +157,42 @@ bool SphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, con
     return true;
 }
 
+namespace {
+// The quick rejection of CollideWithPolygon, on a cell's copy of the record's values. Exact in
+// effect: the face test's segment stays within r |n| of the path from p to t, and an edge point
+// lies no nearer t than the record's sphere allows.
+bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const OMedia3DVector& t, float r, bool edges)
+{
+    if (path.Reaches(e.cx, e.cy, e.cz, e.radius + r * e.normalLength + e.slack))
+        return true;
+    if (!edges || !e.wall)
+        return false;
+    return SweepContext.edgeBound == -1.0f ||
+           SSegmentReach(t, t).Reaches(e.cx, e.cy, e.cz, e.radius + SweepContext.edgeBound + e.slack);
+}
+
+SCellEntry entryOf(const PolyRecord& record)
+{
+    SCellEntry e;
+    e.cx = record.centre.x;
+    e.cy = record.centre.y;
+    e.cz = record.centre.z;
+    e.radius = record.radius;
+    e.slack = RejectionSlack(record);
+    e.normalLength = record.normalLength;
+    e.wall = record.normal.y > -kSteepNormalY && record.normal.y < kSteepNormalY;
+    return e;
+}
+}  // namespace
+
 bool CollideWithPolygon(const CGameObject* object, const PolyRecord& record, const OMedia3DVector& p,
                         OMedia3DVector& t, bool edges)
 {
     if (!record.testable)
         return false;
     const float r = object->GetRadius();
-    // Quick rejection, exact in effect: the face test's segment stays within r |n| of the path
-    // from p to t, and an edge point lies no nearer t than the record's sphere allows.
-    const float slack = RejectionSlack(record);
-    if (!SegmentReaches(p, t, record.centre, record.radius + r * record.normalLength + slack)) {
-        const bool wall = record.normal.y > -kSteepNormalY && record.normal.y < kSteepNormalY;
-        if (!edges || !wall)
-            return false;
-        if (SweepContext.edgeBound != -1.0f &&
-            !SegmentReaches(t, t, record.centre, record.radius + SweepContext.edgeBound + slack))
-            return false;
-    }
+    if (!mayCollide(entryOf(record), SSegmentReach(p, t), t, r, edges))
+        return false;
     return SphereTriangleContact(record.a, record.b, record.c, record.normal, p, t, r, edges,
                                  object->PreciseCollision != 0);
 }
@@ -198,13 +217,21 @@ void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMed
         const int j0 = CPolyGrid::CellIndex(std::min(target.z, position.z) - reach);
         const int j1 = CPolyGrid::CellIndex(std::max(target.z, position.z) + reach);
         bool hit = false;
-        WallGrid.ForEachCell(i0, i1, j0, j1, [&](const std::vector<PolyRecord*>& cell) {
-            for (const PolyRecord* record : cell)
-                if (CollideWithPolygon(object, *record, position, target, edges)) {
-                    SweepContext.lastHit = record;
-                    stoppedBy = record;
+        WallGrid.ForEachCell(i0, i1, j0, j1, [&](const std::vector<SCellEntry>& cell) {
+            // A contact moves the target, so the path is worked out again after each one.
+            SSegmentReach path(position, target);
+            for (const SCellEntry& e : cell) {
+                if (!e.testable || !mayCollide(e, path, target, r, edges))
+                    continue;
+                const PolyRecord& record = *e.record;
+                if (SphereTriangleContact(record.a, record.b, record.c, record.normal, position, target, r, edges,
+                                          precise)) {
+                    SweepContext.lastHit = &record;
+                    stoppedBy = &record;
                     hit = true;
+                    path = SSegmentReach(position, target);
                 }
+            }
         });
         if (hit && pass < kMaxSweepPasses) {
             // The target was corrected: run the pass again from the same start.

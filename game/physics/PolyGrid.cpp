@@ -12,17 +12,33 @@ int CPolyGrid::CellIndex(float c)
     return int(int16_t(v));
 }
 
+void CPolyGrid::Add(int i, int j, PolyRecord* record)
+{
+    SCellEntry e;
+    e.record = record;
+    e.cx = record->centre.x;
+    e.cy = record->centre.y;
+    e.cz = record->centre.z;
+    e.radius = record->radius;
+    e.slack = record->slack;
+    e.normalLength = record->normalLength;
+    e.rayReach = record->radius + record->slack;
+    e.testable = record->testable;
+    e.wall = record->normal.y > -0.7f && record->normal.y < 0.7f;
+    mCells[size_t(i) * kCells + size_t(j)].push_back(e);
+}
+
 void CPolyGrid::Clear()
 {
-    for (std::vector<PolyRecord*>& cell : mCells)
+    for (std::vector<SCellEntry>& cell : mCells)
         if (cell.capacity() != 0)
-            std::vector<PolyRecord*>().swap(cell);
+            std::vector<SCellEntry>().swap(cell);
 }
 
 int CPolyGrid::CountReferences(const PolyRecord* record) const
 {
     int n = 0;
-    for (const std::vector<PolyRecord*>& cell : mCells)
-        n += int(std::count(cell.begin(), cell.end(), record));
+    for (const std::vector<SCellEntry>& cell : mCells)
+        n += int(std::count_if(cell.begin(), cell.end(), [record](const SCellEntry& e) { return e.record == record; }));
     return n;
 }

@@ -24,6 +24,20 @@ struct PolyRecord {
     bool testable = false;               // it has three corners, so sweeps and rays can meet it
     int32_t handle = 0;                  // what an object keeps as its ground polygon
     int32_t shapeHandle = 0;             // and as its ground object
+    float slack = 0;                     // of the quick rejections (see RejectionSlack)
+};
+
+/// A record as a cell keeps it: the values of the quick rejections beside the reference, so that
+/// a walk over a cell reads one compact array and touches a record only when it may be met.
+struct SCellEntry {
+    PolyRecord* record = nullptr;
+    float cx = 0, cy = 0, cz = 0;  // the record's centre
+    float radius = 0;              // the record's radius
+    float slack = 0;               // the rejection slack of the record
+    float normalLength = 1;        // the record's |normal|
+    float rayReach = 0;            // radius + slack: how near a ray must come
+    bool testable = false;         // the record's
+    bool wall = false;             // its normal y is within +-0.7
 };
 
 class CPolyGrid {
@@ -40,8 +54,9 @@ public:
     static bool ValidIndex(int i) { return i >= 0 && i < kCells; }
 
     /// Cell (i, j), both in 0..259 (i from x, j from z).
-    const std::vector<PolyRecord*>& Cell(int i, int j) const { return mCells[size_t(i) * kCells + size_t(j)]; }
-    std::vector<PolyRecord*>& Cell(int i, int j) { return mCells[size_t(i) * kCells + size_t(j)]; }
+    const std::vector<SCellEntry>& Cell(int i, int j) const { return mCells[size_t(i) * kCells + size_t(j)]; }
+    /// Appends the record to cell (i, j), both in 0..259.
+    void Add(int i, int j, PolyRecord* record);
 
     /// Empties every cell and gives their memory back; the records are not touched.
     void Clear();
@@ -53,7 +68,7 @@ public:
     template <class F>
     void ForEachCell(int i0, int i1, int j0, int j1, F&& f) const
     {
-        AnyCell(i0, i1, j0, j1, [&f](const std::vector<PolyRecord*>& cell) {
+        AnyCell(i0, i1, j0, j1, [&f](const std::vector<SCellEntry>& cell) {
             f(cell);
             return false;
         });
@@ -74,5 +89,5 @@ public:
     }
 
 private:
-    std::vector<std::vector<PolyRecord*>> mCells;  // cell (i, j) at i x 260 + j
+    std::vector<std::vector<SCellEntry>> mCells;  // cell (i, j) at i x 260 + j
 };
