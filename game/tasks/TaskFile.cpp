@@ -213,8 +213,9 @@ bool ReadTaskFile(OMediaStreamOperators& s, bool withStartPoint, STaskFileImage&
                  static_cast<unsigned long long>(s.bytes_left() / kMinTaskBytes));
         return false;
     }
-    image.tasks.resize(size_t(image.taskCount));
-    for (STaskFileImage::Task& task : image.tasks) {
+    // Grown pair by pair, so the memory taken follows the bytes actually there.
+    for (int32_t i = 0; i < image.taskCount; ++i) {
+        STaskFileImage::Task task;
         if (!ReadBoundedText(s, task.name, sizeof task.name, "a task name"))
             return false;
         s >> task.value;
@@ -222,6 +223,7 @@ bool ReadTaskFile(OMediaStreamOperators& s, bool withStartPoint, STaskFileImage&
             DebugLog("ERROR: task file ends inside the value of %s", task.name);
             return false;
         }
+        image.tasks.push_back(task);
     }
     return true;
 }
