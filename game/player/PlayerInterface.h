@@ -27,6 +27,13 @@ public:
     virtual void KnockBack(const OMedia3DVector& direction) = 0;
     virtual void SetFootstepSound(int32_t sound) = 0;
 
+    // ---- what the HUD's answers ask of the player (level travel, save slots, gadgets)
+    /// Travels to `file` at `startPoint`, with the current level and start point to return to.
+    virtual void PlayerLoadLevel(const char* file, const char* startPoint) { (void)file, (void)startPoint; }
+    virtual void SaveGameSlot() {}
+    virtual void LoadGameSlot() {}
+    virtual void LeaveGadget() {}
+
     uint8_t OnHotSurface = 0;  // standing on hot ground; the splash plays once on arrival
     uint8_t InWater = 0;
 };

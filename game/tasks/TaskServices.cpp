@@ -2,6 +2,7 @@
 
 #include "game/app/DebugLog.h"
 #include "game/tasks/TaskFile.h"
+#include "game/ui/HudFunctions.h"
 
 namespace {
 CTaskServices sDefaults;
@@ -14,9 +15,8 @@ void SetTaskServices(CTaskServices* services) { sServices = services ? services 
 
 void CTaskServices::ShowHint(int32_t hint, bool show)
 {
-    // The HUD's hint panel joins here.
-    (void)show;
     DebugLog("ShowHint %d", hint);
+    ::ShowHint(hint, show);
 }
 
 bool CTaskServices::TaskGameLoad(const char* file)

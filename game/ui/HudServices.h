@@ -1,0 +1,25 @@
+// What the HUD asks of modules built after it: the player's score and red cells, and the
+// cut-scene camera's held view. The defaults in HudServices.cpp trace and answer "nothing" until
+// the owning module joins here; tests install their own answers. (Level travel, save slots and
+// gadgets go to ThePlayer.)
+#pragma once
+#include <cstdint>
+
+class CHudServices {
+public:
+    virtual ~CHudServices() = default;
+
+    virtual void AddScore(int32_t points);
+    virtual int32_t Score();
+    /// Red energy cells collected in the current bonus level.
+    virtual int32_t RedCellCount();
+    /// A cut-scene holds its camera view.
+    virtual bool HoldCutSceneView();
+    /// Puts the camera back to the held view.
+    virtual void RestoreCutSceneView() {}
+};
+
+/// The services in use: the defaults unless a test installed others.
+CHudServices& HudServices();
+/// nullptr restores the defaults. The caller keeps ownership.
+void SetHudServices(CHudServices* services);
