@@ -12,7 +12,14 @@
 
 #include "game/engine/AnimatedTextures.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/Gfx.h"
 #include "game/engine/Loaders.h"
+#include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
+#include "game/physics/Physics.h"
+#include "game/shell/Editor.h"
+#include "game/ui/ScrollingTextures.h"
+#include "tools/mkdemo/DemoLevels.h"
 #include "tools/mkdemo/PixelFont.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaASEConverter.h"
@@ -425,6 +432,43 @@ TEST_F(DemoData, boxFigureHasAStandAndALowDetailFigure)
         EXPECT_EQ(def->get_frame_count(0), c.frames) << c.file;
     }
     OMediaASEConverter::clear_cache();
+}
+
+TEST_F(DemoData, eachLevelFileLoadsWithTheGamesReaderIntoItsCodeAndObjects)
+{
+    auto code = [](const char* c) {
+        return int32_t(uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 |
+                       uint32_t(uint8_t(c[2])) << 8 | uint32_t(uint8_t(c[3])));
+    };
+    InitWorld();
+    CPhysics::Reset();
+    {
+        CEditor shell;
+        for (const mkdemo::DemoLevel& level : mkdemo::DemoLevels()) {
+            SCOPED_TRACE(level.file);
+            shell.LoadGame(level.file, -1);
+            std::vector<std::pair<int32_t, std::string>> expected, loaded;
+            for (const mkdemo::DemoObject& o : level.objects)
+                expected.emplace_back(code(o.code), o.tag);
+            CObjectList::ForEach([&](CGameObject* o) {
+                if (o->IsSavedInLevel())
+                    loaded.emplace_back(o->ObjectID, o->ObjectTag);
+            });
+            EXPECT_NE(CurrentGame, nullptr);
+            if (CurrentGame) {
+                EXPECT_EQ(CurrentGame->ObjectID, code(level.code));
+            }
+            std::sort(expected.begin(), expected.end());
+            std::sort(loaded.begin(), loaded.end());
+            EXPECT_EQ(loaded, expected);
+            UnInitObjects();
+            ClearScrollingTextures();
+            CloseAllDatabases();
+            CPhysics::Reset();
+            ResetGameTypeGlobals();
+        }
+    }
+    CPhysics::Reset();
 }
 
 TEST_F(DemoData, aSecondRunWritesTheSameBytes)
