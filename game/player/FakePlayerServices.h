@@ -1,0 +1,162 @@
+// Test stand-in for what the player asks of other modules: answers set by the test, calls
+// recorded. Installed for its lifetime.
+#pragma once
+#include <functional>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/player/PlayerServices.h"
+
+class CFakePlayerServices : public CPlayerServices {
+public:
+    CFakePlayerServices() { SetPlayerServices(this); }
+    ~CFakePlayerServices() override { SetPlayerServices(nullptr); }
+
+    using Ray = std::function<bool(const OMedia3DVector& from, const OMedia3DVector& to, OMedia3DVector& hit)>;
+
+    bool LineHitsWorld(const OMedia3DVector& from, const OMedia3DVector& to, OMedia3DVector* hit) override
+    {
+        lines.push_back({from, to});
+        OMedia3DVector h = to;
+        const bool found = lineHits && lineHits(from, to, h);
+        if (found && hit)
+            *hit = h;
+        return found;
+    }
+    bool ProbeWorld(const OMedia3DVector& from, const OMedia3DVector& to, OMedia3DVector* hit) override
+    {
+        OMedia3DVector h = to;
+        const bool found = probeHits && probeHits(from, to, h);
+        if (found && hit)
+            *hit = h;
+        return found;
+    }
+    void MouseDelta(int16_t& dx, int16_t& dy) override
+    {
+        dx = mouseX;
+        dy = mouseY;
+    }
+    uint32_t Random() override { return random; }
+    bool IsFirePressed() override { return fire; }
+    int32_t PlaySound(int32_t channel, int32_t id, bool loop) override
+    {
+        sounds.push_back({id, loop});
+        return channel >= 0 ? channel : nextChannel++;
+    }
+    int32_t PlaySoundNamed(int32_t channel, const char* name, bool loop) override
+    {
+        namedSounds.push_back(name ? name : "");
+        (void)loop;
+        return channel >= 0 ? channel : nextChannel++;
+    }
+    void StopChannel(int32_t channel) override { stopped.push_back(channel); }
+    bool IsChannelPlaying(int32_t channel) override { return playing.count(channel) != 0; }
+    void StopAllSounds() override { ++allStopped; }
+    bool IsMenuOpen() override { return menuOpen; }
+    bool IsPopupOpen() override { return popupOpen; }
+    int16_t GetItemState(int32_t menu, int32_t item) override
+    {
+        const auto it = items.find({menu, item});
+        return it == items.end() ? int16_t(1) : it->second;
+    }
+    void SetItemState(int32_t menu, int32_t item, int16_t state) override { items[{menu, item}] = state; }
+    void SetItemGreyed(int32_t menu, int32_t item, bool greyed) override
+    {
+        calls.push_back((greyed ? "grey " : "ungrey ") + std::to_string(menu) + "." + std::to_string(item));
+    }
+    void ActivateItem(int32_t menu, int32_t item, bool active) override
+    {
+        calls.push_back("activate " + std::to_string(menu) + "." + std::to_string(item) + (active ? " on" : " off"));
+    }
+    void SetHudBarLength(float value) override { barLengths.push_back(value); }
+    void ShowGadgetBar() override { calls.push_back("show bar"); }
+    void HideGadgetBar() override { calls.push_back("hide bar"); }
+    void ShowGadgetPanel() override { calls.push_back("show panel"); }
+    void HideGadgetPanel() override { calls.push_back("hide panel"); }
+    void ShowTopPanel(bool show) override { calls.push_back(show ? "top panel on" : "top panel off"); }
+    void ShowPicture(int32_t picture, float, float, int32_t) override { calls.push_back("picture " + std::to_string(picture)); }
+    void StartHudFade(int32_t state, float seconds) override
+    {
+        calls.push_back("fade " + std::to_string(state) + " " + std::to_string(int(seconds)));
+    }
+    void ShowMenu() override { calls.push_back("show menu"); }
+    int32_t GetCurrentMenu() override { return currentMenu; }
+    bool TakeActionFlag() override
+    {
+        calls.push_back("take action flag");
+        return false;
+    }
+    void ShowHint(int32_t hint, bool show) override
+    {
+        calls.push_back("hint " + std::to_string(hint) + (show ? " on" : " off"));
+    }
+    void OpenPopup(int32_t popup) override { calls.push_back("popup " + std::to_string(popup)); }
+    void SetRedCellTotal(int32_t count) override { calls.push_back("red cells " + std::to_string(count)); }
+    void PrintNumber(float x, float y, int32_t, const char* format, int32_t value) override
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, format, value);
+        printed.push_back({int(x), text});
+        (void)y;
+    }
+    void SelectGadget(int32_t gadget) override
+    {
+        calls.push_back("select " + std::to_string(gadget));
+        CPlayerServices::SelectGadget(gadget);
+    }
+    void LeaveGadget() override
+    {
+        calls.push_back("leave");
+        CPlayerServices::LeaveGadget();
+    }
+    bool TaskGameSave(const char* file) override
+    {
+        calls.push_back(std::string("save ") + file);
+        return true;
+    }
+    void RequestTaskGameLoad(const char* file) override { calls.push_back(std::string("load ") + file); }
+    bool TaskFileReadable(const char* file) override
+    {
+        (void)file;
+        return restartReadable;
+    }
+    CGameObject* CreateRobotDog() override
+    {
+        ++dogsMade;
+        return makeDog ? makeDog() : nullptr;
+    }
+    CGameObject* CreateScooter() override
+    {
+        ++scootersMade;
+        return makeScooter ? makeScooter() : nullptr;
+    }
+
+    Ray lineHits, probeHits;
+    int16_t mouseX = 0, mouseY = 0;
+    uint32_t random = 0;
+    bool fire = false, menuOpen = false, popupOpen = false, restartReadable = true;
+    int32_t currentMenu = -1;
+    int32_t nextChannel = 10;
+    std::map<std::pair<int32_t, int32_t>, int16_t> items;
+    std::set<int32_t> playing;
+    std::function<CGameObject*()> makeDog, makeScooter;
+
+    struct Line {
+        OMedia3DVector from, to;
+    };
+    struct Sound {
+        int32_t id;
+        bool loop;
+    };
+    std::vector<Line> lines;
+    std::vector<Sound> sounds;
+    std::vector<std::string> namedSounds, calls;
+    std::vector<int32_t> stopped;
+    std::vector<float> barLengths;
+    std::vector<std::pair<int, std::string>> printed;
+    int allStopped = 0, dogsMade = 0, scootersMade = 0;
+};

@@ -1,0 +1,116 @@
+#include "game/player/PlayerServices.h"
+
+#include <cstdio>
+
+#include "game/app/DebugLog.h"
+#include "game/app/QelReal.h"
+#include "game/engine/Gfx.h"
+#include "game/engine/Input.h"
+#include "game/engine/Sound.h"
+#include "game/levels/ObjectFactory.h"
+#include "game/physics/Physics.h"
+#include "game/player/3DPlayer.h"
+#include "game/tasks/TaskFile.h"
+#include "game/tasks/TaskList.h"
+#include "game/tasks/TaskServices.h"
+#include "toolkit/assets/OMedia3DShape.h"
+
+namespace {
+CPlayerServices sDefaults;
+CPlayerServices* sServices = &sDefaults;
+
+CGameObject* createIfBuilt(int32_t code)
+{
+    const FactoryEntry* entry = FindFactoryEntry(code);
+    if (!entry || !entry->creator.make) {
+        DebugLog("Player: no class for type %08x yet", unsigned(code));
+        return nullptr;
+    }
+    return CreateObject(*entry);
+}
+}  // namespace
+
+CPlayerServices& PlayerServices() { return *sServices; }
+
+void SetPlayerServices(CPlayerServices* services) { sServices = services ? services : &sDefaults; }
+
+bool CPlayerServices::LineHitsWorld(const OMedia3DVector& from, const OMedia3DVector& to, OMedia3DVector* hit)
+{
+    const bool found = CPhysics::LineHitsWorld(from, to, false);
+    if (found && hit)
+        *hit = CPhysics::HitPoint;
+    return found;
+}
+
+bool CPlayerServices::ProbeWorld(const OMedia3DVector& from, const OMedia3DVector& to, OMedia3DVector* hit)
+{
+    const bool found = CPhysics::ProbeWorld(from, to, false);
+    if (found && hit)
+        *hit = CPhysics::HitPoint;
+    return found;
+}
+
+int32_t CPlayerServices::MaterialOf(const OMedia3DPolygon* polygon)
+{
+    return polygon && polygon->get_material() ? polygon->get_material()->db_id() : 0;
+}
+
+void CPlayerServices::MouseDelta(int16_t& dx, int16_t& dy) { GetMouseDelta(dx, dy); }
+
+uint32_t CPlayerServices::Random() { return NextRandom(); }
+
+bool CPlayerServices::IsFirePressed()
+{
+    // The gadget code takes this over with its own rule.
+    return !ControlLock && (PrimaryButtonDown || KeyDown[13] || KeyDown[17]);
+}
+
+int32_t CPlayerServices::PlaySound(int32_t channel, int32_t id, bool loop) { return ::PlaySound(channel, id, loop); }
+int32_t CPlayerServices::PlaySoundNamed(int32_t channel, const char* name, bool loop)
+{
+    return ::PlaySoundByName(channel, name, loop);
+}
+void CPlayerServices::StopChannel(int32_t channel) { ::StopChannel(channel, true); }
+bool CPlayerServices::IsChannelPlaying(int32_t channel) { return ::IsChannelPlaying(channel); }
+void CPlayerServices::StopAllSounds() { ::StopAllSounds(); }
+
+// The HUD joins here; until then it shows nothing and every item reads as available.
+bool CPlayerServices::IsMenuOpen() { return false; }
+bool CPlayerServices::IsPopupOpen() { return false; }
+int16_t CPlayerServices::GetItemState(int32_t, int32_t) { return 1; }
+void CPlayerServices::SetItemState(int32_t, int32_t, int16_t) {}
+void CPlayerServices::SetItemGreyed(int32_t, int32_t, bool) {}
+void CPlayerServices::ActivateItem(int32_t, int32_t, bool) {}
+void CPlayerServices::SetHudBarLength(float) {}
+void CPlayerServices::ShowGadgetBar() {}
+void CPlayerServices::HideGadgetBar() {}
+void CPlayerServices::ShowGadgetPanel() {}
+void CPlayerServices::HideGadgetPanel() {}
+void CPlayerServices::ShowTopPanel(bool) {}
+void CPlayerServices::ShowPicture(int32_t, float, float, int32_t) {}
+void CPlayerServices::StartHudFade(int32_t, float) {}
+void CPlayerServices::ShowMenu() {}
+int32_t CPlayerServices::GetCurrentMenu() { return -1; }
+bool CPlayerServices::TakeActionFlag() { return false; }
+void CPlayerServices::ShowHint(int32_t hint, bool show) { TaskServices().ShowHint(hint, show); }
+void CPlayerServices::OpenPopup(int32_t popup) { DebugLog("Player: pop-up %d", popup); }
+void CPlayerServices::SetRedCellTotal(int32_t) {}
+void CPlayerServices::PrintNumber(float, float, int32_t, const char*, int32_t) {}
+
+// The gadget code joins here.
+void CPlayerServices::SelectGadget(int32_t gadget) { PlayerMode = gadget; }
+void CPlayerServices::LeaveGadget() { PlayerMode = -1; }
+
+bool CPlayerServices::TaskGameSave(const char* file) { return ::TaskGameSave(file); }
+void CPlayerServices::RequestTaskGameLoad(const char* file) { ::RequestTaskGameLoad(file); }
+bool CPlayerServices::TaskFileReadable(const char* file) { return ::TaskGameLoadHeader(file); }
+
+CGameObject* CPlayerServices::CreateRobotDog() { return createIfBuilt(omt_FourCCFrom("3RUS")); }
+CGameObject* CPlayerServices::CreateScooter() { return createIfBuilt(omt_FourCCFrom("3JEE")); }
+
+// The robot dog joins here.
+int32_t CPlayerServices::DogFollowMode(CGameObject*) { return -1; }
+float CPlayerServices::DogModeTime(CGameObject*) { return 0.0f; }
+void CPlayerServices::RestartDogModeTime(CGameObject*) {}
+int32_t CPlayerServices::DogFollowPreset(CGameObject*) { return 0; }
+void CPlayerServices::SetDogFollowPreset(CGameObject*, int32_t) {}

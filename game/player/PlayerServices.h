@@ -1,0 +1,88 @@
+// What the player character asks of modules around it: the collision world's ray tests, mouse
+// motion, the random generator, sounds, the HUD, the gadget code, the text printer, the task
+// files and the objects the player makes at level start (robot dog, scooter). The defaults in
+// PlayerServices.cpp forward to the owning module where it exists and trace otherwise, until the
+// module joins here. Tests install their own answers.
+#pragma once
+#include <cstdint>
+
+#include "toolkit/core/OMedia3DVector.h"
+
+class CGameObject;
+class OMedia3DPolygon;
+
+class CPlayerServices {
+public:
+    virtual ~CPlayerServices() = default;
+
+    // ---- the collision world; `hit` receives the hit point on a hit
+    /// The first polygon found on the segment (walls first).
+    virtual bool LineHitsWorld(const OMedia3DVector& from, const OMedia3DVector& to, OMedia3DVector* hit);
+    /// The nearest polygon on the segment.
+    virtual bool ProbeWorld(const OMedia3DVector& from, const OMedia3DVector& to, OMedia3DVector* hit);
+    /// The material number of a terrain polygon (0 without one).
+    virtual int32_t MaterialOf(const OMedia3DPolygon* polygon);
+
+    // ---- input and chance
+    /// Mouse motion since the last reading: x positive to the left, y positive forward.
+    virtual void MouseDelta(int16_t& dx, int16_t& dy);
+    virtual uint32_t Random();  ///< the shared generator: 0..65535
+    /// Fire input: the gadget code's rule (clear control lock and a fire button or key down).
+    virtual bool IsFirePressed();
+
+    // ---- sound
+    virtual int32_t PlaySound(int32_t channel, int32_t id, bool loop);
+    virtual int32_t PlaySoundNamed(int32_t channel, const char* name, bool loop);
+    virtual void StopChannel(int32_t channel);
+    virtual bool IsChannelPlaying(int32_t channel);
+    virtual void StopAllSounds();
+
+    // ---- HUD
+    virtual bool IsMenuOpen();   ///< a page of the in-game menu is open
+    virtual bool IsPopupOpen();  ///< a pop-up screen is open
+    virtual int16_t GetItemState(int32_t menu, int32_t item);
+    virtual void SetItemState(int32_t menu, int32_t item, int16_t state);
+    virtual void SetItemGreyed(int32_t menu, int32_t item, bool greyed);
+    virtual void ActivateItem(int32_t menu, int32_t item, bool active);
+    virtual void SetHudBarLength(float value);
+    virtual void ShowGadgetBar();
+    virtual void HideGadgetBar();
+    virtual void ShowGadgetPanel();
+    virtual void HideGadgetPanel();
+    virtual void ShowTopPanel(bool show);
+    virtual void ShowPicture(int32_t picture, float x, float y, int32_t flags);
+    virtual void StartHudFade(int32_t state, float seconds);
+    virtual void ShowMenu();
+    virtual int32_t GetCurrentMenu();
+    virtual bool TakeActionFlag();
+    virtual void ShowHint(int32_t hint, bool show);
+    virtual void OpenPopup(int32_t popup);
+    virtual void SetRedCellTotal(int32_t count);
+    /// Prints one number with a printf format at a design position in a font.
+    virtual void PrintNumber(float x, float y, int32_t font, const char* format, int32_t value);
+
+    // ---- gadgets (player modes)
+    virtual void SelectGadget(int32_t gadget);
+    virtual void LeaveGadget();
+
+    // ---- task files
+    virtual bool TaskGameSave(const char* file);
+    virtual void RequestTaskGameLoad(const char* file);
+    /// True when the file exists and can be read as a saved game.
+    virtual bool TaskFileReadable(const char* file);
+
+    // ---- objects the player makes at level start; null when none could be made
+    virtual CGameObject* CreateRobotDog();
+    virtual CGameObject* CreateScooter();
+    /// The robot dog's follow hand-off: its mode, mode time, preset and the preset change.
+    virtual int32_t DogFollowMode(CGameObject* dog);
+    virtual float DogModeTime(CGameObject* dog);
+    virtual void RestartDogModeTime(CGameObject* dog);
+    virtual int32_t DogFollowPreset(CGameObject* dog);
+    virtual void SetDogFollowPreset(CGameObject* dog, int32_t preset);
+};
+
+/// The services in use: the defaults unless a test installed others.
+CPlayerServices& PlayerServices();
+/// nullptr restores the defaults. The caller keeps ownership.
+void SetPlayerServices(CPlayerServices* services);
