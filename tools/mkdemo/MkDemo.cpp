@@ -8,8 +8,10 @@
 #include <fstream>
 #include <numbers>
 
+#include "game/ui/HudTables.h"
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/DemoLevels.h"
+#include "tools/mkdemo/HudData.h"
 #include "tools/mkdemo/DemoTaskFile.h"
 #include "tools/mkdemo/PixelFont.h"
 #include "tools/mkdemo/TerrainKit.h"
@@ -203,6 +205,16 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
         OMediaSound s;
         s.set_samples16(Synth(it.frames, it.wave), 11025);
         w.add_sound(it.id, it.name, s);
+    }
+    // The HUD's sounds: a short tone each, higher for each id.
+    for (int32_t id : HudSoundIds()) {
+        const float hz = 400.0f + float(id % 100) * 8.0f;
+        std::vector<int16_t> tone(1600);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = int16_t(std::sin(kTau * hz * float(i) / 11025) * (1 - float(i) / float(tone.size())) * 20000);
+        OMediaSound s;
+        s.set_samples16(tone, 11025);
+        w.add_sound(id, "hud" + std::to_string(id), s);
     }
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
@@ -1009,7 +1021,7 @@ std::vector<SplashScreen> SplashScreens()
 std::vector<std::string> OutputFiles()
 {
     return {"alpha.omt", "omt/icons.omt", "omt/permanenticons.omt", "omt/retainedsprites.omt", "omt/SoundEffects.omt",
-            "omt/splash.omt",
+            "omt/splash.omt", "omt/hud.omt",
             "omt/level5a.omt", "omt/level1.omt", "omt/level1a.omt", "omt/level1b.omt",
             "omt/bluesky3.omt", "omt/dusksky.omt", "omt/nightsky.omt",
             "ASE/boxman.ase", "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png",
@@ -1024,7 +1036,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
     fs::create_directories(out / "omt", ec);
     fs::create_directories(src, ec);
     return MakeAlpha(out, log, error) && MakeIcons(out, log, error) && MakeSounds(out, log, error) &&
-           MakeSplash(out, log, error) &&
+           MakeSplash(out, log, error) && MakeHud(outDir, log, error) &&
            MakeLevel5a(out, src, log, error) && MakeLevel1(out, src, log, error) && MakeLevel1a(out, src, log, error) &&
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&

@@ -18,6 +18,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
 #include "game/shell/Editor.h"
+#include "game/ui/HudTables.h"
 #include "game/ui/ScrollingTextures.h"
 #include "tools/mkdemo/DemoLevels.h"
 #include "tools/mkdemo/PixelFont.h"
@@ -245,6 +246,39 @@ TEST_F(DemoData, splashHoldsTheThreeStartUpPicturesWithTheirWordsInTheTopLeftQua
                 << "pictures " << a << " and " << b << " differ in colour";
     UnInitDatabase(db);
     UnInitFileStream(stream);
+}
+
+TEST_F(DemoData, hudHoldsEveryPictureTheHudAsksForAndItsItemsFitTheirBoxes)
+{
+    OMediaFileStream* stream = InitFileStream("omt\\hud.omt");
+    OMediaDataBase* db = InitDatabase(stream);
+    ASSERT_NE(db, nullptr);
+    for (int16_t id : HudCanvasIds())
+        EXPECT_NE(LoadCanvasID(db, id), nullptr) << id;
+    // Rollover and active pictures differ, and every item's picture lies inside the screen.
+    for (int m = 0; m < kHudMenuCount; ++m)
+        for (const HudMenuRow& r : HudMenu(m, false).rows) {
+            SCOPED_TRACE(m * 100 + r.item);
+            OMediaCanvas* a = r.active >= 0 ? LoadCanvasID(db, r.active) : nullptr;
+            OMediaCanvas* o = r.rollover >= 0 ? LoadCanvasID(db, r.rollover) : nullptr;
+            if (a && o && r.active != r.rollover) {
+                EXPECT_NE(a->get_pixel(a->get_width() / 2, 1), o->get_pixel(o->get_width() / 2, 1));
+            }
+            OMediaCanvas* c = o ? o : a;
+            if (c && c->get_width() < 640) {  // menu 6's item shares the tally's full-screen picture
+                EXPECT_LE(r.x + float(c->get_width()), 640.0f);
+                EXPECT_LE(r.y + float(c->get_height()), 480.0f);
+            }
+        }
+    OMediaCanvas* fade = LoadCanvasID(db, 252);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->get_pixel(320, 240), 0xFF000000u) << "the fade screen is black";
+    UnInitDatabase(db);
+    UnInitFileStream(stream);
+    OMediaDataBase* sounds = OpenDatabase("SoundEffects.omt");
+    ASSERT_NE(sounds, nullptr);
+    for (int32_t id : HudSoundIds())
+        EXPECT_NE(sounds->get_sound(id), nullptr) << id;
 }
 
 TEST_F(DemoData, levelTerrainsHoldContiguousShapesAndTheMaterialsTheBuilderReads)
