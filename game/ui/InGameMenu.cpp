@@ -533,6 +533,12 @@ void C2DInGameMenu::UpdateHintPanel()
         HintKeyLatch = 0;
     }
     OMediaCanvasElement* panel = HintElements[0];
+    if (CurrentHint <= 0) {
+        // No hint raised yet: an empty panel numbered 0 would say nothing.
+        for (OMediaCanvasElement* e : HintElements)
+            Show(e, false);
+        return;
+    }
     const float base = 380.0f + float(HintPanelOffset);
     if (HintTime < kHintSlide) {
         if (!HintSoundPlayed) {

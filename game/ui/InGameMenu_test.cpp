@@ -526,6 +526,16 @@ TEST_F(HudTest, theFadeStopsTheControlledObjectOnlyWhenOneExists)
 
 // ---- hint panel
 
+TEST_F(HudTest, thePanelStaysAwayUntilAHintIsRaised)
+{
+    CVehicle vehicle;
+    CameraTarget = &vehicle;
+    Frames(60);
+    for (int i = 0; i < kHudHintCount; ++i)
+        EXPECT_FALSE(Visible(mHud->HintElement(i)));
+    CameraTarget = nullptr;
+}
+
 TEST_F(HudTest, hintPanelPositionsAndTheOToggle)
 {
     CVehicle vehicle;
