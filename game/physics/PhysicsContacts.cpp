@@ -80,21 +80,42 @@ bool rayHitsEntry(SSegment& segment, const SSegmentReach& reach, const SCellEntr
     return RayTriangleIntersect(segment, record.a, record.b, record.c, u, v, distance, bothSides);
 }
 
+// Calls f(entry) for the entries of the cells under the x/z box of the segment, cell by cell in
+// the grid's order, stopping when f answers true. A box within one part of one cell walks only
+// the entries of that part, which are all the others could not pass the ray rejection.
+template <class F>
+bool anyEntryUnder(const CPolyGrid& grid, const OMedia3DVector& from, const OMedia3DVector& to, F&& f)
+{
+    const SCellRange r = cellsBetween(from, to);
+    if (r.i0 == r.i1 && r.j0 == r.j1) {
+        if (const std::vector<uint32_t>* part = grid.Part(r.i0, r.j0, std::min(from.x, to.x), std::max(from.x, to.x),
+                                                          std::min(from.z, to.z), std::max(from.z, to.z))) {
+            const std::vector<SCellEntry>& cell = grid.Cell(r.i0, r.j0);
+            for (const uint32_t k : *part)
+                if (f(cell[k]))
+                    return true;
+            return false;
+        }
+    }
+    return grid.AnyCell(r.i0, r.i1, r.j0, r.j1, [&](const std::vector<SCellEntry>& cell) {
+        for (const SCellEntry& e : cell)
+            if (f(e))
+                return true;
+        return false;
+    });
+}
+
 bool lineHitsGrid(const CPolyGrid& grid, const OMedia3DVector& from, const OMedia3DVector& to, bool bothSides)
 {
     clearHit();
     CurrentSegment = MakeSegment(from, to);
-    const SCellRange r = cellsBetween(from, to);
     const SSegmentReach reach(CurrentSegment.start, CurrentSegment.end);
-    const bool hit = grid.AnyCell(r.i0, r.i1, r.j0, r.j1, [&](const std::vector<SCellEntry>& cell) {
-        for (const SCellEntry& e : cell) {
-            float d;
-            if (rayHitsEntry(CurrentSegment, reach, e, d, bothSides)) {
-                takeHit(e.record);
-                return true;
-            }
-        }
-        return false;
+    const bool hit = anyEntryUnder(grid, from, to, [&](const SCellEntry& e) {
+        float d;
+        if (!rayHitsEntry(CurrentSegment, reach, e, d, bothSides))
+            return false;
+        takeHit(e.record);
+        return true;
     });
     HitPoint = CurrentSegment.end;
     return hit;
@@ -417,22 +438,22 @@ bool ProbeWorld(const OMedia3DVector& from, const OMedia3DVector& to, bool bothS
     float best = (to - from).quick_magnitude();
     const PolyRecord* found = nullptr;
     SSegment nearest;
-    const SCellRange r = cellsBetween(from, to);
     const SSegment fresh = MakeSegment(from, to);
     const SSegmentReach reach(fresh.start, fresh.end);
-    FloorGrid.ForEachCell(r.i0, r.i1, r.j0, r.j1, [&](const std::vector<SCellEntry>& cell) {
-        for (const SCellEntry& e : cell) {
-            SSegment segment = fresh;
-            float d;
-            if (!rayHitsEntry(segment, reach, e, d, bothSides))
-                continue;
-            const float away = (segment.end - from).quick_magnitude();
-            if (away < best) {
-                best = away;
-                nearest = segment;
-                found = e.record;
-            }
+    anyEntryUnder(FloorGrid, from, to, [&](const SCellEntry& e) {
+        if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
+            return false;
+        SSegment segment = fresh;
+        float d;
+        if (!rayHitsEntry(segment, reach, e, d, bothSides))
+            return false;
+        const float away = (segment.end - from).quick_magnitude();
+        if (away < best) {
+            best = away;
+            nearest = segment;
+            found = e.record;
         }
+        return false;
     });
     if (!found)
         return false;

@@ -46,13 +46,27 @@ inline float RejectionSlack(const PolyRecord& r) { return 0.01f + 1e-5f * (std::
 /// terms worked out once for the many points of a cell walk.
 struct SSegmentReach {
     float ax, ay, az, abx, aby, abz, len2;
+    float lox, hix, loy, hiy, loz, hiz, size;  // the segment's box and the size of its coordinates
     SSegmentReach(const OMedia3DVector& a, const OMedia3DVector& b)
         : ax(a.x), ay(a.y), az(a.z), abx(b.x - a.x), aby(b.y - a.y), abz(b.z - a.z),
-          len2(abx * abx + aby * aby + abz * abz)
+          len2(abx * abx + aby * aby + abz * abz), lox(std::fmin(a.x, b.x)), hix(std::fmax(a.x, b.x)),
+          loy(std::fmin(a.y, b.y)), hiy(std::fmax(a.y, b.y)), loz(std::fmin(a.z, b.z)), hiz(std::fmax(a.z, b.z)),
+          size(std::fabs(a.x) + std::fabs(a.y) + std::fabs(a.z) + std::fabs(b.x) + std::fabs(b.y) + std::fabs(b.z))
     {
+    }
+    /// True only when the point lies farther than `reach` outside the segment's box on some axis,
+    /// by a margin far above the rounding of the full test, which then answers false as well.
+    bool SurelyBeyond(float cx, float cy, float cz, float reach) const
+    {
+        if (!(reach < 1e18f))
+            return false;
+        const float m = reach * 1.0001f + 1e-4f * (std::fabs(cx) + std::fabs(cy) + std::fabs(cz) + size) + 1e-3f;
+        return cx - hix > m || lox - cx > m || cz - hiz > m || loz - cz > m || cy - hiy > m || loy - cy > m;
     }
     bool Reaches(float cx, float cy, float cz, float reach) const
     {
+        if (SurelyBeyond(cx, cy, cz, reach))
+            return false;
         const float acx = cx - ax, acy = cy - ay, acz = cz - az;
         float k = len2 > 0.0f ? (acx * abx + acy * aby + acz * abz) / len2 : 0.0f;
         k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);

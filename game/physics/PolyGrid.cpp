@@ -1,6 +1,8 @@
 #include "game/physics/PolyGrid.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 int CPolyGrid::CellIndex(float c)
 {
@@ -25,7 +27,54 @@ void CPolyGrid::Add(int i, int j, PolyRecord* record)
     e.rayReach = record->radius + record->slack;
     e.testable = record->testable;
     e.wall = record->normal.y > -0.7f && record->normal.y < 0.7f;
-    mCells[size_t(i) * kCells + size_t(j)].push_back(e);
+    const size_t cell = size_t(i) * kCells + size_t(j);
+    std::vector<SCellEntry>& entries = mCells[cell];
+    const uint32_t index = uint32_t(entries.size());
+    entries.push_back(e);
+
+    if (mPartsOf[cell] < 0) {
+        mPartsOf[cell] = int32_t(mParts.size());
+        mParts.emplace_back();
+    }
+    SParts& parts = mParts[size_t(mPartsOf[cell])];
+    // A part takes every entry whose ray reach, with a wide margin, meets it; the outer parts of a
+    // cell reach out for ever, so a point that rounds into the cell always finds its part.
+    const double reach = double(e.rayReach) * 1.001 + 1.0;
+    const double partSize = double(kCellSize) / kParts;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double baseX = (i - kCells / 2) * double(kCellSize), baseZ = (j - kCells / 2) * double(kCellSize);
+    auto gap = [&](double c, double base, int k) {
+        const double lo = k == 0 ? -inf : base + k * partSize;
+        const double hi = k == kParts - 1 ? inf : base + (k + 1) * partSize;
+        return c < lo ? lo - c : (c > hi ? c - hi : 0.0);
+    };
+    for (int u = 0; u < kParts; ++u)
+        for (int v = 0; v < kParts; ++v) {
+            const double gx = gap(double(e.cx), baseX, u), gz = gap(double(e.cz), baseZ, v);
+            // Not-a-number values keep the entry everywhere.
+            if (!(gx * gx + gz * gz > reach * reach))
+                parts[size_t(u * kParts + v)].push_back(index);
+        }
+}
+
+const std::vector<uint32_t>* CPolyGrid::Part(int i, int j, float minx, float maxx, float minz, float maxz) const
+{
+    if (!ValidIndex(i) || !ValidIndex(j))
+        return nullptr;
+    const int32_t at = mPartsOf[size_t(i) * kCells + size_t(j)];
+    if (at < 0)
+        return nullptr;
+    const double partSize = double(kCellSize) / kParts;
+    auto part = [partSize](float c, int cell) {
+        const double k = std::floor((double(c) - (cell - kCells / 2) * double(kCellSize)) / partSize);
+        return k < 1 ? 0 : (k >= kParts - 1 ? kParts - 1 : int(k));
+    };
+    if (!std::isfinite(minx) || !std::isfinite(maxx) || !std::isfinite(minz) || !std::isfinite(maxz))
+        return nullptr;
+    const int u = part(minx, i), v = part(minz, j);
+    if (part(maxx, i) != u || part(maxz, j) != v)
+        return nullptr;
+    return &mParts[size_t(at)][size_t(u * kParts + v)];
 }
 
 void CPolyGrid::Clear()
@@ -33,6 +82,8 @@ void CPolyGrid::Clear()
     for (std::vector<SCellEntry>& cell : mCells)
         if (cell.capacity() != 0)
             std::vector<SCellEntry>().swap(cell);
+    std::fill(mPartsOf.begin(), mPartsOf.end(), -1);
+    std::vector<SParts>().swap(mParts);
 }
 
 int CPolyGrid::CountReferences(const PolyRecord* record) const

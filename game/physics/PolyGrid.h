@@ -2,6 +2,7 @@
 // list of the terrain polygons that reach into it, so that a sweep or ray looks only at the
 // polygons of the few cells its path covers.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -45,7 +46,7 @@ public:
     static constexpr int kCells = 260;           // per axis
     static constexpr float kCellSize = 500.0f;   // units
 
-    CPolyGrid() : mCells(size_t(kCells) * kCells) {}
+    CPolyGrid() : mCells(size_t(kCells) * kCells), mPartsOf(size_t(kCells) * kCells, -1) {}
 
     /// The cell index of a coordinate: c x 0.002 + 130 truncated toward zero (so every coordinate
     /// strictly between -131 x 500 and -130 x 500 still lands in cell 0). A coordinate far outside
@@ -57,6 +58,11 @@ public:
     const std::vector<SCellEntry>& Cell(int i, int j) const { return mCells[size_t(i) * kCells + size_t(j)]; }
     /// Appends the record to cell (i, j), both in 0..259.
     void Add(int i, int j, PolyRecord* record);
+
+    /// When the x/z box lies within one quarter-by-quarter part of cell (i, j): the indices, in
+    /// cell order, of the cell's entries that a segment inside that part can come within ray reach
+    /// of (every other entry fails the ray rejection there). Null otherwise.
+    const std::vector<uint32_t>* Part(int i, int j, float minx, float maxx, float minz, float maxz) const;
 
     /// Empties every cell and gives their memory back; the records are not touched.
     void Clear();
@@ -89,5 +95,10 @@ public:
     }
 
 private:
+    static constexpr int kParts = 4;  // per axis and cell
+    using SParts = std::array<std::vector<uint32_t>, kParts * kParts>;
+
     std::vector<std::vector<SCellEntry>> mCells;  // cell (i, j) at i x 260 + j
+    std::vector<int32_t> mPartsOf;                // per cell: its index in mParts, or -1
+    std::vector<SParts> mParts;
 };
