@@ -432,35 +432,76 @@ bool LineHitsWorld(const OMedia3DVector& from, const OMedia3DVector& to, bool bo
     return LineHitsWalls(from, to, bothSides) || LineHitsFloors(from, to, bothSides);
 }
 
-bool ProbeWorld(const OMedia3DVector& from, const OMedia3DVector& to, bool bothSides)
+SFloorProbe::SFloorProbe(const OMedia3DVector& f, const OMedia3DVector& t, bool both)
+    : from(f), to(t), fresh(MakeSegment(f, t)), reach(fresh.start, fresh.end), bothSides(both),
+      best((t - f).quick_magnitude())
 {
-    clearHit();
-    float best = (to - from).quick_magnitude();
-    const PolyRecord* found = nullptr;
-    SSegment nearest;
-    const SSegment fresh = MakeSegment(from, to);
-    const SSegmentReach reach(fresh.start, fresh.end);
-    anyEntryUnder(FloorGrid, from, to, [&](const SCellEntry& e) {
-        if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
-            return false;
-        SSegment segment = fresh;
-        float d;
-        if (!rayHitsEntry(segment, reach, e, d, bothSides))
-            return false;
-        const float away = (segment.end - from).quick_magnitude();
-        if (away < best) {
-            best = away;
-            nearest = segment;
-            found = e.record;
-        }
+}
+
+void SFloorProbe::Visit(const SCellEntry& e)
+{
+    if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
+        return;
+    SSegment segment = fresh;
+    float u, v, d;
+    const PolyRecord& record = *e.record;
+    if (!RayTriangleIntersect(segment, record.a, record.b, record.c, u, v, d, bothSides))
+        return;
+    const float away = (segment.end - from).quick_magnitude();
+    if (away < best) {
+        best = away;
+        nearest = segment;
+        found = &record;
+    }
+}
+
+void WalkFloor(SFloorProbe& probe)
+{
+    anyEntryUnder(FloorGrid, probe.from, probe.to, [&](const SCellEntry& e) {
+        probe.Visit(e);
         return false;
     });
-    if (!found)
+}
+
+void WalkFloorTogether(SFloorProbe& first, SFloorProbe& second)
+{
+    const SCellRange r1 = cellsBetween(first.from, first.to);
+    const SCellRange r2 = cellsBetween(second.from, second.to);
+    if (r1.i0 == r1.i1 && r1.j0 == r1.j1 && r2.i0 == r1.i0 && r2.i1 == r1.i0 && r2.j0 == r1.j0 && r2.j1 == r1.j0) {
+        const float minx = std::min({first.from.x, first.to.x, second.from.x, second.to.x});
+        const float maxx = std::max({first.from.x, first.to.x, second.from.x, second.to.x});
+        const float minz = std::min({first.from.z, first.to.z, second.from.z, second.to.z});
+        const float maxz = std::max({first.from.z, first.to.z, second.from.z, second.to.z});
+        // Both boxes lie in one part: each probe would walk exactly this list on its own.
+        if (const std::vector<uint32_t>* part = FloorGrid.Part(r1.i0, r1.j0, minx, maxx, minz, maxz)) {
+            const std::vector<SCellEntry>& cell = FloorGrid.Cell(r1.i0, r1.j0);
+            for (const uint32_t k : *part) {
+                first.Visit(cell[k]);
+                second.Visit(cell[k]);
+            }
+            return;
+        }
+    }
+    WalkFloor(first);
+    WalkFloor(second);
+}
+
+bool ApplyProbe(const SFloorProbe& probe)
+{
+    clearHit();
+    if (!probe.found)
         return false;
-    takeHit(found);
-    CurrentSegment = nearest;
+    takeHit(probe.found);
+    CurrentSegment = probe.nearest;
     HitPoint = CurrentSegment.end;
     return true;
+}
+
+bool ProbeWorld(const OMedia3DVector& from, const OMedia3DVector& to, bool bothSides)
+{
+    SFloorProbe probe(from, to, bothSides);
+    WalkFloor(probe);
+    return ApplyProbe(probe);
 }
 
 }  // namespace CPhysics

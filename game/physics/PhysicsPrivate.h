@@ -26,6 +26,7 @@ struct SListWalk {
 }  // namespace CPhysics
 
 #include "game/physics/PolyGrid.h"
+#include "game/physics/Segment.h"
 
 namespace CPhysics {
 
@@ -80,6 +81,27 @@ inline bool SegmentReaches(const OMedia3DVector& a, const OMedia3DVector& b, con
 {
     return SSegmentReach(a, b).Reaches(c.x, c.y, c.z, reach);
 }
+
+/// A nearest-hit probe of the floor grid (ProbeWorld's walk), with its answer kept apart from the
+/// world's ray-test results until ApplyProbe, so that two probes can share one walk.
+struct SFloorProbe {
+    SFloorProbe(const OMedia3DVector& from, const OMedia3DVector& to, bool bothSides);
+    void Visit(const SCellEntry& e);
+
+    OMedia3DVector from, to;
+    SSegment fresh;
+    SSegmentReach reach;
+    bool bothSides;
+    float best;                         // distance of the nearest hit so far
+    const PolyRecord* found = nullptr;  // its record
+    SSegment nearest;                   // its segment, ending at the hit point
+};
+void WalkFloor(SFloorProbe& probe);
+/// Both walks, as WalkFloor (first) then WalkFloor (second) make them; one walk when both
+/// segments lie within one part of one cell.
+void WalkFloorTogether(SFloorProbe& first, SFloorProbe& second);
+/// Leaves the probe's answer in the world's results, as ProbeWorld does; true on a hit.
+bool ApplyProbe(const SFloorProbe& probe);
 
 /// Whether a segment can meet the polygon at all: the polygon lies within its record's sphere.
 inline bool SegmentMayHit(const OMedia3DVector& a, const OMedia3DVector& b, const PolyRecord& r)

@@ -259,15 +259,29 @@ void SnapToGround(CGameObject* object, bool wasOnGround)
     const OMedia3DVector prev = object->GetPreviousPosition();
     const OMedia3DVector p = object->GetPosition();
     float top = std::max(p.y, prev.y);
-    // A floor crossed on the way down: reach back up by the part of the move beyond it.
-    if (ProbeWorld(prev, p, false))
-        top += (p - prev).quick_magnitude() - (HitPoint - prev).quick_magnitude();
-
     const float r = object->GetRadius();
     const float g = object->GetGroundOffsetFactor();
     const float reach = g < 0.1f ? r : g * r;
-    if (!ProbeWorld(OMedia3DVector(p.x, top + reach, p.z, 1), OMedia3DVector(p.x, p.y - 2 * r, p.z, 1), false))
-        return;
+    if (UseReferencePasses) {
+        // A floor crossed on the way down: reach back up by the part of the move beyond it.
+        if (ProbeWorld(prev, p, false))
+            top += (p - prev).quick_magnitude() - (HitPoint - prev).quick_magnitude();
+        if (!ProbeWorld(OMedia3DVector(p.x, top + reach, p.z, 1), OMedia3DVector(p.x, p.y - 2 * r, p.z, 1), false))
+            return;
+    } else {
+        // The same two probes, walked together; the second is walked again only when the first
+        // hit, which moves its start.
+        SFloorProbe crossed(prev, p, false);
+        SFloorProbe below(OMedia3DVector(p.x, top + reach, p.z, 1), OMedia3DVector(p.x, p.y - 2 * r, p.z, 1), false);
+        WalkFloorTogether(crossed, below);
+        if (ApplyProbe(crossed)) {
+            top += (p - prev).quick_magnitude() - (HitPoint - prev).quick_magnitude();
+            below = SFloorProbe(OMedia3DVector(p.x, top + reach, p.z, 1), OMedia3DVector(p.x, p.y - 2 * r, p.z, 1), false);
+            WalkFloor(below);
+        }
+        if (!ApplyProbe(below))
+            return;
+    }
     const PolyRecord* ground = HitRecord;
     const float standY = HitPoint.y + g * r;
     if (object->GetCanLeaveGround() && p.y > standY)
