@@ -3,6 +3,7 @@
 // modes of the game.
 #include <benchmark/benchmark.h>
 
+#include "bench/AllocationCount.h"
 #include "toolkit/render/OMediaGLRenderer.h"
 #include "toolkit/render/OMediaTestScene.h"
 
@@ -114,10 +115,12 @@ void BM_SoftwareFrame(benchmark::State& state)
             e.hide();
     renderer->render_world(&scene.world, &scene.camera);  // textures uploaded once
     renderer->finish();
+    const long before = sAllocations.load();
     for (auto _ : state) {
         renderer->render_world(&scene.world, &scene.camera);
         renderer->finish();
     }
+    state.counters["allocs_per_frame"] = double(sAllocations.load() - before) / double(state.iterations());
     state.counters["triangles"] = double(renderer->triangles_drawn());
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }

@@ -1,8 +1,11 @@
+// Buffer objects are GL 1.5, in the library's link-time ABI.
+#define GL_GLEXT_PROTOTYPES 1
 #include "toolkit/render/OMediaGLRenderer.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -19,12 +22,16 @@
 #include "toolkit/video/OMediaWindow.h"
 
 namespace {
-constexpr int kMaxLights = 8;  // what fixed-function GL guarantees
+constexpr int kMaxLights = 8;          // what fixed-function GL guarantees
+constexpr int kAtlasSize = 512;        // one texture for the small pictures of 2-D layers
+constexpr int kAtlasMaxPicture = 64;   // glyphs and HUD items; larger pictures keep their own
+constexpr uint64_t kUnusedFrames = 240;  // textures and buffers nobody drew for this long go
 
 struct Vertex {
     float x, y, z;
     float nx, ny, nz;
     float u, v;
+    float r, g, b, a;  // used by the quads, whose colours differ from piece to piece
 };
 
 GLenum glFactor(int f)
@@ -54,6 +61,17 @@ bool canvasBlended(const OMediaCanvasElement& e)
     return !isOpaquePair(e.get_blend_src(), e.get_blend_dest()) || e.get_color().alpha < 1.0f;
 }
 
+// The pair a canvas element draws with: alpha makes it translucent even with the opaque pair.
+void canvasPair(const OMediaCanvasElement& e, bool blended, int& src, int& dest)
+{
+    src = e.get_blend_src();
+    dest = e.get_blend_dest();
+    if (blended && isOpaquePair(src, dest)) {
+        src = omblendfc_SrcAlpha;
+        dest = omblendfc_InvSrcAlpha;
+    }
+}
+
 const OMedia3DMaterial& defaultMaterial()
 {
     static const OMedia3DMaterial* m = [] {
@@ -65,19 +83,106 @@ const OMedia3DMaterial& defaultMaterial()
     return *m;
 }
 
+uint64_t mix(uint64_t h, uint64_t v)
+{
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+uint32_t floatBits(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// What a polygon contributes to its shape's buffers; a change rebuilds them. Its u/v have their
+// own signature: scrolling textures move them every pass, and only they are sent again then.
+uint64_t polygonSignature(const OMedia3DPolygon& p, uint64_t& uvSignature)
+{
+    // Two independent multiply chains: this runs over every corner of every shape each frame.
+    constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
+    const OMedia3DMaterial* m = p.get_material();
+    const OMedia3DVector& n = p.get_normal();
+    uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(m)) ^ (uint64_t(p.get_flags()) << 48) ^ p.corners.size()) * k1;
+    h = (h ^ (uint64_t(m ? uint32_t(m->get_light_mode()) : 0xFFFFFFFFu) << 32 | floatBits(n.x))) * k1;
+    h = (h ^ ((uint64_t(floatBits(n.y)) << 32) | floatBits(n.z))) * k1;
+    uint64_t uv = k2;
+    for (const OMedia3DPolygonCorner& c : p.corners) {
+        h = (h ^ c.vertex) * k1;
+        uv = (uv ^ ((uint64_t(floatBits(c.u)) << 32) | floatBits(c.v))) * k2;
+    }
+    uvSignature = uv ^ (uv >> 29);
+    return h ^ (h >> 31);
+}
+
 // What one blended piece needs to be drawn later, in depth order.
 struct BlendItem {
     float depth;                             // eye z of its centre (more negative is farther)
+    uint32_t order;                          // arrival: equal depths keep it
     const OMedia3DMaterial* material;        // shape polygons
     const OMediaCanvasElement* canvas;       // canvas quads
     uint32_t first, count;                   // vertices in the blend pool, drawn as a fan
     uint8_t lightMask;
-    bool smooth;
 };
 
-struct Batch {
+// A 2-D picture in draw order.
+struct Picture {
+    const OMediaCanvasElement* element;
+    float depth;
+    uint32_t order;
+};
+
+// One material's triangles in a shape's index buffer, and its polygons (for the blended pass).
+struct MeshGroup {
     const OMedia3DMaterial* material = nullptr;
-    std::vector<Vertex> vertices;
+    uint32_t firstIndex = 0, indexCount = 0;
+};
+
+// A shape's geometry in GL buffers, in the shape's own space: positions, normals and u/v of every
+// distinct corner, and the triangles of each material.
+struct ShapeMesh {
+    omt_Ref<OMedia3DShape> shape;  // kept, so the address is not reused while cached
+    GLuint vbo = 0, ibo = 0;
+    uint32_t vertexCount = 0;      // in the buffer
+    std::vector<uint64_t> signature;           // per polygon of the shape
+    std::vector<uint64_t> uvSignature;         // ... and of its u/v
+    bool ownCorners = false;                   // every corner its own vertex (moving u/v)
+    std::vector<OMedia3DVector> uploaded;      // source positions the buffer holds
+    std::vector<uint32_t> vertexSource;        // buffer vertex -> source vertex
+    std::vector<float> positions, normals, uvs;
+    std::vector<MeshGroup> groups;             // materials in first-use order
+    std::vector<uint32_t> drawPolygons;        // drawable polygons in order: polygon index
+    std::vector<uint32_t> drawGroups;          // ... and its group
+    std::vector<uint32_t> cornerStart;         // ... and where its corners start in cornerVertices
+    std::vector<uint32_t> cornerVertices;      // buffer vertex of every corner
+    float radius = 0;
+    uint64_t lastUsed = 0;
+};
+
+struct MeshKey {
+    const void* shape;
+    const void* source;
+    bool operator==(const MeshKey&) const = default;
+};
+struct MeshKeyHash {
+    size_t operator()(const MeshKey& k) const
+    {
+        return size_t(mix(uint64_t(reinterpret_cast<uintptr_t>(k.shape)), uint64_t(reinterpret_cast<uintptr_t>(k.source))));
+    }
+};
+
+struct CornerKey {
+    uint32_t vertex, nx, ny, nz, u, v;
+    bool operator==(const CornerKey&) const = default;
+};
+struct CornerKeyHash {
+    size_t operator()(const CornerKey& k) const
+    {
+        uint64_t h = mix(k.vertex, k.nx);
+        h = mix(h, (uint64_t(k.ny) << 32) | k.nz);
+        return size_t(mix(h, (uint64_t(k.u) << 32) | k.v));
+    }
 };
 }  // namespace
 
@@ -85,26 +190,38 @@ struct OMediaGLRenderer::Impl {
     std::unique_ptr<OMediaRenderContext> context;
     bool stateReady = false;
 
-    // textures by canvas serial
+    // textures by canvas serial; parameters are set when made and only change with their use
     struct Texture {
         GLuint id = 0;
         uint32_t revision = 0;
         uint64_t lastUsed = 0;
+        GLint filter = 0, wrap = 0;
     };
     std::unordered_map<uint64_t, Texture> textures;
     uint64_t frame = 0;
 
+    // the atlas of small 2-D pictures: shelves of slots, each with a one-pixel border of its
+    // own edge pixels, so filtering reads what clamping to the edge would
+    struct AtlasSlot {
+        int x = 0, y = 0, w = 0, h = 0;
+        uint32_t revision = 0;
+    };
+    GLuint atlas = 0;
+    GLint atlasFilter = 0;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+    std::unordered_map<uint64_t, AtlasSlot> atlasSlots;
+    std::vector<uint32_t> atlasScratch;
+
+    std::unordered_map<MeshKey, ShapeMesh, MeshKeyHash> meshes;
+
     // reused every frame
     std::vector<std::vector<OMediaElement*>> byLayer;
-    std::vector<OMedia3DVector> eye;
-    std::vector<OMedia3DVector> vertexNormals;
-    std::vector<Batch> batches;
-    size_t batchCount = 0;
     std::vector<BlendItem> blendItems;
     std::vector<Vertex> blendVertices;
-    std::vector<const OMediaCanvasElement*> pictures;
+    std::vector<uint32_t> indices;
+    std::vector<Vertex> quads;
+    std::vector<Picture> pictures;
     std::vector<const OMediaLight*> lights;
-    std::vector<OMedia3DVector> lightEye;
 
     unsigned long triangles = 0;
     std::vector<uint8_t> readback;
@@ -114,14 +231,21 @@ struct OMediaGLRenderer::Impl {
     bool layerCull = false;
     bool bilinear = false;
     uint8_t enabledLights = 0;
+    float viewTanX = 1, viewTanY = 1, viewNear = 0, viewFar = 0;
+    float viewLenX = 1, viewLenY = 1;
 
     ~Impl()
     {
         if (context && context->make_current()) {
             for (auto& [serial, t] : textures)
                 glDeleteTextures(1, &t.id);
+            for (auto& [key, m] : meshes)
+                delete_mesh_buffers(m);
+            if (atlas)
+                glDeleteTextures(1, &atlas);
         }
         textures.clear();
+        meshes.clear();
     }
 
     void init_state()
@@ -138,10 +262,21 @@ struct OMediaGLRenderer::Impl {
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_NORMAL_ARRAY);
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        textures.reserve(256);
+        atlasSlots.reserve(256);
+        meshes.reserve(64);
         stateReady = true;
     }
 
     // ---- textures
+
+    static void set_texture_parameters(GLint filter, GLint wrap)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
 
     bool bind_texture(OMediaCanvas* canvas, bool repeat)
     {
@@ -149,37 +284,130 @@ struct OMediaGLRenderer::Impl {
             glDisable(GL_TEXTURE_2D);
             return false;
         }
+        const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
+        const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         Texture& t = textures[canvas->serial()];
         if (!t.id) {
             glGenTextures(1, &t.id);
             t.revision = canvas->revision() + 1;  // forces the first upload
+            glBindTexture(GL_TEXTURE_2D, t.id);
+            set_texture_parameters(filter, wrap);
+            t.filter = filter;
+            t.wrap = wrap;
+        } else {
+            glBindTexture(GL_TEXTURE_2D, t.id);
         }
-        glBindTexture(GL_TEXTURE_2D, t.id);
         if (t.revision != canvas->revision()) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, canvas->get_width(), canvas->get_height(), 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, canvas->pixels());
             t.revision = canvas->revision();
         }
         t.lastUsed = frame;
-        const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        if (t.filter != filter) {  // a canvas drawn in layers of both filterings
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            t.filter = filter;
+        }
+        if (t.wrap != wrap) {  // a canvas both a material texture and a picture
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            t.wrap = wrap;
+        }
         glEnable(GL_TEXTURE_2D);
         return true;
     }
 
-    // Canvases that nobody drew for a while are probably gone; their textures go too.
-    void collect_textures()
+    void bind_atlas()
+    {
+        const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        if (atlasFilter != filter) {
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+            atlasFilter = filter;
+        }
+        glEnable(GL_TEXTURE_2D);
+    }
+
+    void upload_slot(const AtlasSlot& s, const OMediaCanvas& c)
+    {
+        const int bw = s.w + 2, bh = s.h + 2;
+        atlasScratch.resize(size_t(bw) * size_t(bh));
+        const uint8_t* px = c.pixels();
+        for (int y = 0; y < bh; ++y) {
+            const int sy = std::clamp(y - 1, 0, s.h - 1);
+            for (int x = 0; x < bw; ++x) {
+                const int sx = std::clamp(x - 1, 0, s.w - 1);
+                std::memcpy(&atlasScratch[size_t(y) * size_t(bw) + size_t(x)], px + (size_t(sy) * size_t(s.w) + size_t(sx)) * 4, 4);
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, atlas);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, s.x - 1, s.y - 1, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE, atlasScratch.data());
+    }
+
+    // The atlas place of a small picture's canvas, uploaded when new or changed; null when it
+    // is too large or the atlas is full (the picture then keeps its own texture).
+    const AtlasSlot* atlas_slot(OMediaCanvas* c)
+    {
+        if (!c || !c->pixels() || c->get_width() <= 0 || c->get_height() <= 0 || c->get_width() > kAtlasMaxPicture ||
+            c->get_height() > kAtlasMaxPicture)
+            return nullptr;
+        auto it = atlasSlots.find(c->serial());
+        if (it != atlasSlots.end()) {
+            AtlasSlot& s = it->second;
+            if (s.revision == c->revision())
+                return &s;
+            if (s.w == c->get_width() && s.h == c->get_height()) {
+                upload_slot(s, *c);
+                s.revision = c->revision();
+                return &s;
+            }
+            atlasSlots.erase(it);  // resized: its old place is left unused
+        }
+        if (!atlas) {
+            glGenTextures(1, &atlas);
+            glBindTexture(GL_TEXTURE_2D, atlas);
+            atlasFilter = bilinear ? GL_LINEAR : GL_NEAREST;
+            set_texture_parameters(atlasFilter, GL_CLAMP_TO_EDGE);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        }
+        const int bw = c->get_width() + 2, bh = c->get_height() + 2;
+        if (shelfX + bw > kAtlasSize) {
+            shelfY += shelfH;
+            shelfX = 0;
+            shelfH = 0;
+        }
+        if (shelfY + bh > kAtlasSize)
+            return nullptr;
+        AtlasSlot s;
+        s.x = shelfX + 1;
+        s.y = shelfY + 1;
+        s.w = c->get_width();
+        s.h = c->get_height();
+        s.revision = c->revision();
+        shelfX += bw;
+        shelfH = std::max(shelfH, bh);
+        upload_slot(s, *c);
+        return &(atlasSlots[c->serial()] = s);
+    }
+
+    // Canvases and shapes that nobody drew for a while are probably gone; their GL objects go too.
+    void collect_unused()
     {
         if (frame % 120 != 0)
             return;
         for (auto it = textures.begin(); it != textures.end();) {
-            if (frame - it->second.lastUsed > 240) {
+            if (frame - it->second.lastUsed > kUnusedFrames) {
                 glDeleteTextures(1, &it->second.id);
                 it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (frame - it->second.lastUsed > kUnusedFrames) {
+                delete_mesh_buffers(it->second);
+                it = meshes.erase(it);
             } else {
                 ++it;
             }
@@ -249,22 +477,51 @@ struct OMediaGLRenderer::Impl {
         glColor4f(c.red, c.green, c.blue, c.alpha);
         bind_texture(e.get_canvas(), false);
         glDisable(GL_CULL_FACE);
-        // Alpha makes an element translucent even with the opaque pair.
-        if (blended && isOpaquePair(e.get_blend_src(), e.get_blend_dest()))
-            set_blend(true, omblendfc_SrcAlpha, omblendfc_InvSrcAlpha);
-        else
-            set_blend(blended, e.get_blend_src(), e.get_blend_dest());
+        int src, dest;
+        canvasPair(e, blended, src, dest);
+        set_blend(blended, src, dest);
+    }
+
+    // Vertices from our own memory (identity model-view: they are in eye space already).
+    void use_client_vertices(const Vertex* v, bool colors)
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &v->x);
+        glNormalPointer(GL_FLOAT, sizeof(Vertex), &v->nx);
+        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
+        if (colors) {
+            glEnableClientState(GL_COLOR_ARRAY);
+            glColorPointer(4, GL_FLOAT, sizeof(Vertex), &v->r);
+        } else {
+            glDisableClientState(GL_COLOR_ARRAY);
+        }
     }
 
     void draw(const Vertex* v, size_t count, GLenum mode)
     {
         if (!count)
             return;
-        glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &v->x);
-        glNormalPointer(GL_FLOAT, sizeof(Vertex), &v->nx);
-        glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
+        use_client_vertices(v, false);
         glDrawArrays(mode, 0, GLsizei(count));
         triangles += mode == GL_TRIANGLES ? count / 3 : (count >= 3 ? count - 2 : 0);
+    }
+
+    void draw_indexed(size_t count)
+    {
+        if (!count)
+            return;
+        glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, indices.data());
+        triangles += count / 3;
+    }
+
+    static void add_fan(std::vector<uint32_t>& out, uint32_t first, uint32_t count)
+    {
+        for (uint32_t k = 1; k + 1 < count; ++k) {
+            out.push_back(first);
+            out.push_back(first + k);
+            out.push_back(first + k + 1);
+        }
     }
 
     // ---- lights of a 3-D layer
@@ -272,7 +529,6 @@ struct OMediaGLRenderer::Impl {
     void setup_lights(const std::vector<OMediaElement*>& elems, const OMediaCameraTransform& cam)
     {
         lights.clear();
-        lightEye.clear();
         for (OMediaElement* e : elems) {
             auto* l = dynamic_cast<const OMediaLight*>(e);
             if (l && !l->hidden() && int(lights.size()) < kMaxLights)
@@ -287,7 +543,6 @@ struct OMediaGLRenderer::Impl {
             const OMediaLight& l = *lights[i];
             const GLenum id = GLenum(GL_LIGHT0 + i);
             const OMedia3DVector pos = cam.world_to_eye(OMedia3DVector(l.x, l.y, l.z, 1));
-            lightEye.push_back(OMedia3DVector(l.x, l.y, l.z, 1));
             const OMediaRotation r = OMediaRotation::from_angles(l.anglex, l.angley, l.anglez);
             OMedia3DVector fwd = cam.rotation.apply_transposed(r.apply(OMedia3DVector(0, 0, 1)));
             fwd.z = -fwd.z;
@@ -334,35 +589,210 @@ struct OMediaGLRenderer::Impl {
         return mask;
     }
 
-    // ---- 3-D pieces
+    // ---- shapes in GL buffers
 
-    Batch& batch_for(const OMedia3DMaterial* m)
+    static void delete_mesh_buffers(ShapeMesh& m)
     {
-        for (size_t i = batchCount; i-- > 0;)
-            if (batches[i].material == m)
-                return batches[i];
-        if (batchCount == batches.size())
-            batches.emplace_back();
-        Batch& b = batches[batchCount++];
-        b.material = m;
-        b.vertices.clear();
-        return b;
+        if (m.vbo)
+            glDeleteBuffers(1, &m.vbo);
+        if (m.ibo)
+            glDeleteBuffers(1, &m.ibo);
+        m.vbo = m.ibo = 0;
     }
 
-    void compute_vertex_normals(const OMedia3DShape& shape, size_t count, const OMediaEyeTransform& t)
+    static bool polygon_drawable(const OMedia3DPolygon& p, size_t vertexCount)
     {
-        vertexNormals.assign(count, OMedia3DVector());
-        for (const OMedia3DPolygon& p : shape.polygons()) {
+        if (p.get_flags() == om3dpf_Hidden || p.corners.size() < 3)
+            return false;
+        for (const OMedia3DPolygonCorner& c : p.corners)
+            if (c.vertex >= vertexCount)
+                return false;  // a bad index draws nothing rather than reading past the vertices
+        return true;
+    }
+
+    void build_mesh(ShapeMesh& mesh, const OMedia3DShape& shape, const std::vector<OMedia3DVector>& verts)
+    {
+        const size_t n = verts.size();
+        const auto& polys = shape.polygons();
+        // Smooth normals: the stored normals of the polygons meeting at a vertex, averaged.
+        std::vector<OMedia3DVector> vertexNormals(n, OMedia3DVector());
+        for (const OMedia3DPolygon& p : polys) {
             if (p.get_flags() == om3dpf_Hidden)
                 continue;
             for (const OMedia3DPolygonCorner& c : p.corners)
-                if (c.vertex < count)
+                if (c.vertex < n)
                     vertexNormals[c.vertex] += p.get_normal();
         }
-        for (OMedia3DVector& n : vertexNormals) {
-            n = t.direction(n);
-            n.normalize();
+        for (OMedia3DVector& v : vertexNormals) {
+            v.w = 0;
+            v.normalize();
         }
+
+        mesh.signature.resize(polys.size());
+        mesh.uvSignature.resize(polys.size());
+        mesh.vertexSource.clear();
+        mesh.positions.clear();
+        mesh.normals.clear();
+        mesh.uvs.clear();
+        mesh.groups.clear();
+        mesh.drawPolygons.clear();
+        mesh.drawGroups.clear();
+        mesh.cornerStart.clear();
+        mesh.cornerVertices.clear();
+        std::unordered_map<CornerKey, uint32_t, CornerKeyHash> corners;
+        std::unordered_map<const OMedia3DMaterial*, uint32_t> groupOf;
+        for (size_t pi = 0; pi < polys.size(); ++pi) {
+            const OMedia3DPolygon& p = polys[pi];
+            mesh.signature[pi] = polygonSignature(p, mesh.uvSignature[pi]);
+            if (!polygon_drawable(p, n))
+                continue;
+            const OMedia3DMaterial* m = p.get_material() ? p.get_material() : &defaultMaterial();
+            auto [g, added] = groupOf.try_emplace(m, uint32_t(mesh.groups.size()));
+            if (added)
+                mesh.groups.push_back(MeshGroup{m, 0, 0});
+            const bool smooth = m->get_light_mode() == om3dlm_Smooth;
+            mesh.drawPolygons.push_back(uint32_t(pi));
+            mesh.drawGroups.push_back(g->second);
+            mesh.cornerStart.push_back(uint32_t(mesh.cornerVertices.size()));
+            for (const OMedia3DPolygonCorner& c : p.corners) {
+                const OMedia3DVector& nn = smooth ? vertexNormals[c.vertex] : p.get_normal();
+                const CornerKey key{c.vertex, floatBits(nn.x), floatBits(nn.y), floatBits(nn.z), floatBits(c.u), floatBits(c.v)};
+                auto [it, fresh] = corners.try_emplace(key, uint32_t(mesh.vertexSource.size()));
+                if (mesh.ownCorners && !fresh) {
+                    it->second = uint32_t(mesh.vertexSource.size());
+                    fresh = true;
+                }
+                if (fresh) {
+                    mesh.vertexSource.push_back(c.vertex);
+                    const OMedia3DVector& q = verts[c.vertex];
+                    mesh.positions.insert(mesh.positions.end(), {q.x, q.y, q.z});
+                    mesh.normals.insert(mesh.normals.end(), {nn.x, nn.y, nn.z});
+                    mesh.uvs.insert(mesh.uvs.end(), {c.u, c.v});
+                }
+                mesh.cornerVertices.push_back(it->second);
+            }
+        }
+        mesh.cornerStart.push_back(uint32_t(mesh.cornerVertices.size()));
+        // Triangles of each material, the polygons in their order.
+        std::vector<uint32_t> tris;
+        for (uint32_t g = 0; g < mesh.groups.size(); ++g) {
+            mesh.groups[g].firstIndex = uint32_t(tris.size());
+            for (size_t d = 0; d < mesh.drawPolygons.size(); ++d) {
+                if (mesh.drawGroups[d] != g)
+                    continue;
+                const uint32_t* c = mesh.cornerVertices.data() + mesh.cornerStart[d];
+                const uint32_t count = mesh.cornerStart[d + 1] - mesh.cornerStart[d];
+                for (uint32_t k = 1; k + 1 < count; ++k)
+                    tris.insert(tris.end(), {c[0], c[k], c[k + 1]});
+            }
+            mesh.groups[g].indexCount = uint32_t(tris.size()) - mesh.groups[g].firstIndex;
+        }
+        mesh.uploaded = verts;
+        mesh.vertexCount = uint32_t(mesh.vertexSource.size());
+        mesh.radius = 0;
+        for (const OMedia3DVector& v : verts)
+            mesh.radius = std::max(mesh.radius, v.x * v.x + v.y * v.y + v.z * v.z);
+        mesh.radius = std::sqrt(mesh.radius);
+
+        if (!mesh.vbo)
+            glGenBuffers(1, &mesh.vbo);
+        if (!mesh.ibo)
+            glGenBuffers(1, &mesh.ibo);
+        const GLsizeiptr nv = GLsizeiptr(mesh.vertexCount);
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        glBufferData(GL_ARRAY_BUFFER, nv * 8 * GLsizeiptr(sizeof(float)), nullptr,
+                     &verts == &shape.vertices() ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, nv * 12, mesh.positions.data());
+        glBufferSubData(GL_ARRAY_BUFFER, nv * 12, nv * 12, mesh.normals.data());
+        glBufferSubData(GL_ARRAY_BUFFER, nv * 24, nv * 8, mesh.uvs.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(uint32_t)), tris.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
+
+    // New morph positions: only the positions are sent again.
+    void update_positions(ShapeMesh& mesh, const std::vector<OMedia3DVector>& verts)
+    {
+        float r2 = 0;
+        for (const OMedia3DVector& v : verts)
+            r2 = std::max(r2, v.x * v.x + v.y * v.y + v.z * v.z);
+        mesh.radius = std::sqrt(r2);
+        for (uint32_t i = 0; i < mesh.vertexCount; ++i) {
+            const OMedia3DVector& q = verts[mesh.vertexSource[i]];
+            mesh.positions[3 * i] = q.x;
+            mesh.positions[3 * i + 1] = q.y;
+            mesh.positions[3 * i + 2] = q.z;
+        }
+        std::copy(verts.begin(), verts.end(), mesh.uploaded.begin());
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(mesh.vertexCount) * 12, mesh.positions.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+
+    // New u/v on the same polygons (every corner has its own vertex by then).
+    void update_uvs(ShapeMesh& mesh, const OMedia3DShape& shape)
+    {
+        const auto& polys = shape.polygons();
+        for (size_t d = 0; d < mesh.drawPolygons.size(); ++d) {
+            const OMedia3DPolygon& p = polys[mesh.drawPolygons[d]];
+            const uint32_t first = mesh.cornerStart[d];
+            for (size_t k = 0; k < p.corners.size(); ++k) {
+                const uint32_t v = mesh.cornerVertices[first + k];
+                mesh.uvs[2 * v] = p.corners[k].u;
+                mesh.uvs[2 * v + 1] = p.corners[k].v;
+            }
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+        glBufferSubData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertexCount) * 24, GLsizeiptr(mesh.vertexCount) * 8, mesh.uvs.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+
+    // The buffers of a shape drawn with these vertices, made or brought up to date.
+    ShapeMesh& mesh_for(OMedia3DShape& shape, const std::vector<OMedia3DVector>& verts)
+    {
+        ShapeMesh& mesh = meshes[MeshKey{&shape, &verts}];
+        mesh.lastUsed = frame;
+        bool same = mesh.vbo && mesh.shape.get() == &shape && mesh.signature.size() == shape.polygons().size() &&
+                    mesh.uploaded.size() == verts.size();
+        const auto& polys = shape.polygons();
+        bool sameUVs = true;
+        for (size_t i = 0; same && i < polys.size(); ++i) {
+            uint64_t uv;
+            same = mesh.signature[i] == polygonSignature(polys[i], uv);
+            if (uv != mesh.uvSignature[i]) {
+                sameUVs = false;
+                mesh.uvSignature[i] = uv;
+            }
+        }
+        if (same && !sameUVs) {
+            if (mesh.ownCorners) {
+                update_uvs(mesh, shape);
+            } else {
+                mesh.ownCorners = true;
+                same = false;
+            }
+        }
+        if (!same) {
+            mesh.shape = &shape;
+            build_mesh(mesh, shape, verts);
+        } else if (!verts.empty() &&
+                   std::memcmp(verts.data(), mesh.uploaded.data(), verts.size() * sizeof(OMedia3DVector)) != 0) {
+            update_positions(mesh, verts);
+        }
+        return mesh;
+    }
+
+    // True when a sphere (eye space) lies wholly outside the layer's view.
+    bool outside_view(const OMedia3DVector& c, float radius) const
+    {
+        const float r = radius * 1.001f + 1.0f;  // a margin for rounding
+        const float ahead = -c.z;
+        if (ahead + r < viewNear || ahead - r > viewFar)
+            return true;
+        if ((c.x - ahead * viewTanX) > r * viewLenX || (-c.x - ahead * viewTanX) > r * viewLenX)
+            return true;
+        return (c.y - ahead * viewTanY) > r * viewLenY || (-c.y - ahead * viewTanY) > r * viewLenY;
     }
 
     void draw_shape(OMedia3DShapeElement& e, const OMediaCameraTransform& cam)
@@ -371,60 +801,71 @@ struct OMediaGLRenderer::Impl {
         const std::vector<OMedia3DVector>* verts = e.get_draw_vertices();
         if (!shape || !verts || verts->empty())
             return;
+        ShapeMesh& mesh = mesh_for(*shape, *verts);
+        if (mesh.groups.empty())
+            return;
         const OMediaEyeTransform t =
             cam.element_to_eye(OMediaRotation::from_angles(e.anglex, e.angley, e.anglez), OMedia3DVector(e.x, e.y, e.z, 1));
-        const size_t n = verts->size();
-        eye.resize(n);
-        for (size_t i = 0; i < n; ++i)
-            eye[i] = t.point((*verts)[i]);
+        if (outside_view(t.offset, mesh.radius))
+            return;
         const uint8_t lightMask = layerLit ? lights_for(e, shape->get_radius()) : 0;
-        bool normalsReady = false;
 
-        batchCount = 0;
-        for (const OMedia3DPolygon& p : shape->polygons()) {
-            const size_t corners = p.corners.size();
-            if (p.get_flags() == om3dpf_Hidden || corners < 3)
-                continue;
-            bool inRange = true;
-            for (const OMedia3DPolygonCorner& c : p.corners)
-                inRange = inRange && c.vertex < n;
-            if (!inRange)
-                continue;  // a bad index draws nothing rather than reading past the vertices
-            const OMedia3DMaterial* m = p.get_material() ? p.get_material() : &defaultMaterial();
-            const bool smooth = layerLit && m->get_light_mode() == om3dlm_Smooth;
-            if (smooth && !normalsReady) {
-                compute_vertex_normals(*shape, n, t);
-                normalsReady = true;
-            }
-            const OMedia3DVector pn = t.direction(p.get_normal());
-            auto vertexAt = [&](const OMedia3DPolygonCorner& c) {
-                const OMedia3DVector& q = eye[c.vertex];
-                const OMedia3DVector& nn = smooth ? vertexNormals[c.vertex] : pn;
-                return Vertex{q.x, q.y, q.z, nn.x, nn.y, nn.z, c.u, c.v};
-            };
-            if (materialBlended(m)) {
-                BlendItem item{0, m, nullptr, uint32_t(blendVertices.size()), uint32_t(corners), lightMask, smooth};
-                float depth = 0;
-                for (const OMedia3DPolygonCorner& c : p.corners) {
-                    blendVertices.push_back(vertexAt(c));
-                    depth += eye[c.vertex].z;
-                }
-                item.depth = depth / float(corners);
-                blendItems.push_back(item);
+        bool anyBlended = false;
+        bool bound = false;
+        for (const MeshGroup& g : mesh.groups) {
+            if (materialBlended(g.material)) {
+                anyBlended = true;
                 continue;
             }
-            Batch& b = batch_for(m);
-            for (size_t k = 1; k + 1 < corners; ++k) {
-                b.vertices.push_back(vertexAt(p.corners[0]));
-                b.vertices.push_back(vertexAt(p.corners[k]));
-                b.vertices.push_back(vertexAt(p.corners[k + 1]));
+            apply_material(*g.material, false, lightMask);
+            if (!bound) {
+                const float* L = t.linear.m;
+                const GLfloat mv[16] = {L[0], L[3], L[6], 0, L[1], L[4], L[7], 0,
+                                        L[2], L[5], L[8], 0, t.offset.x, t.offset.y, t.offset.z, 1};
+                glLoadMatrixf(mv);
+                glDisableClientState(GL_COLOR_ARRAY);
+                glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+                const size_t nv = mesh.vertexCount;
+                glVertexPointer(3, GL_FLOAT, 0, reinterpret_cast<const void*>(uintptr_t(0)));
+                glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void*>(uintptr_t(nv * 12)));
+                glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(uintptr_t(nv * 24)));
+                bound = true;
             }
+            glDrawElements(GL_TRIANGLES, GLsizei(g.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(uintptr_t(g.firstIndex) * sizeof(uint32_t)));
+            triangles += g.indexCount / 3;
         }
-        for (size_t i = 0; i < batchCount; ++i) {
-            apply_material(*batches[i].material, false, lightMask);
-            draw(batches[i].vertices.data(), batches[i].vertices.size(), GL_TRIANGLES);
+        if (bound) {
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            glLoadIdentity();
+        }
+        if (!anyBlended)
+            return;
+        // Blended polygons wait for the blended pass, in eye space, in the shape's order.
+        for (size_t d = 0; d < mesh.drawPolygons.size(); ++d) {
+            const OMedia3DMaterial* m = mesh.groups[mesh.drawGroups[d]].material;
+            if (!materialBlended(m))
+                continue;
+            const uint32_t first = mesh.cornerStart[d], count = mesh.cornerStart[d + 1] - first;
+            BlendItem item{0, uint32_t(blendItems.size()), m, nullptr, uint32_t(blendVertices.size()), count, lightMask};
+            float depth = 0;
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint32_t v = mesh.cornerVertices[first + k];
+                const OMedia3DVector q = t.point(OMedia3DVector(mesh.positions[3 * v], mesh.positions[3 * v + 1],
+                                                                mesh.positions[3 * v + 2], 1));
+                const OMedia3DVector nn = t.direction(OMedia3DVector(mesh.normals[3 * v], mesh.normals[3 * v + 1],
+                                                                     mesh.normals[3 * v + 2], 0));
+                blendVertices.push_back(Vertex{q.x, q.y, q.z, nn.x, nn.y, nn.z, mesh.uvs[2 * v], mesh.uvs[2 * v + 1], 1, 1, 1, 1});
+                depth += q.z;
+            }
+            item.depth = depth / float(count);
+            blendItems.push_back(item);
         }
     }
+
+    // ---- canvases in a 3-D layer
 
     // Corners of a world canvas (top-left, top-right, bottom-right, bottom-left) in eye space.
     void canvas_quad(const OMediaCanvasElement& e, const OMediaCameraTransform& cam, Vertex out[4])
@@ -432,18 +873,19 @@ struct OMediaGLRenderer::Impl {
         const float hw = e.get_width() * 0.5f, hh = e.get_height() * 0.5f;
         const float lx[4] = {-hw, hw, hw, -hw}, ly[4] = {hh, hh, -hh, -hh};
         const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const OMediaFARGBColor& col = e.get_color();
         if (e.get_flags() & omcef_Polygon) {
             const OMediaEyeTransform t = cam.element_to_eye(OMediaRotation::from_angles(e.anglex, e.angley, e.anglez),
                                                             OMedia3DVector(e.x, e.y, e.z, 1));
             const OMedia3DVector nrm = t.direction(OMedia3DVector(0, 0, -1));
             for (int i = 0; i < 4; ++i) {
                 const OMedia3DVector q = t.point(OMedia3DVector(lx[i], ly[i], 0, 1));
-                out[i] = Vertex{q.x, q.y, q.z, nrm.x, nrm.y, nrm.z, uv[i][0], uv[i][1]};
+                out[i] = Vertex{q.x, q.y, q.z, nrm.x, nrm.y, nrm.z, uv[i][0], uv[i][1], col.red, col.green, col.blue, col.alpha};
             }
         } else {
             const OMedia3DVector c = cam.world_to_eye(OMedia3DVector(e.x, e.y, e.z, 1));
             for (int i = 0; i < 4; ++i)
-                out[i] = Vertex{c.x + lx[i], c.y + ly[i], c.z, 0, 0, 1, uv[i][0], uv[i][1]};
+                out[i] = Vertex{c.x + lx[i], c.y + ly[i], c.z, 0, 0, 1, uv[i][0], uv[i][1], col.red, col.green, col.blue, col.alpha};
         }
     }
 
@@ -454,8 +896,8 @@ struct OMediaGLRenderer::Impl {
         Vertex q[4];
         canvas_quad(e, cam, q);
         if (canvasBlended(e)) {
-            BlendItem item{(q[0].z + q[1].z + q[2].z + q[3].z) * 0.25f, nullptr, &e,
-                           uint32_t(blendVertices.size()), 4, 0, false};
+            BlendItem item{(q[0].z + q[1].z + q[2].z + q[3].z) * 0.25f, uint32_t(blendItems.size()), nullptr, &e,
+                           uint32_t(blendVertices.size()), 4, 0};
             blendVertices.insert(blendVertices.end(), q, q + 4);
             blendItems.push_back(item);
             return;
@@ -464,29 +906,52 @@ struct OMediaGLRenderer::Impl {
         draw(q, 4, GL_TRIANGLE_FAN);
     }
 
+    // Blended pieces farthest first; neighbours in that order that draw alike (the same material
+    // and lights, or the same canvas and pair) go in one call, so the order stays exact.
     void draw_blended(bool depthTest)
     {
         if (blendItems.empty())
             return;
-        std::stable_sort(blendItems.begin(), blendItems.end(),
-                         [](const BlendItem& a, const BlendItem& b) { return a.depth < b.depth; });
+        for (BlendItem& b : blendItems)
+            if (!std::isfinite(b.depth))
+                b.depth = 0;  // a broken piece sorts somewhere rather than breaking the sort
+        std::sort(blendItems.begin(), blendItems.end(), [](const BlendItem& a, const BlendItem& b) {
+            return a.depth < b.depth || (a.depth == b.depth && a.order < b.order);
+        });
         glDepthMask(GL_FALSE);
         if (depthTest)
             glEnable(GL_DEPTH_TEST);
-        const void* last = nullptr;
-        int lastMask = -1;
-        for (const BlendItem& item : blendItems) {
-            const void* key = item.material ? static_cast<const void*>(item.material) : item.canvas;
-            if (key != last || item.lightMask != lastMask) {
-                if (item.material)
-                    apply_material(*item.material, true, item.lightMask);
-                else
-                    apply_canvas(*item.canvas, true);
-                last = key;
-                lastMask = item.lightMask;
+        size_t i = 0;
+        while (i < blendItems.size()) {
+            const BlendItem& head = blendItems[i];
+            indices.clear();
+            size_t j = i;
+            if (head.material) {
+                for (; j < blendItems.size() && blendItems[j].material == head.material &&
+                       blendItems[j].lightMask == head.lightMask;
+                     ++j)
+                    add_fan(indices, blendItems[j].first, blendItems[j].count);
+                apply_material(*head.material, true, head.lightMask);
+                use_client_vertices(blendVertices.data(), false);
+            } else {
+                const OMediaCanvasElement& c = *head.canvas;
+                int src, dest;
+                canvasPair(c, true, src, dest);
+                for (; j < blendItems.size() && !blendItems[j].material; ++j) {
+                    const OMediaCanvasElement& o = *blendItems[j].canvas;
+                    int s2, d2;
+                    canvasPair(o, true, s2, d2);
+                    if (o.get_canvas() != c.get_canvas() || s2 != src || d2 != dest)
+                        break;
+                    add_fan(indices, blendItems[j].first, blendItems[j].count);
+                }
+                apply_canvas(c, true);
+                use_client_vertices(blendVertices.data(), true);
             }
-            draw(blendVertices.data() + item.first, item.count, GL_TRIANGLE_FAN);
+            draw_indexed(indices.size());
+            i = j;
         }
+        glDisableClientState(GL_COLOR_ARRAY);
         blendItems.clear();
         blendVertices.clear();
     }
@@ -502,8 +967,15 @@ struct OMediaGLRenderer::Impl {
             cam = OMediaCameraTransform::from_angles(vp.x, vp.y, vp.z, vp.anglex, vp.angley, vp.anglez);
         }
         float proj[16];
-        omt_PerspectiveMatrix(omc_FieldOfViewY, float(bw) / float(bh), omc_NearPlane,
-                              std::max(layer.far_plane, omc_NearPlane * 2), proj);
+        const float aspect = float(bw) / float(bh);
+        const float farPlane = std::max(layer.far_plane, omc_NearPlane * 2);
+        omt_PerspectiveMatrix(omc_FieldOfViewY, aspect, omc_NearPlane, farPlane, proj);
+        viewTanY = std::tan(omc_FieldOfViewY * 0.5f * 3.14159265f / 180.0f);
+        viewTanX = viewTanY * aspect;
+        viewLenX = std::sqrt(1 + viewTanX * viewTanX);
+        viewLenY = std::sqrt(1 + viewTanY * viewTanY);
+        viewNear = omc_NearPlane;
+        viewFar = farPlane;
         glMatrixMode(GL_PROJECTION);
         glLoadMatrixf(proj);
         glMatrixMode(GL_MODELVIEW);
@@ -554,6 +1026,30 @@ struct OMediaGLRenderer::Impl {
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }
 
+    // ---- 2-D layers
+
+    // Draws the quads gathered since `first` with the state of picture `c`.
+    void flush_quads(const OMediaCanvasElement& c, bool blended, bool inAtlas)
+    {
+        if (quads.empty())
+            return;
+        glDisable(GL_LIGHTING);
+        if (inAtlas)
+            bind_atlas();
+        else
+            bind_texture(c.get_canvas(), false);
+        glDisable(GL_CULL_FACE);
+        int src, dest;
+        canvasPair(c, blended, src, dest);
+        set_blend(blended, src, dest);
+        indices.clear();
+        for (uint32_t q = 0; q < quads.size(); q += 4)
+            add_fan(indices, q, 4);
+        use_client_vertices(quads.data(), true);
+        draw_indexed(indices.size());
+        quads.clear();
+    }
+
     void draw_2d_layer(const OMediaLayer& layer, const std::vector<OMediaElement*>& elems, int bw, int bh)
     {
         const float scale = layer.scale_2d > 0 ? layer.scale_2d : 1.0f;
@@ -579,13 +1075,26 @@ struct OMediaGLRenderer::Impl {
         for (OMediaElement* e : elems) {
             auto* c = dynamic_cast<const OMediaCanvasElement*>(e);
             if (c && !c->hidden()) {
-                pictures.push_back(c);
+                pictures.push_back(Picture{c, c->get_depth(), uint32_t(pictures.size())});
                 depths = depths || c->get_depth() != 0;
             }
         }
-        if (depths)
-            std::stable_sort(pictures.begin(), pictures.end(), [](auto* a, auto* b) { return a->get_depth() > b->get_depth(); });
-        for (const OMediaCanvasElement* c : pictures) {
+        if (depths) {
+            for (Picture& p : pictures)
+                if (std::isnan(p.depth))
+                    p.depth = 0;
+            std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
+                return a.depth > b.depth || (a.depth == b.depth && a.order < b.order);
+            });
+        }
+        // Neighbours that draw alike (one atlas or canvas, one pair) go in one call.
+        quads.clear();
+        const OMediaCanvasElement* runHead = nullptr;
+        bool runBlended = false, runAtlas = false;
+        int runSrc = 0, runDest = 0;
+        const OMediaCanvas* runCanvas = nullptr;
+        for (const Picture& pic : pictures) {
+            const OMediaCanvasElement* c = pic.element;
             float w = c->get_width(), h = c->get_height();
             if ((w <= 0 || h <= 0) && c->get_canvas()) {
                 w = float(c->get_canvas()->get_width());
@@ -593,14 +1102,43 @@ struct OMediaGLRenderer::Impl {
             }
             if (w <= 0 || h <= 0)
                 continue;
+            const bool blended = canvasBlended(*c);
+            int src, dest;
+            canvasPair(*c, blended, src, dest);
+            const AtlasSlot* slot = atlas_slot(c->get_canvas());
+            const OMediaCanvas* texture = slot ? nullptr : c->get_canvas();
+            if (runHead && (blended != runBlended || (slot != nullptr) != runAtlas || texture != runCanvas ||
+                            (blended && (src != runSrc || dest != runDest)))) {
+                flush_quads(*runHead, runBlended, runAtlas);
+                runHead = nullptr;
+            }
+            if (!runHead) {
+                runHead = c;
+                runBlended = blended;
+                runAtlas = slot != nullptr;
+                runCanvas = texture;
+                runSrc = src;
+                runDest = dest;
+            }
+            float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+            if (slot) {
+                u0 = float(slot->x) / kAtlasSize;
+                v0 = float(slot->y) / kAtlasSize;
+                u1 = float(slot->x + slot->w) / kAtlasSize;
+                v1 = float(slot->y + slot->h) / kAtlasSize;
+            }
             const float x0 = c->x, x1 = c->x + w;
             const float top = c->get_anchor() == omt_CanvasAnchor::BottomLeft ? c->y + h : c->y;
             const float bottom = top - h;
-            const Vertex q[4] = {{x0, top, 0, 0, 0, 1, 0, 0}, {x1, top, 0, 0, 0, 1, 1, 0},
-                                 {x1, bottom, 0, 0, 0, 1, 1, 1}, {x0, bottom, 0, 0, 0, 1, 0, 1}};
-            apply_canvas(*c, canvasBlended(*c));
-            draw(q, 4, GL_TRIANGLE_FAN);
+            const OMediaFARGBColor& k = c->get_color();
+            quads.push_back(Vertex{x0, top, 0, 0, 0, 1, u0, v0, k.red, k.green, k.blue, k.alpha});
+            quads.push_back(Vertex{x1, top, 0, 0, 0, 1, u1, v0, k.red, k.green, k.blue, k.alpha});
+            quads.push_back(Vertex{x1, bottom, 0, 0, 0, 1, u1, v1, k.red, k.green, k.blue, k.alpha});
+            quads.push_back(Vertex{x0, bottom, 0, 0, 0, 1, u0, v1, k.red, k.green, k.blue, k.alpha});
         }
+        if (runHead)
+            flush_quads(*runHead, runBlended, runAtlas);
+        glDisableClientState(GL_COLOR_ARRAY);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glDepthMask(GL_TRUE);
     }
@@ -658,7 +1196,7 @@ struct OMediaGLRenderer::Impl {
         }
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_BLEND);
-        collect_textures();
+        collect_unused();
     }
 };
 
