@@ -11,7 +11,9 @@
 #include "game/app/BuildDefaults.h"
 #include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
+#include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
+#include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/shell/Editor.h"
@@ -19,6 +21,7 @@
 #include "game/ui/InGameMenu.h"
 #include "tests/driver/HeadlessGame.h"
 #include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/audio/OMediaSoundDevice.h"
 #include "toolkit/render/OMediaTestScene.h"
 #include "toolkit/scene/OMediaCanvasElement.h"
 
@@ -43,6 +46,10 @@ class HudInGame : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        if (mLoopback) {
+            mDevice = OMediaSoundDevice::open_loopback(22050);
+            omt_sound_device::use(mDevice);
+        }
         mOld = fs::current_path();
         if (!fs::exists(fs::path(TP_RUNTIME_DIR) / "omt" / "hud.omt"))
             GTEST_SKIP() << "no demo data in " << TP_RUNTIME_DIR;
@@ -64,6 +71,10 @@ protected:
         CameraTarget = nullptr;
         mGame.reset();
         SetHudServices(nullptr);
+        if (mLoopback) {
+            ResetSoundForTest();
+            omt_sound_device::use_default();
+        }
         fs::current_path(mOld);
     }
     omt_Ref<OMediaCanvas> Capture(const std::string& name)
@@ -84,13 +95,47 @@ protected:
     void Point(float x, float y) { mGame->mouse_move(int(x * ScreenScaleX), int(y * ScreenScaleY)); }
     bool Shown(int element) const { return !mHud->Element(element)->hidden(); }
 
+    bool mLoopback = false;  // a loopback device in place of the sound card
+    std::shared_ptr<OMediaSoundDevice> mDevice;
     fs::path mOld;
     std::unique_ptr<HeadlessGame> mGame;
     CDemoHudServices mServices;
     CStandIn* mStandIn = nullptr;
     C2DInGameMenu* mHud = nullptr;
 };
+
+class HudSounds : public HudInGame {
+protected:
+    HudSounds() { mLoopback = true; }
+    static int Playing()
+    {
+        int n = 0;
+        for (int ch = 0; ch < kSoundChannels; ++ch)
+            n += IsChannelPlaying(ch);
+        return n;
+    }
+};
 }  // namespace
+
+TEST_F(HudSounds, theMenuSoundPlaysOnceWhileItIsTheSameAndAnotherReplacesIt)
+{
+    ASSERT_NE(SoundEngine, nullptr);
+    ActiveSoundDatabase = OpenDatabase("SoundEffects.omt");  // as a level with effects opens it
+    ASSERT_NE(ActiveSoundDatabase, nullptr);
+    StopAllSounds();
+    mHud->PlayMenuSound(117);
+    const int32_t channel = mHud->MenuSoundChannel;
+    ASSERT_GE(channel, 0);
+    EXPECT_TRUE(IsChannelPlaying(channel));
+    mHud->PlayMenuSound(117);  // the pointer stays on Yes: no second start
+    EXPECT_EQ(mHud->MenuSoundChannel, channel);
+    EXPECT_EQ(Playing(), 1);
+    mHud->PlayMenuSound(135);
+    EXPECT_EQ(Playing(), 1) << "the other sound stops the first";
+    mHud->PlayMenuSound(-1);
+    EXPECT_EQ(Playing(), 0);
+    EXPECT_EQ(mHud->MenuSound, -1);
+}
 
 TEST_F(HudInGame, theHudOverTheLevelThroughItsFadesQuestionsHintsMenusAndTheBonusTally)
 {
