@@ -1,8 +1,9 @@
-// Cost of the physics step for 200 moving objects over terrains of growing size, and of one sweep
-// through the terrain grid against one that tests every steep polygon. The step also reports
-// what it allocates once warm.
+// Cost of the physics step for 200 moving objects over terrains of growing size and over one area
+// meshed ever finer, and of one sweep through the terrain grid against one that tests every steep
+// polygon. The step also reports what it allocates once warm.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -139,6 +140,92 @@ void BM_Step(benchmark::State& state)
     CPhysics::UseReferencePasses = false;
 }
 BENCHMARK(BM_Step)->ArgsProduct({{5000, 50000, 500000}, {1, 0}})->Unit(benchmark::kMicrosecond);
+
+// Collision density: one area, the bench terrain's size at 5000 polygons, meshed ever finer, so
+// that each cell holds more polygons while the ground keeps its shape. Every fine vertex lies on
+// the coarse surface, whose heights hang on the lattice point alone, so no size changes the world.
+float LatticeHeight(int i, int j)
+{
+    uint32_t h = uint32_t(i) * 73856093u ^ uint32_t(j) * 19349663u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return (h >> 8) % 5 == 0 ? 160.0f : 0.0f;
+}
+
+omt_Ref<OMedia3DShape> MakeFineTerrain(int split)
+{
+    constexpr int kCoarse = 50;  // coarse squares per side
+    const int side = kCoarse * split;
+    const float origin = -kCoarse * kTile / 2, fine = kTile / float(split);
+    omt_Ref<OMedia3DShape> shape = omt_MakeRef<OMedia3DShape>();
+    auto& vs = shape->vertices();
+    vs.reserve(size_t(side + 1) * (side + 1));
+    for (int i = 0; i <= side; ++i)
+        for (int j = 0; j <= side; ++j) {
+            const int ci = std::min(i / split, kCoarse - 1), cj = std::min(j / split, kCoarse - 1);
+            const float u = float(i - ci * split) / float(split), v = float(j - cj * split) / float(split);
+            const float h00 = LatticeHeight(ci, cj), h10 = LatticeHeight(ci + 1, cj);
+            const float h01 = LatticeHeight(ci, cj + 1), h11 = LatticeHeight(ci + 1, cj + 1);
+            // The coarse square's two triangles, split along the same diagonal as the fine ones.
+            const float h = u + v <= 1.0f ? h00 + (h10 - h00) * u + (h01 - h00) * v
+                                          : h11 + (h01 - h11) * (1 - u) + (h10 - h11) * (1 - v);
+            vs.push_back(OMedia3DVector(origin + i * fine, h, origin + j * fine, 1));
+        }
+    auto& ps = shape->polygons();
+    ps.reserve(size_t(side) * side * 2);
+    auto at = [side](int i, int j) { return uint32_t(i * (side + 1) + j); };
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+            OMedia3DPolygon a, b;
+            a.corners = {{at(i, j), 0, 0}, {at(i, j + 1), 0, 0}, {at(i + 1, j), 0, 0}};
+            b.corners = {{at(i + 1, j), 0, 0}, {at(i, j + 1), 0, 0}, {at(i + 1, j + 1), 0, 0}};
+            ps.push_back(a);
+            ps.push_back(b);
+        }
+    shape->compute_normals();
+    shape->compute_bounds();
+    return shape;
+}
+
+// range(0): fine squares per coarse side; range(1) as for BM_Step.
+void BM_StepDensity(benchmark::State& state)
+{
+    static std::map<int, omt_Ref<OMedia3DShape>> cache;
+    omt_Ref<OMedia3DShape>& shape = cache[int(state.range(0))];
+    if (!shape)
+        shape = MakeFineTerrain(int(state.range(0)));
+    CPhysics::Reset();
+    CPhysics::Gravity = OMedia3DVector(0, -800, 0, 0);
+    CPhysics::Add3DTerrain(shape.get());
+    CPhysics::UseReferencePasses = state.range(1) != 0;
+    SRandom rnd{7};
+    std::vector<std::unique_ptr<CBall>> balls;
+    for (int i = 0; i < kObjects; ++i)
+        balls.emplace_back(new CBall(rnd));
+    const float dt = 1.0f / 60;
+    for (int i = 0; i < 300; ++i) {
+        CPhysics::Step(dt);
+        for (auto& b : balls)
+            b->Wrap();
+    }
+    const long before = sAllocations.load();
+    for (auto _ : state) {
+        CPhysics::Step(dt);
+        for (auto& b : balls)
+            b->Wrap();
+    }
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(double(sAllocations.load() - before) / double(state.iterations()));
+    state.counters["polygons"] = double(CPhysics::PolyRecords.size());
+    size_t most = 0;
+    for (int i = 0; i < CPolyGrid::kCells; ++i)
+        for (int j = 0; j < CPolyGrid::kCells; ++j)
+            most = std::max(most, CPhysics::FloorGrid.Cell(i, j).size());
+    state.counters["most_per_cell"] = double(most);
+    balls.clear();
+    CPhysics::Reset();
+    CPhysics::UseReferencePasses = false;
+}
+BENCHMARK(BM_StepDensity)->ArgsProduct({{1, 2, 4, 8}, {1, 0}})->Unit(benchmark::kMicrosecond);
 
 // The grid's sweep with every steep polygon of the world in one list: what the grid saves.
 void SlideAgainstEveryPolygon(CGameObject* object, OMedia3DVector& p, OMedia3DVector step,
