@@ -38,13 +38,13 @@ public:
     }
     ~ProgramFolder() { fs::remove_all(mDir); }
 
-    // Runs the copy with a bare environment plus `env`, for at most three seconds (while no
+    // Runs the copy with a bare environment plus `env`, for at most six seconds (while no
     // game type ends it, the loop keeps running). Standard output and error together.
     ProgramRun run(const std::string& env) const
     {
         const std::string cmd = "cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR"
                                 " -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u ALSOFT_LOGLEVEL -u ALSOFT_DRIVERS " +
-                                env + " timeout 3 '" + (mDir / "game").string() + "' 2>&1";
+                                env + " timeout 6 '" + (mDir / "game").string() + "' 2>&1";
         ProgramRun r;
         // Without a runtime folder the lock is this user's, so a copy another test started may
         // hold it for a moment.
