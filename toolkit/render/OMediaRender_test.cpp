@@ -511,3 +511,146 @@ TEST(Capture, writesAPngThatReadsBackAsTheFrame)
     EXPECT_FALSE(omt_WriteCapturePNG(*frame, "/nonexistent-folder/x.png"));
     EXPECT_FALSE(omt_WriteCapturePNG(OMediaCanvas(), path));
 }
+
+// A renderer keeps shapes in buffers between frames; whatever is changed in place between two
+// frames must show as a fresh renderer draws it.
+TEST(SoftwareRenderer, shapesChangedInPlaceDrawAsAFreshRendererDrawsThem)
+{
+    auto checker = omt_MakeRef<OMediaCanvas>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            checker->set_pixel(x, y, ((x + y) & 1) ? 0xFFFFFFFFu : 0xFF0000FFu);
+    auto red = UnlitMaterial({1, 1, 0, 0}, checker.get());
+    auto green = UnlitMaterial({1, 0, 1, 0});
+    struct Case {
+        const char* name;
+        void (*change)(OMedia3DShape&, OMedia3DMaterial* other);
+    };
+    const Case cases[] = {
+        {"u/v scrolled", [](OMedia3DShape& s, OMedia3DMaterial*) {
+             for (auto& c : s.polygons()[0].corners)
+                 c.u += 0.25f;
+         }},
+        {"u/v scrolled again", [](OMedia3DShape& s, OMedia3DMaterial*) {
+             for (auto& c : s.polygons()[0].corners)
+                 c.v += 0.125f;
+         }},
+        {"vertices moved", [](OMedia3DShape& s, OMedia3DMaterial*) { s.vertices()[1].x += 40; }},
+        {"material swapped", [](OMedia3DShape& s, OMedia3DMaterial* other) { s.polygons()[0].set_material(other); }},
+        {"polygon hidden", [](OMedia3DShape& s, OMedia3DMaterial*) { s.polygons()[0].set_flags(om3dpf_Hidden); }},
+        {"corner re-pointed", [](OMedia3DShape& s, OMedia3DMaterial*) { s.polygons()[0].corners[2].vertex = 1; }},
+    };
+    auto kept = Software();
+    ASSERT_TRUE(kept);
+    Stage s;
+    auto shape = Quad(200, red);
+    OMedia3DShapeElement e;
+    e.set_shape(shape);
+    e.place(0, 0, 400);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    Draw(*kept, s.world, s.camera);
+    for (const Case& c : cases) {
+        c.change(*shape, green.get());
+        auto fresh = Software();
+        ASSERT_TRUE(fresh);
+        const double d = MeanDifference(Draw(*kept, s.world, s.camera), Draw(*fresh, s.world, s.camera));
+        EXPECT_LT(d, 0.01) << c.name;
+    }
+}
+
+TEST(SoftwareRenderer, shapesWhollyOutsideTheViewAreNotSentAndShapesAtItsEdgeAre)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto m = UnlitMaterial({1, 1, 1, 1});
+    auto shape = Quad(100, m);  // radius about 71, two triangles
+    OMedia3DShapeElement e;
+    e.set_shape(shape);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    struct Case {
+        float x, y, z;
+        unsigned long triangles;
+    };
+    // The view at z = 400 reaches about 231 up and 308 to the side.
+    const Case cases[] = {
+        {0, 0, 400, 2},     {0, 0, -400, 0},   {0, 0, 25000, 0}, {340, 0, 400, 2},
+        {500, 0, 400, 0},   {-500, 0, 400, 0}, {0, 280, 400, 2}, {0, 400, 400, 0},
+        {0, -400, 400, 0},  {0, 0, -40, 2},  // reaching through the near plane
+    };
+    for (const Case& c : cases) {
+        e.place(c.x, c.y, c.z);
+        Draw(*r, s.world, s.camera);
+        EXPECT_EQ(r->triangles_drawn(), c.triangles) << c.x << " " << c.y << " " << c.z;
+    }
+}
+
+// Small pictures share one texture and draw in runs; each still shows its own canvas, a changed
+// canvas shows its new pixels, and the order of drawing (by depth, then by link order) holds
+// across pictures in the shared texture and pictures with their own.
+TEST(SoftwareRenderer, picturesInRunsKeepTheirOwnPixelsAndTheirOrder)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    const uint32_t colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u};
+    std::vector<omt_Ref<OMediaCanvas>> glyphs;
+    std::vector<OMediaCanvasElement> pictures(5);
+    for (int i = 0; i < 4; ++i) {
+        glyphs.push_back(SolidCanvas(8, 8, colours[i]));
+        pictures[size_t(i)].set_canvas(glyphs.back());
+        pictures[size_t(i)].place(-100 + float(i) * 20, 50, 0);  // top-left corners, 20 apart
+    }
+    auto big = SolidCanvas(100, 100, 0xFF808080u);  // too large to share
+    pictures[4].set_canvas(big);
+    pictures[4].place(-100, 50 - 4, 0);  // covers the lower half of every glyph, drawn last
+    for (auto& p : pictures) {
+        p.link(&s.world);
+        p.link_layer(&s.flat);
+    }
+    auto centre = [](int i, int dy) { return std::pair{W / 2 - 100 + i * 20 + 4, H / 2 - 50 + dy}; };
+    auto frame = Draw(*r, s.world, s.camera);
+    for (int i = 0; i < 4; ++i) {
+        auto [x, y] = centre(i, 1);
+        const TestRGB want{int((colours[i] >> 16) & 0xFF), int((colours[i] >> 8) & 0xFF), int(colours[i] & 0xFF)};
+        EXPECT_TRUE(Near(PixelAt(frame, x, y), want, 2)) << i;
+        auto [bx, by] = centre(i, 6);
+        EXPECT_TRUE(Near(PixelAt(frame, bx, by), {128, 128, 128}, 2)) << i;
+    }
+    // Deeper pictures draw first: the big one now goes under the glyphs.
+    pictures[4].set_depth(1);
+    glyphs[2]->fill(0xFFFFFFFFu);
+    glyphs[2]->changed();
+    frame = Draw(*r, s.world, s.camera);
+    auto [x2, y2] = centre(2, 6);
+    EXPECT_TRUE(Near(PixelAt(frame, x2, y2), {255, 255, 255}, 2));
+    auto [x0, y0] = centre(0, 6);
+    EXPECT_TRUE(Near(PixelAt(frame, x0, y0), {255, 0, 0}, 2));
+    EXPECT_TRUE(Near(PixelAt(frame, W / 2 - 100 + 90, H / 2 - 50 + 50), {128, 128, 128}, 2));
+}
+
+// Billboards of one canvas with different colours go in one run but keep back-to-front order.
+TEST(SoftwareRenderer, blendedBillboardsOfOneCanvasStillBlendFarthestFirst)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto white = SolidCanvas(4, 4, 0xFFFFFFFFu);
+    OMediaCanvasElement nearOne, farOne;
+    nearOne.set_color({0.5f, 1, 0, 0});
+    farOne.set_color({0.5f, 0, 0, 1});
+    nearOne.place(0, 0, 300);
+    farOne.place(0, 0, 400);
+    for (OMediaCanvasElement* e : {&nearOne, &farOne}) {  // nearest linked first
+        e->set_canvas(white);
+        e->set_size(100, 100);
+        e->set_blend(omblendfc_SrcAlpha, omblendfc_InvSrcAlpha);
+        e->link(&s.world);
+        e->link_layer(&s.layer);
+    }
+    const TestRGB p = PixelAt(Draw(*r, s.world, s.camera), W / 2, H / 2);
+    EXPECT_TRUE(Near(p, {128, 0, 64}, 3)) << p.r << " " << p.g << " " << p.b;
+    EXPECT_EQ(r->triangles_drawn(), 4u);
+}
