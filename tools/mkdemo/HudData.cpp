@@ -53,7 +53,7 @@ Picture Panel(int w, int h, uint32_t fill, uint32_t edge, const char* text, uint
     return c;
 }
 
-// The box of each row: as far as the next row to the right or below, at most 150 x 130.
+// The box of each row: up to the next row to the right or below, at most 150 x 130.
 struct Box {
     int w, h;
 };
@@ -61,10 +61,14 @@ Box ItemBox(const HudMenuTable& t, const HudMenuRow& r)
 {
     float w = 150, h = 130;
     for (const HudMenuRow& o : t.rows) {
-        if (o.x > r.x && o.y < r.y + h && o.y + 20 > r.y)
-            w = std::min(w, o.x - r.x - 6);
-        if (o.y > r.y && o.x < r.x + w && o.x + 20 > r.x)
-            h = std::min(h, o.y - r.y - 6);
+        const float dx = o.x - r.x, dy = o.y - r.y;
+        if ((dx <= 0 && dy <= 0) || dx >= w || dy >= h || dx <= -150 || dy <= -130)
+            continue;  // behind this box, or clear of it
+        // Give way along the axis where the other row is farther off.
+        if (dx > 0 && (dy <= 0 || dx >= dy))
+            w = dx - 6;
+        else if (dy > 0)
+            h = dy - 6;
     }
     w = std::min(w, 640 - r.x - 2);
     h = std::min(h, 480 - r.y - 2);
