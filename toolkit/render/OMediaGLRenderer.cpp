@@ -209,6 +209,7 @@ struct OMediaGLRenderer::Impl {
     GLuint atlas = 0;
     GLint atlasFilter = 0;
     int shelfX = 0, shelfY = 0, shelfH = 0;
+    bool atlasFull = false;  // emptied at the next collection; what is still drawn comes back
     std::unordered_map<uint64_t, AtlasSlot> atlasSlots;
     std::vector<uint32_t> atlasScratch;
 
@@ -377,8 +378,10 @@ struct OMediaGLRenderer::Impl {
             shelfX = 0;
             shelfH = 0;
         }
-        if (shelfY + bh > kAtlasSize)
+        if (shelfY + bh > kAtlasSize) {
+            atlasFull = true;
             return nullptr;
+        }
         AtlasSlot s;
         s.x = shelfX + 1;
         s.y = shelfY + 1;
@@ -396,6 +399,11 @@ struct OMediaGLRenderer::Impl {
     {
         if (frame % 120 != 0)
             return;
+        if (atlasFull) {
+            atlasSlots.clear();
+            shelfX = shelfY = shelfH = 0;
+            atlasFull = false;
+        }
         for (auto it = textures.begin(); it != textures.end();) {
             if (frame - it->second.lastUsed > kUnusedFrames) {
                 glDeleteTextures(1, &it->second.id);
@@ -921,6 +929,8 @@ struct OMediaGLRenderer::Impl {
         glDepthMask(GL_FALSE);
         if (depthTest)
             glEnable(GL_DEPTH_TEST);
+        // Runs change from frame to frame: room for the longest at once, not growth later.
+        indices.reserve(3 * blendVertices.size());
         size_t i = 0;
         while (i < blendItems.size()) {
             const BlendItem& head = blendItems[i];
@@ -1089,6 +1099,8 @@ struct OMediaGLRenderer::Impl {
         }
         // Neighbours that draw alike (one atlas or canvas, one pair) go in one call.
         quads.clear();
+        quads.reserve(4 * pictures.size());
+        indices.reserve(6 * pictures.size());
         const OMediaCanvasElement* runHead = nullptr;
         bool runBlended = false, runAtlas = false;
         int runSrc = 0, runDest = 0;

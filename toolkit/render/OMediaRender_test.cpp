@@ -654,3 +654,36 @@ TEST(SoftwareRenderer, blendedBillboardsOfOneCanvasStillBlendFarthestFirst)
     EXPECT_TRUE(Near(p, {128, 0, 64}, 3)) << p.r << " " << p.g << " " << p.b;
     EXPECT_EQ(r->triangles_drawn(), 4u);
 }
+
+// Ever new small canvases (numbers drawn afresh, say) fill the shared texture; the pictures
+// then still show their own pixels, and the shared texture starts over.
+TEST(SoftwareRenderer, picturesShowTheirCanvasesWhenTheSharedTextureIsFull)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    std::vector<OMediaCanvasElement> pictures(300);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        pictures[i].place(-W / 2.0f + float(i % 20) * 16, H / 2.0f - float(i / 20) * 16, 0);
+        pictures[i].link(&s.world);
+        pictures[i].link_layer(&s.flat);
+    }
+    std::vector<omt_Ref<OMediaCanvas>> canvases(pictures.size());
+    for (int f = 0; f < 130; ++f) {
+        const bool fresh = f < 14 || f == 129;  // 14 x 300 canvases: more than the texture holds
+        for (size_t i = 0; fresh && i < pictures.size(); ++i) {
+            const uint32_t c = 0xFF000000u | uint32_t((f * 37 + int(i) * 11) & 0xFF) << 16 | uint32_t(i & 0xFF);
+            canvases[i] = SolidCanvas(8, 8, c);
+            pictures[i].set_canvas(canvases[i]);
+        }
+        auto frame = Draw(*r, s.world, s.camera);
+        if (!fresh)
+            continue;
+        for (size_t i : {size_t(0), size_t(123), size_t(299)}) {
+            const uint32_t c = canvases[i]->get_pixel(0, 0);
+            const TestRGB want{int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)};
+            const TestRGB got = PixelAt(frame, int(i % 20) * 16 + 3, int(i / 20) * 16 + 3);
+            ASSERT_TRUE(Near(got, want, 1)) << "frame " << f << " picture " << i << ": " << got.r << " " << got.b;
+        }
+    }
+}
