@@ -4,12 +4,16 @@
 
 #include "game/app/DebugLog.h"
 #include "game/app/QelReal.h"
+#include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Input.h"
 #include "game/engine/Sound.h"
+#include "game/levels/LevelGame.h"
 #include "game/levels/ObjectFactory.h"
+#include "game/objects/3DAnimated.h"
 #include "game/physics/Physics.h"
 #include "game/player/3DPlayer.h"
+#include "game/player/PlayerInterface.h"
 #include "game/tasks/TaskFile.h"
 #include "game/tasks/TaskList.h"
 #include "game/tasks/TaskServices.h"
@@ -74,6 +78,14 @@ void CPlayerServices::StopChannel(int32_t channel) { ::StopChannel(channel, true
 bool CPlayerServices::IsChannelPlaying(int32_t channel) { return ::IsChannelPlaying(channel); }
 void CPlayerServices::StopAllSounds() { ::StopAllSounds(); }
 
+int32_t CPlayerServices::StartSong(const char* database)
+{
+    OMediaDataBase* db = ::OpenDatabase(database);
+    return db ? ::PlaySong(db, -1, 0, true) : -1;
+}
+bool CPlayerServices::OpenDatabase(const char* name) { return ::OpenDatabase(name) != nullptr; }
+void CPlayerServices::CloseDatabase(const char* name) { ::CloseDatabase(name); }
+
 // The HUD joins here; until then it shows nothing and every item reads as available.
 bool CPlayerServices::IsMenuOpen() { return false; }
 bool CPlayerServices::IsPopupOpen() { return false; }
@@ -95,15 +107,38 @@ bool CPlayerServices::TakeActionFlag() { return false; }
 void CPlayerServices::ShowHint(int32_t hint, bool show) { TaskServices().ShowHint(hint, show); }
 void CPlayerServices::OpenPopup(int32_t popup) { DebugLog("Player: pop-up %d", popup); }
 void CPlayerServices::SetRedCellTotal(int32_t) {}
+void CPlayerServices::SetKeyLatch(bool) {}
 void CPlayerServices::PrintNumber(float, float, int32_t, const char*, int32_t) {}
 
 // The gadget code joins here.
 void CPlayerServices::SelectGadget(int32_t gadget) { PlayerMode = gadget; }
 void CPlayerServices::LeaveGadget() { PlayerMode = -1; }
 
+void CPlayerServices::SetGamePaused(bool paused)
+{
+    if (auto* level = dynamic_cast<CLevelGame*>(CurrentGame))
+        level->SetPaused(paused);
+}
+
 bool CPlayerServices::TaskGameSave(const char* file) { return ::TaskGameSave(file); }
 void CPlayerServices::RequestTaskGameLoad(const char* file) { ::RequestTaskGameLoad(file); }
 bool CPlayerServices::TaskFileReadable(const char* file) { return ::TaskGameLoadHeader(file); }
+
+// The gadget objects, the in-game menu and the rocket ship join here.
+CGameObject* CPlayerServices::CreatePart(EPlayerPart) { return nullptr; }
+
+void CPlayerServices::ShowPart(CGameObject* part, bool show)
+{
+    if (auto* animated = dynamic_cast<C3DAnimated*>(part))
+        animated->ShowObject(show);
+}
+
+bool CPlayerServices::RocketHasPilot(CGameObject* ship)
+{
+    auto* rocket = dynamic_cast<CRocketShipInterface*>(ship);
+    return rocket && rocket->CarriesPlayer();
+}
+void CPlayerServices::SetRocketThrustSound(CGameObject*, int32_t) {}
 
 CGameObject* CPlayerServices::CreateRobotDog() { return createIfBuilt(omt_FourCCFrom("3RUS")); }
 CGameObject* CPlayerServices::CreateScooter() { return createIfBuilt(omt_FourCCFrom("3JEE")); }

@@ -11,6 +11,9 @@
 class CGameObject;
 class OMedia3DPolygon;
 
+/// The helpers the player character owns whose classes live elsewhere, in the order it makes them.
+enum class EPlayerPart { ShrinkRay, Bubble, InGameMenu, RocketShip, TargetCursor, PointCursor, Baseball, GrapplingHook };
+
 class CPlayerServices {
 public:
     virtual ~CPlayerServices() = default;
@@ -36,6 +39,10 @@ public:
     virtual void StopChannel(int32_t channel);
     virtual bool IsChannelPlaying(int32_t channel);
     virtual void StopAllSounds();
+    /// Opens the song database and plays its first song looping; the channel, or -1.
+    virtual int32_t StartSong(const char* database);
+    virtual bool OpenDatabase(const char* name);  ///< true when it is open
+    virtual void CloseDatabase(const char* name);
 
     // ---- HUD
     virtual bool IsMenuOpen();   ///< a page of the in-game menu is open
@@ -58,6 +65,7 @@ public:
     virtual void ShowHint(int32_t hint, bool show);
     virtual void OpenPopup(int32_t popup);
     virtual void SetRedCellTotal(int32_t count);
+    virtual void SetKeyLatch(bool latch);  ///< one HUD action per press
     /// Prints one number with a printf format at a design position in a font.
     virtual void PrintNumber(float x, float y, int32_t font, const char* format, int32_t value);
 
@@ -65,13 +73,22 @@ public:
     virtual void SelectGadget(int32_t gadget);
     virtual void LeaveGadget();
 
+    /// Pauses or unpauses the current game.
+    virtual void SetGamePaused(bool paused);
+
     // ---- task files
     virtual bool TaskGameSave(const char* file);
     virtual void RequestTaskGameLoad(const char* file);
     /// True when the file exists and can be read as a saved game.
     virtual bool TaskFileReadable(const char* file);
 
-    // ---- objects the player makes at level start; null when none could be made
+    // ---- objects the player makes; null when none could be made
+    virtual CGameObject* CreatePart(EPlayerPart part);
+    /// Shows or hides a helper (a no-op for objects that cannot be shown).
+    virtual void ShowPart(CGameObject* part, bool show);
+    /// The rocket ship: whether it carries a pilot, its engine sound off (0) or at a level.
+    virtual bool RocketHasPilot(CGameObject* ship);
+    virtual void SetRocketThrustSound(CGameObject* ship, int32_t level);
     virtual CGameObject* CreateRobotDog();
     virtual CGameObject* CreateScooter();
     /// The robot dog's follow hand-off: its mode, mode time, preset and the preset change.

@@ -1,0 +1,149 @@
+// The player character Tobin, tagged "TOB1": made once from the first level that holds it and
+// never deleted by a level change. It owns the task list, the HUD's in-game menu, the shadow and
+// the gadget helpers; at every level start it places itself at its start point, takes the
+// level's music, sets up the level's gadgets and makes the robot dog and the scooter when the
+// level has none. Its frame runs the HUD clocks, the energy-out restart of the harder levels and
+// the ceiling, shadow, water and hit-effect steps around the base's movement.
+#pragma once
+#include <cstdint>
+
+#include "game/player/3DPlayer.h"
+#include "game/player/PlayerInterface.h"
+
+class C3DShadow;
+class CTaskList;
+
+inline constexpr int kBaseballCount = 20;
+inline constexpr int kTrailLength = 300;
+inline constexpr const char* kRestartFile = "RestartLevel.tsk";
+
+extern float RaceStopwatch;   ///< s; -1 off
+extern float LastLapTime;     ///< s; -1 none
+extern float LevelCountdown;  ///< s; -1 off
+extern int32_t SaveSlotSelector;
+
+/// A start point as the player reads it: design position and rotation, the camera position of the
+/// arrival ("ViewportPx/Py/Pz") and the level music ("MusicDatabase"). The real start point
+/// publishes the same properties.
+class C3DStartPointStandIn : public CTaskObject {
+public:
+    C3DStartPointStandIn();
+    float ViewportPx = 0, ViewportPy = 0, ViewportPz = 0;
+    char MusicDatabase[kTextFieldSize];
+};
+
+class C3DTobin : public C3DPlayer, public CPlayerInterface {
+public:
+    C3DTobin();
+    ~C3DTobin() override;
+
+    // ---- the player character's operations (those of other families are hooks here)
+    virtual void SelectGadget(int32_t gadget);
+    virtual void LeaveGadget();
+    virtual void HandleMenuKeys() {}  // the menu keys join here
+    void EnterWater() override;
+    void LeaveWater() override;
+    void Splash() override;
+    void Hurt(float energy, float score, float seconds) override;
+    virtual void HitCeilingCheck(float dt);
+    virtual void UpdateShadow(float dt);
+    virtual void UpdateMenu(float dt) { (void)dt; }  // the menu control joins here
+    virtual void RecordTrail(float dt);
+    virtual void UpdateHitEffects(float dt);
+    virtual void PushOutOfWater(float dt);
+    virtual void UpdateCloak(float dt) { (void)dt; }  // the gadget code joins here
+    virtual void AddAir(float amount);
+    virtual void LandFromFall();
+    void SetFootstepSound(int32_t sound) override;
+    virtual void StoreRestartPoint();
+    virtual void StoreRestartPointNotice();
+    void UpdateControls(float dt) override;
+    virtual void DrawScorePopup(float dt);
+
+    // ---- hooks of the base
+    void StartJetpack(int32_t mode) override;
+    void StopJetpack() override;
+    void StartFootsteps() override;
+    void StopFootsteps() override;
+    void OnBubbleLanded() override;
+    void KnockBack(const OMedia3DVector& normal) override;
+    void SmallHit() override;
+    bool IsHurt() const override { return HurtActive != 0; }
+
+    // ---- game-object operations
+    void InitObject() override;
+    void UnInitObject() override;
+    void Update(float dt) override;
+    void EditorUpdate(float dt) override;
+    void ApplyProperties() override;
+    void PostLoad() override;
+    void StopMotion() override;
+    void ReturnControl() override;
+    void Pause() override;
+    void Resume() override;
+
+    // ---- fields
+    uint8_t FreeGadgets = 0;
+    CGameObject* ShrinkRay = nullptr;
+    CGameObject* Bubble = nullptr;
+    CGameObject* InGameMenu = nullptr;
+    CGameObject* RobotDog = nullptr;
+    float AirMeter = 50.0f;
+    C3DShadow* Shadow = nullptr;
+    CGameObject* Scooter = nullptr;
+    int32_t RayChannel = -1, MusicChannel = -1, JetpackChannel = -1, BubbleChannel = -1, FootstepChannel = -1,
+            NotAvailableChannel = -1;
+    char MusicDatabaseName[kReturnNameSize];
+    CGameObject* RocketShip = nullptr;
+    CGameObject* Baseballs[kBaseballCount] = {};
+    int16_t NextBaseball = 0;
+    CGameObject* GrapplingHook = nullptr;
+    CGameObject* TargetCursor = nullptr;
+    CTaskList* TaskList = nullptr;
+    CGameObject* BoardedSub = nullptr;
+    uint8_t SmallHitActive = 0, KnockBackActive = 0;
+    uint8_t MenuKeyLatch = 0;
+    uint8_t HurtActive = 0;
+    int32_t ReelChannel = -1, SwimChannel = -1;
+    OMedia3DVector LastGroundPosition{0, 0, 0, 1};
+    float CloakTimer = 0.0f, CloakCharge = 0.0f;
+    uint8_t InventoryRequest = 0;
+    uint8_t FireLatch = 1;
+    uint8_t BaseballCharging = 0;
+    float ThrowPower = 0.0f;
+    float HitTimer = 5.0f;
+    float HelpTimer = 0.0f;
+    int32_t RestartLevelCode = 0;
+    OMedia3DVector RestartPosition{0, 0, 0, 1};
+    int32_t MenuPage = -1;
+    uint8_t FallRescueEnabled = 1;
+    uint8_t ReactorSwitched = 0;
+    CGameObject* PointCursor = nullptr;
+    uint8_t HardLanding = 0;
+    uint8_t GadgetLock = 0;
+    float CeilingSoundTime = 0.0f;
+    uint8_t EmergencyBurn = 0;
+    float EmergencyBurnTime = 0.0f;
+    float RestartTimer = 0.0f;
+
+    // hit effects
+    float HitEffectTime = 0.0f;
+    float KnockCooldown = 0.0f;
+    OMedia3DVector KnockDirection{0, 0, 0, 0};
+    // the trail of positions, one every 0.3 s
+    OMedia3DVector Trail[kTrailLength] = {};
+    int16_t TrailIndex = 0;
+    float TrailTime = 0.0f;
+    uint8_t SoundEffectsOpen = 0;  // "SoundEffects.omt" was opened at level start
+
+private:
+    void CreateParts();
+    void PlaceAtStartPoint();
+    void ChangeSong(const CGameObject* startPoint);
+    void LevelGadgets(int32_t level);
+    void LinkDogAndScooter();
+    void RestartCountdown(float dt);
+    void PrintClock(float t);
+    void PauseAnimations(bool pause);
+    int32_t LevelFootstepSound() const;
+};
