@@ -15,7 +15,7 @@ namespace CPhysics {
 
 std::vector<CGameObject*> ObjectList;
 CPolyGrid FloorGrid;
-CPolyGrid WallGrid;
+CPolyGrid WallGrid(true);
 std::deque<PolyRecord> PolyRecords;
 OMedia3DVector Gravity{0, -5000, 0, 0};
 

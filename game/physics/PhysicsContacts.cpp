@@ -87,7 +87,7 @@ template <class F>
 bool anyEntryUnder(const CPolyGrid& grid, const OMedia3DVector& from, const OMedia3DVector& to, F&& f)
 {
     const SCellRange r = cellsBetween(from, to);
-    if (r.i0 == r.i1 && r.j0 == r.j1) {
+    if (r.i0 == r.i1 && r.j0 == r.j1 && !UseReferencePasses) {
         if (const std::vector<uint32_t>* part = grid.Part(r.i0, r.j0, std::min(from.x, to.x), std::max(from.x, to.x),
                                                           std::min(from.z, to.z), std::max(from.z, to.z))) {
             const std::vector<SCellEntry>& cell = grid.Cell(r.i0, r.j0);
@@ -467,7 +467,7 @@ void WalkFloorTogether(SFloorProbe& first, SFloorProbe& second)
 {
     const SCellRange r1 = cellsBetween(first.from, first.to);
     const SCellRange r2 = cellsBetween(second.from, second.to);
-    if (r1.i0 == r1.i1 && r1.j0 == r1.j1 && r2.i0 == r1.i0 && r2.i1 == r1.i0 && r2.j0 == r1.j0 && r2.j1 == r1.j0) {
+    if (!UseReferencePasses && r1.i0 == r1.i1 && r1.j0 == r1.j1 && r2.i0 == r1.i0 && r2.i1 == r1.i0 && r2.j0 == r1.j0 && r2.j1 == r1.j0) {
         const float minx = std::min({first.from.x, first.to.x, second.from.x, second.to.x});
         const float maxx = std::max({first.from.x, first.to.x, second.from.x, second.to.x});
         const float minz = std::min({first.from.z, first.to.z, second.from.z, second.to.z});

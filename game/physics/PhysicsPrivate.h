@@ -36,7 +36,9 @@ extern const PolyRecord* HitRecord;
 /// The contact pass that visits every pair of the list, with no broad phase; the tests and the
 /// benchmarks compare the pass with it.
 void CheckTouchesEveryPair(float dt);
-/// When set, CheckTouches visits every pair and SnapToGround probes twice, as they once did.
+/// When set, the world runs its plain passes, for the tests and benchmarks to compare with:
+/// CheckTouches visits every pair, SnapToGround probes twice, sweeps and ray tests walk whole
+/// cells and skip the box rejection.
 extern bool UseReferencePasses;
 
 /// Slack of the quick rejections, so that rounding never turns away a polygon the full test
@@ -48,6 +50,7 @@ inline float RejectionSlack(const PolyRecord& r) { return 0.01f + 1e-5f * (std::
 struct SSegmentReach {
     float ax, ay, az, abx, aby, abz, len2;
     float lox, hix, loy, hiy, loz, hiz, size;  // the segment's box and the size of its coordinates
+    bool boxFirst = !UseReferencePasses;
     SSegmentReach(const OMedia3DVector& a, const OMedia3DVector& b)
         : ax(a.x), ay(a.y), az(a.z), abx(b.x - a.x), aby(b.y - a.y), abz(b.z - a.z),
           len2(abx * abx + aby * aby + abz * abz), lox(std::fmin(a.x, b.x)), hix(std::fmax(a.x, b.x)),
@@ -66,7 +69,7 @@ struct SSegmentReach {
     }
     bool Reaches(float cx, float cy, float cz, float reach) const
     {
-        if (SurelyBeyond(cx, cy, cz, reach))
+        if (boxFirst && SurelyBeyond(cx, cy, cz, reach))
             return false;
         const float acx = cx - ax, acy = cy - ay, acz = cz - az;
         float k = len2 > 0.0f ? (acx * abx + acy * aby + acz * abz) / len2 : 0.0f;

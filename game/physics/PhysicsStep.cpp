@@ -217,21 +217,47 @@ void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMed
         const int j0 = CPolyGrid::CellIndex(std::min(target.z, position.z) - reach);
         const int j1 = CPolyGrid::CellIndex(std::max(target.z, position.z) + reach);
         bool hit = false;
-        WallGrid.ForEachCell(i0, i1, j0, j1, [&](const std::vector<SCellEntry>& cell) {
+        WallGrid.ForEachCellAt(i0, i1, j0, j1, [&](int i, int j, const std::vector<SCellEntry>& cell) {
             // A contact moves the target, so the path is worked out again after each one.
             SSegmentReach path(position, target);
-            for (const SCellEntry& e : cell) {
+            auto test = [&](const SCellEntry& e) {
                 if (!e.testable || !mayCollide(e, path, target, r, edges))
-                    continue;
+                    return false;
                 const PolyRecord& record = *e.record;
-                if (SphereTriangleContact(record.a, record.b, record.c, record.normal, position, target, r, edges,
-                                          precise)) {
-                    SweepContext.lastHit = &record;
-                    stoppedBy = &record;
-                    hit = true;
-                    path = SSegmentReach(position, target);
+                if (!SphereTriangleContact(record.a, record.b, record.c, record.normal, position, target, r, edges,
+                                           precise))
+                    return false;
+                SweepContext.lastHit = &record;
+                stoppedBy = &record;
+                hit = true;
+                path = SSegmentReach(position, target);
+                return true;
+            };
+            // While the path lies in one part of the cell and looks no farther than the parts
+            // allow, only that part's entries can pass the rejection.
+            auto partOfPath = [&]() -> const std::vector<uint32_t>* {
+                const float bound = SweepContext.edgeBound;
+                if (UseReferencePasses || !(r * WallGrid.MaxNormalLength() <= CPolyGrid::kSweepMargin) ||
+                    (edges && !(bound >= 0.0f && bound <= CPolyGrid::kSweepMargin)))
+                    return nullptr;
+                return WallGrid.SweepPart(i, j, std::min(position.x, target.x), std::max(position.x, target.x),
+                                          std::min(position.z, target.z), std::max(position.z, target.z));
+            };
+            size_t next = 0;  // the first entry not yet tested or passed over
+            if (const std::vector<uint32_t>* part = partOfPath()) {
+                bool left = false;
+                for (const uint32_t k : *part) {
+                    next = size_t(k) + 1;
+                    if (test(cell[k]) && partOfPath() != part) {
+                        left = true;  // the corrected path left the part: test the rest one by one
+                        break;
+                    }
                 }
+                if (!left)
+                    return;
             }
+            for (size_t k = next; k < cell.size(); ++k)
+                test(cell[k]);
         });
         if (hit && pass < kMaxSweepPasses) {
             // The target was corrected: run the pass again from the same start.

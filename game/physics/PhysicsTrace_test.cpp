@@ -45,7 +45,7 @@ omt_Ref<OMedia3DShape> MakeTerrain()
     auto& vs = shape->vertices();
     for (int i = 0; i <= kSide; ++i)
         for (int j = 0; j <= kSide; ++j) {
-            float h = rnd.chance(12) ? rnd.range(60, 220) : 0.0f;
+            float h = rnd.chance(15) ? rnd.range(60, 400) : 0.0f;
             if (i > kSide / 2)
                 h += (i - kSide / 2) * 25.0f;  // a slope up to the +x side
             vs.push_back(OMedia3DVector(-kHalf + i * kTile, h, -kHalf + j * kTile, 1));
@@ -224,6 +224,7 @@ void CTraceObject::HitSurface(const OMedia3DVector& normal, const OMedia3DPolygo
 struct STrace {
     std::vector<std::string> frames;  // per frame: the events, then the state
     size_t events = 0;
+    size_t wallHits = 0;
 };
 
 STrace RunTrace(bool reference, uint32_t seed, int objects, int frames)
@@ -242,6 +243,8 @@ STrace RunTrace(bool reference, uint32_t seed, int objects, int frames)
             EventLog().clear();
             CPhysics::Step(f % 7 == 3 ? 1.0f / 20 : 1.0f / 60);
             trace.events += EventLog().size();
+            for (const std::string& e : EventLog())
+                trace.wallHits += e.find(".Hit") != std::string::npos;
             std::string frame;
             for (const std::string& e : EventLog()) {
                 frame += e;
@@ -267,6 +270,7 @@ TEST(PhysicsTrace, broadPhaseAndMergedProbesGiveTheSameRunAsThePlainPasses)
         const STrace fast = RunTrace(false, seed, 300, 400);
         ASSERT_EQ(plain.frames.size(), fast.frames.size());
         EXPECT_GT(plain.events, 5000u) << "the run should be busy";
+        EXPECT_GT(plain.wallHits, 2000u) << "and meet many walls";
         for (size_t f = 0; f < plain.frames.size(); ++f)
             ASSERT_EQ(plain.frames[f], fast.frames[f]) << "seed " << seed << ", frame " << f;
     }

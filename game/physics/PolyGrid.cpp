@@ -55,6 +55,54 @@ void CPolyGrid::Add(int i, int j, PolyRecord* record)
             if (!(gx * gx + gz * gz > reach * reach))
                 parts[size_t(u * kParts + v)].push_back(index);
         }
+
+    if (!(e.normalLength <= mMaxNormalLength))
+        mMaxNormalLength = e.normalLength;
+    if (mSweepPartsOf.empty())
+        return;
+    if (mSweepPartsOf[cell] < 0) {
+        mSweepPartsOf[cell] = int32_t(mSweepParts.size());
+        mSweepParts.emplace_back();
+    }
+    SSweepParts& sweep = mSweepParts[size_t(mSweepPartsOf[cell])];
+    const double sweepReach = reach + kSweepMargin;
+    // Part 0 is everything before the cell on that axis, 1..4 its quarters, 5 everything after.
+    auto sweepGap = [&](double c, double base, int k) {
+        const double lo = k == 0 ? -inf : base + (k - 1) * partSize;
+        const double hi = k == kSweepParts - 1 ? inf : base + k * partSize;
+        return c < lo ? lo - c : (c > hi ? c - hi : 0.0);
+    };
+    for (int u = 0; u < kSweepParts; ++u)
+        for (int v = 0; v < kSweepParts; ++v) {
+            const double gx = sweepGap(double(e.cx), baseX, u), gz = sweepGap(double(e.cz), baseZ, v);
+            if (!(gx * gx + gz * gz > sweepReach * sweepReach))
+                sweep[size_t(u * kSweepParts + v)].push_back(index);
+        }
+}
+
+const std::vector<uint32_t>* CPolyGrid::SweepPart(int i, int j, float minx, float maxx, float minz, float maxz) const
+{
+    if (mSweepPartsOf.empty() || !ValidIndex(i) || !ValidIndex(j))
+        return nullptr;
+    const int32_t at = mSweepPartsOf[size_t(i) * kCells + size_t(j)];
+    if (at < 0)
+        return nullptr;
+    if (!std::isfinite(minx) || !std::isfinite(maxx) || !std::isfinite(minz) || !std::isfinite(maxz))
+        return nullptr;
+    const double partSize = double(kCellSize) / kParts;
+    auto part = [partSize](float c, int cell) {
+        const double local = double(c) - (cell - kCells / 2) * double(kCellSize);
+        if (local < 0)
+            return 0;
+        if (local >= double(kCellSize))
+            return kSweepParts - 1;
+        const int k = int(std::floor(local / partSize)) + 1;
+        return k < 1 ? 1 : (k > kParts ? kParts : k);
+    };
+    const int u = part(minx, i), v = part(minz, j);
+    if (part(maxx, i) != u || part(maxz, j) != v)
+        return nullptr;
+    return &mSweepParts[size_t(at)][size_t(u * kSweepParts + v)];
 }
 
 const std::vector<uint32_t>* CPolyGrid::Part(int i, int j, float minx, float maxx, float minz, float maxz) const
@@ -84,6 +132,9 @@ void CPolyGrid::Clear()
             std::vector<SCellEntry>().swap(cell);
     std::fill(mPartsOf.begin(), mPartsOf.end(), -1);
     std::vector<SParts>().swap(mParts);
+    std::fill(mSweepPartsOf.begin(), mSweepPartsOf.end(), -1);
+    std::vector<SSweepParts>().swap(mSweepParts);
+    mMaxNormalLength = 0;
 }
 
 int CPolyGrid::CountReferences(const PolyRecord* record) const

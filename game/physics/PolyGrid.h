@@ -46,7 +46,12 @@ public:
     static constexpr int kCells = 260;           // per axis
     static constexpr float kCellSize = 500.0f;   // units
 
-    CPolyGrid() : mCells(size_t(kCells) * kCells), mPartsOf(size_t(kCells) * kCells, -1) {}
+    /// `sweepParts`: also keep the parts that sweeps use (see SweepPart).
+    explicit CPolyGrid(bool sweepParts = false)
+        : mCells(size_t(kCells) * kCells), mPartsOf(size_t(kCells) * kCells, -1),
+          mSweepPartsOf(sweepParts ? size_t(kCells) * kCells : 0, -1)
+    {
+    }
 
     /// The cell index of a coordinate: c x 0.002 + 130 truncated toward zero (so every coordinate
     /// strictly between -131 x 500 and -130 x 500 still lands in cell 0). A coordinate far outside
@@ -64,6 +69,15 @@ public:
     /// of (every other entry fails the ray rejection there). Null otherwise.
     const std::vector<uint32_t>* Part(int i, int j, float minx, float maxx, float minz, float maxz) const;
 
+    /// How far beyond its ray reach a sweep may look and still use SweepPart.
+    static constexpr float kSweepMargin = 100.0f;
+    /// For a grid that keeps sweep parts: when the x/z box lies within one part of cell (i, j),
+    /// the parts being the cell's quarters and the four sides beyond it, the indices, in cell order,
+    /// of the entries that come within ray reach plus kSweepMargin of that part. Null otherwise.
+    const std::vector<uint32_t>* SweepPart(int i, int j, float minx, float maxx, float minz, float maxz) const;
+    /// The largest |normal| of the entries added since the last Clear.
+    float MaxNormalLength() const { return mMaxNormalLength; }
+
     /// Empties every cell and gives their memory back; the records are not touched.
     void Clear();
     /// How many cells refer to the record.
@@ -78,6 +92,18 @@ public:
             f(cell);
             return false;
         });
+    }
+    /// The same walk, calling f(i, j, cell).
+    template <class F>
+    void ForEachCellAt(int i0, int i1, int j0, int j1, F&& f) const
+    {
+        if (i0 < 0) i0 = 0;
+        if (j0 < 0) j0 = 0;
+        if (i1 > kCells - 1) i1 = kCells - 1;
+        if (j1 > kCells - 1) j1 = kCells - 1;
+        for (int i = i0; i <= i1; ++i)
+            for (int j = j0; j <= j1; ++j)
+                f(i, j, Cell(i, j));
     }
     /// The same walk, stopped by the first cell for which f answers true; true when stopped.
     template <class F>
@@ -101,4 +127,9 @@ private:
     std::vector<std::vector<SCellEntry>> mCells;  // cell (i, j) at i x 260 + j
     std::vector<int32_t> mPartsOf;                // per cell: its index in mParts, or -1
     std::vector<SParts> mParts;
+    static constexpr int kSweepParts = kParts + 2;  // the quarters and the sides beyond the cell
+    using SSweepParts = std::array<std::vector<uint32_t>, kSweepParts * kSweepParts>;
+    std::vector<int32_t> mSweepPartsOf;  // empty when the grid keeps no sweep parts
+    std::vector<SSweepParts> mSweepParts;
+    float mMaxNormalLength = 0;
 };
