@@ -15,6 +15,8 @@
 #include "game/levels/GameType.h"
 #include "game/levels/LevelGame.h"
 #include "game/objects/3DSpriteObject.h"
+#include "toolkit/assets/OMedia3DMaterial.h"
+#include "toolkit/assets/OMedia3DShape.h"
 #include "game/objects/ObjectList.h"
 #include "game/player/PlayerScore.h"
 #include "game/player/PlayerServices.h"
@@ -418,16 +420,234 @@ void C3DTobin::RecordTrail(float dt)
     TrailIndex = int16_t(TrailIndex >= kTrailLength - 1 ? 0 : TrailIndex + 1);
 }
 
-// ---- damage (the touch reactions join here)
+// ---- damage
 
 void C3DTobin::Hurt(float energy, float score, float seconds)
 {
-    (void)energy, (void)score, (void)seconds;
+    if (HurtActive || PlayerMode == 0)  // the bubble protects
+        return;
+    HurtActive = 1;
+    HitEffectTime = 0.0f;
+    HitTimer = seconds;
+    AddEnergy(energy);
+    AddScore(int32_t(score));
+    LandFromFall();
 }
-void C3DTobin::SmallHit() {}
-void C3DTobin::KnockBack(const OMedia3DVector& normal) { (void)normal; }
-void C3DTobin::UpdateHitEffects(float dt) { (void)dt; }
-void C3DTobin::DrawScorePopup(float dt) { (void)dt; }
+
+void C3DTobin::SmallHit()
+{
+    if (SmallHitActive || PlayerMode == 0)
+        return;
+    SmallHitActive = 1;
+    HitEffectTime = 0.0f;
+    AddEnergy(-5.0f);
+    AddScore(-5);
+    LandFromFall();
+}
+
+void C3DTobin::KnockBack(const OMedia3DVector& normal)
+{
+    if (KnockCooldown > 0.0f || KnockBackActive)
+        return;
+    // Straight into the sequence: no other state may refuse it, and its end leaves it.
+    SetSequence("SPLAT", 0);
+    KnockBackActive = 1;
+    HitEffectTime = 0.0f;
+    Speed = 0.0f;
+    KnockDirection = normal;
+    AddEnergy(-5.0f);
+    AddScore(-5);
+    PlayerServices().PlaySound(-1, 37, false);
+}
+
+void C3DTobin::ShowTexture(int slot)
+{
+    ShownTexture = slot;
+    if (HighShape && Textures[slot].Material)
+        ApplyTexture(HighShape.get(), slot);
+}
+
+void C3DTobin::SetHitColour(float r, float g, float b)
+{
+    HitColour = {r, g, b, 1};
+    if (!HighShape)
+        return;
+    for (OMedia3DMaterial* m : HighShape->get_materials())
+        m->set_color({1.0f, r, g, b});
+}
+
+void C3DTobin::UpdateHitEffects(float dt)
+{
+    if (KnockBackActive) {
+        HitEffectTime += dt;
+        StopMotion();
+        ShowTexture((std::sin(60.0f * HitEffectTime) + 1.0f) / 2.0f > 0.5f ? 0 : 1);
+        if (HitEffectTime > 1.0f) {
+            ShowTexture(0);
+            HitEffectTime = 0.0f;
+            KnockCooldown = 0.9f;
+            KnockBackActive = 0;
+            SetVelocity(7000.0f * KnockDirection.x, 100.0f, 7000.0f * KnockDirection.z);
+            if (CameraTarget == this)
+                SetSequence(GetOnGround() ? "STOP" : "FALL", 1);
+        }
+        return;
+    }
+    KnockCooldown = KnockCooldown > dt ? KnockCooldown - dt : 0.0f;
+    if (!HurtActive && !SmallHitActive)
+        return;
+    HitEffectTime += dt;
+    const float pulse = (std::sin(20.0f * HitEffectTime) + 1.0f) / 2.0f;
+    if (HurtActive) {
+        if (HitEffectTime <= HitTimer) {
+            SetHitColour(1.0f, pulse, pulse);  // red
+        } else {
+            SetHitColour(1.0f, 1.0f, 1.0f);
+            HurtActive = 0;
+        }
+    }
+    if (SmallHitActive) {
+        if (HitEffectTime <= 4.0f) {
+            SetHitColour(pulse, 1.0f, pulse);  // green
+        } else {
+            SetHitColour(1.0f, 1.0f, 1.0f);
+            SmallHitActive = 0;
+        }
+    }
+}
+
+void C3DTobin::DrawScorePopup(float dt)
+{
+    if (GainTimer <= 0.0f)
+        return;
+    CPlayerServices& s = PlayerServices();
+    GainTimer = GainTimer > dt ? GainTimer - dt : 0.0f;
+    const bool aside = !CameraTarget || s.IsPopupOpen();
+    float x = aside ? 450.0f : 300.0f;
+    float y = 210.0f;
+    if (GainTimer < 0.2f) {
+        const float l = 0.2f - GainTimer;  // it flies off
+        x += (aside ? 400.0f : 1500.0f) * l;
+        y += 1000.0f * l;
+    }
+    s.PrintNumber(x, y, kBigFont, "%d", LastGain);
+}
+
+// ---- touches
+
+namespace {
+enum class ETouch { Pendulum, Sub, Scooter, Tank, Baseball, Missile, Plant, Alien, Ludovic, Button, AITrigger };
+struct STouchRow {
+    const char* className;
+    ETouch reaction;
+};
+// In this order: the first class the toucher is decides.
+constexpr STouchRow kTouchTable[] = {
+    {"C3DPENDULUM", ETouch::Pendulum},       {"C3DSUB", ETouch::Sub},
+    {"C3DJEEP", ETouch::Scooter},            {"C3DTANK", ETouch::Tank},
+    {"C3DBASEBALL", ETouch::Baseball},       {"C3DMISSILE", ETouch::Missile},
+    {"C3DGIRLEATINGPLANT", ETouch::Plant},   {"C3DHOSKEL", ETouch::Plant},
+    {"C3DZORVANSPY", ETouch::Alien},         {"C3DZORVANGUARD", ETouch::Alien},
+    {"C3DZORVANSOLDIER", ETouch::Alien},     {"C3DLUDOVIC", ETouch::Ludovic},
+    {"C3DBUTTON", ETouch::Button},           {"C3DAITRIGGER", ETouch::AITrigger},
+};
+}  // namespace
+
+void C3DTobin::Touched(CGameObject* other)
+{
+    C3DPlayer::Touched(other);
+    if (!other)
+        return;
+    const STouchRow* row = nullptr;
+    for (const STouchRow& r : kTouchTable)
+        if (other->IsA(r.className)) {
+            row = &r;
+            break;
+        }
+    if (!row)
+        return;
+    CPlayerServices& s = PlayerServices();
+    auto take = [&](const char* sequence) {
+        if (CurrentGame)
+            CurrentGame->SetCameraTarget(other);
+        s.BoardVehicle(other, this);
+        SetSequence(sequence, 1);
+    };
+    auto hurtBy = [&](float fleeDistance) {
+        Hurt(-10.0f, -10.0f, 5.0f);
+        SetAnimState("HIT");
+        s.Flee(other, fleeDistance, 5.0f);
+        StopMotion();
+        StopFootsteps();
+        s.PlaySound(-1, 42, false);
+    };
+    const bool alienMayHurt = MovementState != kInBubble && !s.IsShrunk(other) && !HurtActive && s.CharacterState(other) == 0;
+    switch (row->reaction) {
+    case ETouch::Pendulum:
+        SmallHit();
+        break;
+    case ETouch::Sub:
+        if (BoardedSub)
+            break;
+        BoardedSub = other;
+        other->SetSavedInLevel(false);
+        take("DRIVE");
+        StopFootsteps();
+        break;
+    case ETouch::Scooter:
+        LandFromFall();
+        if (CurrentGame)
+            CurrentGame->SetCameraTarget(other);
+        s.BoardVehicle(other, this);
+        s.ShowPart(Shadow, false);
+        if (Scooter)
+            DisableCollisionWith(Scooter);
+        SetSequence("SCOOT", 1);
+        StopFootsteps();
+        break;
+    case ETouch::Tank:
+        take("FLY");
+        break;
+    case ETouch::Baseball:
+        other->SetDesignPhysicsActive(false);
+        other->SetDesignCollisionEnabled(false);
+        s.ShowPart(other, false);
+        break;
+    case ETouch::Missile:
+        if (HurtActive)
+            break;
+        Hurt(-10.0f, -10.0f, 5.0f);
+        StopMotion();
+        StopFootsteps();
+        s.PlaySound(-1, 42, false);
+        break;
+    case ETouch::Plant:
+        if (!s.IsShrunk(other) && !HurtActive && !same(other->ObjectTag, "NESSAPLANT"))
+            hurtBy(500.0f);
+        break;
+    case ETouch::Alien:
+        if (alienMayHurt) {
+            hurtBy(1500.0f);
+            s.StopAttackSound(other);
+        }
+        break;
+    case ETouch::Ludovic:
+        if (alienMayHurt)
+            hurtBy(1500.0f);
+        break;
+    case ETouch::Button:
+        if (same(other->ObjectTag, "REACTOR")) {
+            ReactorSwitched = 1;
+            if (currentLevel() == L("LV4B"))
+                s.SetReactorFlag();
+        }
+        break;
+    case ETouch::AITrigger:
+        if (same(other->ObjectTag, "DEACTIVATE"))
+            LeaveGadget();
+        break;
+    }
+}
 
 // ---- per frame
 

@@ -70,6 +70,10 @@ public:
     void SmallHit() override;
     bool IsHurt() const override { return HurtActive != 0; }
 
+    // ---- hit effects on the character's look
+    virtual void ShowTexture(int slot);                      ///< texture slot 0 normal, 1 shock
+    virtual void SetHitColour(float r, float g, float b);   ///< every material of the shape
+
     // ---- game-object operations
     void InitObject() override;
     void UnInitObject() override;
@@ -79,6 +83,8 @@ public:
     void PostLoad() override;
     void StopMotion() override;
     void ReturnControl() override;
+    /// The contact handling, then the reaction to the toucher's class.
+    void Touched(CGameObject* other) override;
     void Pause() override;
     void Resume() override;
 
@@ -135,6 +141,8 @@ public:
     int16_t TrailIndex = 0;
     float TrailTime = 0.0f;
     uint8_t SoundEffectsOpen = 0;  // "SoundEffects.omt" was opened at level start
+    int ShownTexture = 0;
+    OMedia3DVector HitColour{1, 1, 1, 1};
 
 private:
     void CreateParts();

@@ -30,7 +30,12 @@ int32_t Code(const char* c)
 // A stand-in for the robot dog or the scooter: an object of that type code.
 class CTypedObject : public CTaskObject {
 public:
-    explicit CTypedObject(const char* code) { ObjectID = Code(code); }
+    explicit CTypedObject(const char* code, const char* typeName = nullptr)
+    {
+        ObjectID = Code(code);
+        if (typeName)
+            SetTypeName(typeName);
+    }
 };
 
 // Remembers which helpers the player asked for, in order.
@@ -67,7 +72,7 @@ protected:
         std::memset(KeyDown, 0, sizeof KeyDown);
         CPhysics::Gravity = {0, -800, 0, 0};
         services.makeDog = [] { return new CTypedObject("3RUS"); };
-        services.makeScooter = [] { return new CTypedObject("3JEE"); };
+        services.makeScooter = [] { return new CTypedObject("3JEE", "C3DJeep"); };
         tobin = new C3DTobin;
         Score = 0;
     }
@@ -526,4 +531,220 @@ TEST_F(C3DTobinTest, theTrailRingWraps)
     EXPECT_FLOAT_EQ(tobin->Trail[299].x, 299.0f);
 }
 
+}  // namespace
+
+namespace {
+// ---- damage and touches
+
+class CToucher : public CTaskObject {
+public:
+    CToucher(const char* typeName, const char* tag = nullptr)
+    {
+        SetTypeName(typeName);
+        if (tag)
+            CopyName(ObjectTag, tag);
+    }
+};
+
+TEST_F(C3DTobinTest, hurtsAndSmallHitsCostOnceAndTheBubbleProtects)
+{
+    InLevel("LEV1");
+    Energy = 50;
+    Score = 100;
+    tobin->Hurt(-10, -10, 5);
+    tobin->Hurt(-10, -10, 5);
+    EXPECT_FLOAT_EQ(Energy, 40.0f);
+    EXPECT_EQ(Score, 90);
+    EXPECT_EQ(tobin->HurtActive, 1);
+    EXPECT_FLOAT_EQ(tobin->HitTimer, 5.0f);
+    // The red pulse lasts its time, then the colour is normal and a new hurt counts.
+    for (int i = 0; i < 251; ++i)
+        tobin->UpdateHitEffects(kDt);
+    EXPECT_EQ(tobin->HurtActive, 0);
+    EXPECT_FLOAT_EQ(tobin->HitColour.y, 1.0f);
+    tobin->Hurt(-10, 0, 1);
+    EXPECT_FLOAT_EQ(Energy, 30.0f);
+
+    tobin->SmallHit();
+    tobin->SmallHit();
+    EXPECT_FLOAT_EQ(Energy, 25.0f);
+    EXPECT_EQ(Score, 85);
+    tobin->UpdateHitEffects(0.1f);
+    EXPECT_FLOAT_EQ(tobin->HitColour.y, 1.0f);  // green: full green, red and blue pulse
+    EXPECT_LT(tobin->HitColour.x, 1.0f);
+
+    tobin->HurtActive = tobin->SmallHitActive = 0;
+    PlayerMode = 0;
+    tobin->Hurt(-10, -10, 5);
+    tobin->SmallHit();
+    EXPECT_FLOAT_EQ(Energy, 25.0f);
+    EXPECT_EQ(tobin->HurtActive + tobin->SmallHitActive, 0);
+    PlayerMode = -1;
+}
+
+TEST_F(C3DTobinTest, aKnockBackSplatsBlinksThenFlingsAndCoolsDown)
+{
+    InLevel("LEV1");
+    CameraTarget = tobin;
+    tobin->SetOnGround(true);
+    tobin->SetSequence("FENCE", 0);  // a held state does not stop it
+    Energy = 50;
+    Score = 10;
+    tobin->Speed = 300;
+    tobin->KnockBack({0.6f, 0, -0.8f, 0});
+    EXPECT_TRUE(tobin->IsSequence("SPLAT"));
+    EXPECT_EQ(tobin->KnockBackActive, 1);
+    EXPECT_FLOAT_EQ(tobin->Speed, 0.0f);
+    EXPECT_FLOAT_EQ(Energy, 45.0f);
+    EXPECT_EQ(Score, 5);
+    EXPECT_EQ(services.sounds.back().id, 37);
+    tobin->KnockBack({1, 0, 0, 0});
+    EXPECT_FLOAT_EQ(Energy, 45.0f);  // one at a time
+
+    bool shocked = false;
+    int frames = 0;
+    while (tobin->KnockBackActive && frames < 200) {
+        tobin->UpdateHitEffects(kDt);
+        shocked = shocked || tobin->ShownTexture == 1;
+        if (tobin->KnockBackActive) {
+            EXPECT_FLOAT_EQ(tobin->GetVelocity().x, 0.0f);  // held still
+        }
+        ++frames;
+    }
+    EXPECT_TRUE(shocked);
+    EXPECT_NEAR(frames * kDt, 1.0f, 1.5f * kDt);
+    EXPECT_EQ(tobin->ShownTexture, 0);
+    EXPECT_FLOAT_EQ(tobin->GetVelocity().x, 4200.0f);
+    EXPECT_FLOAT_EQ(tobin->GetVelocity().y, 100.0f);
+    EXPECT_FLOAT_EQ(tobin->GetVelocity().z, -5600.0f);
+    EXPECT_TRUE(tobin->IsSequence("STOP"));
+    EXPECT_FLOAT_EQ(tobin->KnockCooldown, 0.9f);
+
+    tobin->KnockBack({1, 0, 0, 0});
+    EXPECT_EQ(tobin->KnockBackActive, 0);  // cooling down
+    for (int i = 0; i < 46; ++i)
+        tobin->UpdateHitEffects(kDt);
+    tobin->KnockBack({1, 0, 0, 0});
+    EXPECT_EQ(tobin->KnockBackActive, 1);
+}
+
+TEST_F(C3DTobinTest, theTouchTableByClassNameAndState)
+{
+    struct Case {
+        const char* typeName;
+        const char* tag;
+        bool shrunk;
+        int32_t state;
+        int16_t movement;
+        bool hurts;
+        float flee;  // 0: no flight
+    };
+    const Case cases[] = {
+        {"C3DMissile", nullptr, false, 0, kWalking, true, 0},
+        {"C3DGirlEatingPlant", nullptr, false, 0, kWalking, true, 500},
+        {"C3DGirlEatingPlant", nullptr, true, 0, kWalking, false, 0},
+        {"C3DGirlEatingPlant", "NESSAPLANT", false, 0, kWalking, false, 0},
+        {"C3DHoskelFish", nullptr, false, 0, kWalking, true, 500},
+        {"C3DZorvanSoldier", nullptr, false, 0, kWalking, true, 1500},
+        {"C3DZorvanGuard", nullptr, false, 1, kWalking, false, 0},  // patrolling
+        {"C3DZorvanSpy", nullptr, false, 0, kInBubble, false, 0},
+        {"C3DZorvanSpy", nullptr, true, 0, kWalking, false, 0},
+        {"C3DLudovic", nullptr, false, 0, kWalking, true, 1500},
+        {"C3DProp", nullptr, false, 0, kWalking, false, 0},
+    };
+    InLevel("LEV1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typeName << " " << (c.tag ? c.tag : ""));
+        auto* other = new CToucher(c.typeName, c.tag);
+        if (c.shrunk)
+            services.shrunk.insert(other);
+        services.states[other] = c.state;
+        tobin->MovementState = c.movement;
+        tobin->HurtActive = 0;
+        Energy = 50;
+        services.fled.clear();
+        services.sounds.clear();
+        services.attackStopped.clear();
+        tobin->Touched(other);
+        EXPECT_FLOAT_EQ(Energy, c.hurts ? 40.0f : 50.0f);
+        EXPECT_EQ(services.sounds.empty(), !c.hurts);
+        if (c.flee > 0) {
+            ASSERT_EQ(services.fled.size(), 1u);
+            EXPECT_FLOAT_EQ(services.fled[0].second, c.flee);
+        } else {
+            EXPECT_TRUE(services.fled.empty());
+        }
+        EXPECT_EQ(services.attackStopped.size(), std::string(c.typeName) == "C3DZorvanSoldier" ? 1u : 0u);
+        // A second touch within the blink costs nothing.
+        tobin->Touched(other);
+        EXPECT_FLOAT_EQ(Energy, c.hurts ? 40.0f : 50.0f);
+    }
+}
+
+TEST_F(C3DTobinTest, touchesThatBoardSwitchOrCatch)
+{
+    Start("LV4B");
+    CameraTarget = tobin;
+    auto* button = new CToucher("C3DButton", "REACTOR");
+    tobin->Touched(button);
+    EXPECT_EQ(tobin->ReactorSwitched, 1);
+    EXPECT_EQ(Count("reactor flag"), 1u);
+    auto* other = new CToucher("C3DButton", "DOOR");
+    tobin->ReactorSwitched = 0;
+    tobin->Touched(other);
+    EXPECT_EQ(tobin->ReactorSwitched, 0);
+
+    auto* sub = new CToucher("C3DSub");
+    tobin->Touched(sub);
+    EXPECT_EQ(tobin->BoardedSub, sub);
+    EXPECT_EQ(CameraTarget, sub);
+    EXPECT_FALSE(sub->IsSavedInLevel());
+    EXPECT_TRUE(tobin->IsSequence("DRIVE"));
+    auto* second = new CToucher("C3DSub");
+    tobin->Touched(second);
+    EXPECT_EQ(tobin->BoardedSub, sub);  // boarded once
+
+    auto* ball = new CToucher("C3DBaseball");
+    tobin->Touched(ball);
+    EXPECT_FALSE(ball->GetDesignCollisionEnabled());
+    EXPECT_FALSE(ball->GetDesignPhysicsActive());
+
+    PlayerMode = 3;
+    services.calls.clear();
+    tobin->Touched(new CToucher("C3DAITrigger", "DEACTIVATE"));
+    EXPECT_EQ(Count("leave"), 1u);
+    tobin->Touched(new CToucher("C3DAITrigger", "OTHER"));
+    EXPECT_EQ(Count("leave"), 1u);
+
+    ASSERT_NE(tobin->Scooter, nullptr);
+    tobin->Touched(tobin->Scooter);
+    EXPECT_EQ(CameraTarget, tobin->Scooter);
+    EXPECT_TRUE(tobin->IsSequence("SCOOT"));
+    EXPECT_NE(std::find(tobin->NoCollisionList.begin(), tobin->NoCollisionList.end(), tobin->Scooter),
+              tobin->NoCollisionList.end());
+    EXPECT_EQ(services.boarded, (std::vector<CGameObject*>{sub, tobin->Scooter}));
+}
+
+TEST_F(C3DTobinTest, theScorePopupShowsTheLastGainAndFliesOff)
+{
+    CameraTarget = tobin;
+    AddScore(25);
+    tobin->DrawScorePopup(0.1f);
+    ASSERT_EQ(services.printed.size(), 1u);
+    EXPECT_EQ(services.printed[0], std::make_pair(300, std::string("25")));
+    services.printed.clear();
+    tobin->DrawScorePopup(1.0f);  // 0.1 s left
+    ASSERT_EQ(services.printed.size(), 1u);
+    EXPECT_EQ(services.printed[0].first, 300 + 150);
+    services.printed.clear();
+    tobin->DrawScorePopup(0.5f);
+    tobin->DrawScorePopup(0.5f);
+    EXPECT_EQ(services.printed.size(), 1u);  // the last frame, then nothing
+    EXPECT_FLOAT_EQ(GainTimer, 0.0f);
+    CameraTarget = nullptr;
+    AddScore(5);
+    services.printed.clear();
+    tobin->DrawScorePopup(0.1f);
+    EXPECT_EQ(services.printed[0].first, 450);
+}
 }  // namespace

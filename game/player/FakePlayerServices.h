@@ -2,6 +2,7 @@
 // recorded. Installed for its lifetime.
 #pragma once
 #include <functional>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -100,7 +101,7 @@ public:
     {
         char text[64];
         std::snprintf(text, sizeof text, format, value);
-        printed.push_back({int(x), text});
+        printed.push_back({int(std::lround(x)), text});
         (void)y;
     }
     void SelectGadget(int32_t gadget) override
@@ -134,6 +135,36 @@ public:
         ++scootersMade;
         return makeScooter ? makeScooter() : nullptr;
     }
+
+    void BoardVehicle(CGameObject* vehicle, CGameObject* player) override
+    {
+        boarded.push_back(vehicle);
+        (void)player;
+    }
+    bool IsShrunk(CGameObject* character) override { return shrunk.count(character) != 0; }
+    int32_t CharacterState(CGameObject* character) override
+    {
+        const auto it = states.find(character);
+        return it == states.end() ? 0 : it->second;
+    }
+    void Flee(CGameObject* character, float distance, float seconds) override
+    {
+        fled.push_back({character, distance});
+        (void)seconds;
+    }
+    void StopAttackSound(CGameObject* character) override { attackStopped.push_back(character); }
+    void SetReactorFlag() override { calls.push_back("reactor flag"); }
+    void ShowPart(CGameObject* part, bool show) override
+    {
+        shownParts.push_back({part, show});
+        CPlayerServices::ShowPart(part, show);
+    }
+
+    std::set<CGameObject*> shrunk;
+    std::map<CGameObject*, int32_t> states;
+    std::vector<CGameObject*> boarded, attackStopped;
+    std::vector<std::pair<CGameObject*, float>> fled;
+    std::vector<std::pair<CGameObject*, bool>> shownParts;
 
     Ray lineHits, probeHits;
     int16_t mouseX = 0, mouseY = 0;

@@ -124,6 +124,17 @@ bool CPlayerServices::TaskGameSave(const char* file) { return ::TaskGameSave(fil
 void CPlayerServices::RequestTaskGameLoad(const char* file) { ::RequestTaskGameLoad(file); }
 bool CPlayerServices::TaskFileReadable(const char* file) { return ::TaskGameLoadHeader(file); }
 
+// The vehicles and characters join here.
+void CPlayerServices::BoardVehicle(CGameObject* vehicle, CGameObject*)
+{
+    DebugLog("Player: boarding %s is not built yet", vehicle ? vehicle->ObjectTag : "nothing");
+}
+bool CPlayerServices::IsShrunk(CGameObject*) { return false; }
+int32_t CPlayerServices::CharacterState(CGameObject*) { return 0; }
+void CPlayerServices::Flee(CGameObject*, float, float) {}
+void CPlayerServices::StopAttackSound(CGameObject*) {}
+void CPlayerServices::SetReactorFlag() {}
+
 // The gadget objects, the in-game menu and the rocket ship join here.
 CGameObject* CPlayerServices::CreatePart(EPlayerPart) { return nullptr; }
 

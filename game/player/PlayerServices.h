@@ -82,6 +82,16 @@ public:
     /// True when the file exists and can be read as a saved game.
     virtual bool TaskFileReadable(const char* file);
 
+    // ---- vehicles and characters the player touches
+    /// The player takes the vehicle (sub, scooter, tank): it becomes its driver or pilot.
+    virtual void BoardVehicle(CGameObject* vehicle, CGameObject* player);
+    virtual bool IsShrunk(CGameObject* character);
+    virtual int32_t CharacterState(CGameObject* character);  ///< 0 attacking
+    /// The character runs from the player: flee state, distance and time.
+    virtual void Flee(CGameObject* character, float distance, float seconds);
+    virtual void StopAttackSound(CGameObject* character);
+    virtual void SetReactorFlag();  ///< the reactor level's game hears the reactor switched
+
     // ---- objects the player makes; null when none could be made
     virtual CGameObject* CreatePart(EPlayerPart part);
     /// Shows or hides a helper (a no-op for objects that cannot be shown).
