@@ -3,6 +3,7 @@
 #include "game/app/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/shell/Editor.h"
+#include "game/ui/HudFunctions.h"
 
 namespace {
 CTaskFileServices sDefaults;
@@ -39,39 +40,35 @@ void CTaskFileServices::SetScore(int32_t score)
     mScore = score;
 }
 
-// The HUD joins here.
-void CTaskFileServices::SetCurrentHint(int32_t hint)
-{
-    DebugLog("TaskFile: no HUD for the hint %d", int(hint));
-    mHint = hint;
-}
+// ---- the HUD's own values
 
-int32_t CTaskFileServices::PickupCount(int32_t kind)
-{
-    return kind >= 0 && kind < kPickupKinds ? mCounts[kind] : 0;
-}
+int32_t CTaskFileServices::CurrentHint() { return ::CurrentHint; }
+
+void CTaskFileServices::SetCurrentHint(int32_t hint) { ::CurrentHint = hint; }
+
+int32_t CTaskFileServices::PickupCount(int32_t kind) { return IsPickupKind(kind) ? PickupCounts[kind] : 0; }
 
 void CTaskFileServices::SetPickupCount(int32_t kind, int32_t count)
 {
-    if (kind >= 0 && kind < kPickupKinds)
-        mCounts[kind] = count;
+    if (IsPickupKind(kind))
+        PickupCounts[kind] = count;
 }
 
 int16_t CTaskFileServices::GetItemState(int32_t menu, int32_t item)
 {
-    return ValidItem(menu, item) ? mStates[menu][item] : 0;
+    return ValidItem(menu, item) ? ::GetItemState(menu, int16_t(item)) : 0;
 }
 
 void CTaskFileServices::ActivateItem(int32_t menu, int32_t item, int16_t state)
 {
     if (ValidItem(menu, item))
-        mStates[menu][item] = state;
+        ::ActivateItem(menu, int16_t(item), state);
 }
 
 void CTaskFileServices::DeactivateItem(int32_t menu, int32_t item)
 {
     if (ValidItem(menu, item))
-        mStates[menu][item] = 0;
+        ::DeactivateItem(menu, int16_t(item));
 }
 
 void CTaskFileServices::PlayerLoadLevel(const char* level, const char* startPoint, const char* returnLevel,

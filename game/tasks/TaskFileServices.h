@@ -1,7 +1,8 @@
 // What the task files read and write of the modules that own the saved values: the running
 // level's code, the player's meters, the HUD's hint, pickup counts and menu item states, and the
-// player's level travel. The defaults keep plain values of their own (tracing that the real owner
-// is missing) until the HUD and the player join here. Tests install their own.
+// player's level travel. The HUD's values are the HUD's own; the player's meters are plain values
+// of their own (tracing that the player is missing) until the player joins here. Tests install
+// their own.
 #pragma once
 #include <cstdint>
 
@@ -25,7 +26,7 @@ public:
     virtual void SetScore(int32_t score);
 
     // ---- the HUD: hint on show, pickup counts by kind (0..28), menu item states
-    virtual int32_t CurrentHint() { return mHint; }
+    virtual int32_t CurrentHint();
     virtual void SetCurrentHint(int32_t hint);
     /// Count of pickup kind `kind`; 0 for a kind outside 0..28.
     virtual int32_t PickupCount(int32_t kind);
@@ -44,9 +45,6 @@ private:
     float mEnergy = 0;
     int16_t mRedCells = 0;
     int32_t mScore = 0;
-    int32_t mHint = 0;
-    int32_t mCounts[kPickupKinds] = {};
-    int16_t mStates[kHudMenus][kHudMenuItems] = {};
 };
 
 /// The services in use: the defaults unless a test installed others.

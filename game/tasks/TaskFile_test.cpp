@@ -21,6 +21,7 @@
 #include "game/tasks/PlayerStandIn.h"
 #include "game/tasks/TaskList.h"
 #include "game/tasks/TaskServices.h"
+#include "game/ui/HudFunctions.h"
 #include "tests/driver/TraceCapture.h"
 #include "toolkit/io/OMediaStreamOperators.h"
 
@@ -455,4 +456,24 @@ TEST_F(TaskFileTest, theTaskListsRequestedLoadReachesTheReader)
     Scramble();
     EXPECT_TRUE(TaskServices().TaskGameLoad("RestartLevel.tsk"));
     ExpectGameRestored();
+}
+
+TEST(TaskFileServices, theDefaultsReadAndWriteTheHudsOwnValues)
+{
+    ResetHudStateForTest();
+    CTaskFileServices& s = TaskFileServices();
+    PickupCounts[3] = 7;
+    EXPECT_EQ(s.PickupCount(3), 7);
+    s.SetPickupCount(4, 2);
+    EXPECT_EQ(PickupCounts[4], 2);
+    EXPECT_EQ(s.PickupCount(29), 0);
+    s.SetPickupCount(-1, 5);  // ignored, as by the HUD
+    s.ActivateItem(0, 5, 4);
+    EXPECT_EQ(GetItemState(0, 5), 4);
+    s.DeactivateItem(0, 5);
+    EXPECT_EQ(s.GetItemState(0, 5), 0);
+    EXPECT_EQ(s.GetItemState(7, 0), 0);
+    s.SetCurrentHint(12);
+    EXPECT_EQ(CurrentHint, 12);
+    ResetHudStateForTest();
 }
