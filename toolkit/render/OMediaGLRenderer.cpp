@@ -840,8 +840,9 @@ struct OMediaGLRenderer::Impl {
                 glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(uintptr_t(nv * 24)));
                 bound = true;
             }
-            glDrawElements(GL_TRIANGLES, GLsizei(g.indexCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(uintptr_t(g.firstIndex) * sizeof(uint32_t)));
+            // The range spares the driver a scan of the indices for their bounds.
+            glDrawRangeElements(GL_TRIANGLES, 0, GLuint(mesh.vertexCount - 1), GLsizei(g.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(uintptr_t(g.firstIndex) * sizeof(uint32_t)));
             triangles += g.indexCount / 3;
         }
         if (bound) {
