@@ -103,7 +103,9 @@ C3DPlayer::C3DPlayer()
     SetDesignBouncesOffWalls(false);
     SetDesignAlignToGround(false);
     SetDestination(0, 0, 0);
-    JetpackFlame = &mPlainFlame;
+    JetpackFlame = PlayerServices().CreateJetpackFlame(this);
+    if (!JetpackFlame)
+        JetpackFlame = &mPlainFlame;
 }
 
 C3DPlayer::~C3DPlayer() = default;

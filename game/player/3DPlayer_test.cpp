@@ -90,6 +90,27 @@ TEST_F(C3DPlayerTest, startsWithTheBaseDefaults)
     EXPECT_FALSE(player->GetBouncesOffWalls());
     EXPECT_TRUE(player->GetCanLeaveGround());
     EXPECT_EQ(ControlLock, 0);
+    ASSERT_NE(player->JetpackFlame, nullptr);
+}
+
+TEST_F(C3DPlayerTest, theJetpackFlameIsMadeWithThePlayerAsOwner)
+{
+    class CFlameServices : public CFakePlayerServices {
+    public:
+        CJetpackFlame* CreateJetpackFlame(C3DPlayer* p) override
+        {
+            owner = p;
+            return &flame;
+        }
+        CJetpackFlame flame;
+        C3DPlayer* owner = nullptr;
+    } flames;
+    ControlLock = 1;
+    auto* other = new CTestPlayer;
+    EXPECT_FLOAT_EQ(Energy, 0.0f);  // the meter and the lock start clear
+    EXPECT_EQ(ControlLock, 0);
+    EXPECT_EQ(other->JetpackFlame, &flames.flame);
+    EXPECT_EQ(flames.owner, other);
 }
 
 // ---- jump and jetpack

@@ -9,6 +9,8 @@
 
 #include "game/app/QelReal.h"
 #include "game/engine/Sound.h"
+#include "game/levelobjects/PickupTable.h"
+#include "game/objects/3DSpriteObject.h"
 #include "game/levels/GameType.h"
 #include "game/objects/SceneTestSupport.h"
 #include "game/physics/Physics.h"
@@ -746,5 +748,112 @@ TEST_F(C3DTobinTest, theScorePopupShowsTheLastGainAndFliesOff)
     services.printed.clear();
     tobin->DrawScorePopup(0.1f);
     EXPECT_EQ(services.printed[0].first, 450);
+}
+}  // namespace
+
+namespace {
+TEST_F(C3DTobinTest, theEditorsKeyWipesTheCollectedPickupsOnlyInEditMode)
+{
+    InLevel("LEV1");
+    PickupCollectedTable.Set(17, 1);
+    KeyDown[82] = 1;
+    tobin->Update(kDt);
+    EXPECT_TRUE(PickupCollectedTable.IsCollected(17));
+    tobin->RayChannel = 4;
+    tobin->EditorUpdate(kDt);
+    EXPECT_FALSE(PickupCollectedTable.IsCollected(17));
+    EXPECT_EQ(tobin->RayChannel, -1);
+    size_t off = 0;
+    for (const std::string& c : services.calls)
+        off += c.rfind("activate 2.", 0) == 0 && c.size() > 4 && c.substr(c.size() - 4) == " off";
+    EXPECT_EQ(off, 29u);
+    KeyDown[82] = 0;
+}
+
+TEST_F(C3DTobinTest, waterLoopsAndSplashes)
+{
+    InLevel("LEV1");
+    tobin->EnterWater();
+    ASSERT_EQ(services.sounds.size(), 2u);
+    EXPECT_EQ(services.sounds[0].id, 39);
+    EXPECT_EQ(services.sounds[1].id, 51);
+    EXPECT_TRUE(services.sounds[1].loop);
+    services.playing.insert(tobin->SwimChannel);
+    tobin->EnterWater();
+    EXPECT_EQ(services.sounds.size(), 2u);  // already swimming
+    tobin->LeaveWater();
+    EXPECT_EQ(tobin->SwimChannel, -1);
+
+    services.sounds.clear();
+    tobin->Splash();
+    PlayerMode = 0;
+    tobin->Splash();
+    PlayerMode = -1;
+    std::vector<int32_t> ids;
+    for (const auto& s : services.sounds)
+        ids.push_back(s.id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{39, 190, 39}));
+
+    tobin->AirMeter = 99;
+    tobin->AddAir(5);
+    EXPECT_FLOAT_EQ(tobin->AirMeter, 100.0f);
+    tobin->AddAir(-150);
+    EXPECT_FLOAT_EQ(tobin->AirMeter, 0.0f);
+}
+
+TEST_F(C3DTobinTest, theShadowLiesOnTheGroundBelowAndMeasuresTheHeight)
+{
+    InLevel("LEV1");
+    services.probeHits = [](const OMedia3DVector& from, const OMedia3DVector&, OMedia3DVector& hit) {
+        hit = {from.x, 100, from.z, 1};
+        return true;
+    };
+    tobin->SetPosition(5, 700, 6);
+    tobin->UpdateShadow(kDt);
+    const float y = 100.0f + float(tobin->Shadow->Height) / 2.0f - 2.0f;
+    EXPECT_FLOAT_EQ(tobin->Shadow->GetPosition().y, y);
+    EXPECT_FLOAT_EQ(tobin->Shadow->GetPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(tobin->HeightAboveGround, 700.0f - y);
+}
+
+TEST_F(C3DTobinTest, landingFromAFallOnlyWhileAirborneAndRestartPoints)
+{
+    InLevel("LV5A");
+    tobin->JumpPhase = 3;
+    tobin->JetpackFlame->BurnTime = 4;
+    tobin->MovementState = kWalking;
+    tobin->LandFromFall();
+    EXPECT_EQ(tobin->JumpPhase, 3);
+    tobin->MovementState = kAirborne;
+    tobin->LandFromFall();
+    EXPECT_EQ(tobin->JumpPhase, 0);
+    EXPECT_FLOAT_EQ(tobin->JetpackFlame->BurnTime, 0.0f);
+    EXPECT_TRUE(tobin->IsSequence("FALL"));
+
+    tobin->SetPosition(1, 2, 3);
+    tobin->StoreRestartPointNotice();
+    EXPECT_EQ(tobin->RestartLevelCode, Code("LV5A"));
+    EXPECT_FLOAT_EQ(tobin->RestartPosition.z, 3.0f);
+    EXPECT_EQ(Count("picture 19"), 1u);
+}
+
+TEST_F(C3DTobinTest, withoutAControlledObjectTheHelpersAndLoopsStop)
+{
+    InLevel("LEV1");
+    CameraTarget = nullptr;
+    tobin->HelpTimer = 3;
+    tobin->JetpackChannel = 5;
+    services.playing.insert(5);
+    tobin->Update(kDt);
+    EXPECT_FLOAT_EQ(tobin->HelpTimer, 0.0f);
+    EXPECT_EQ(tobin->JetpackChannel, -1);
+    EXPECT_EQ(Count("hide panel"), 1u);
+    // A menu page open: the frame stops after showing menu 2 again.
+    services.menuOpen = true;
+    services.currentMenu = 2;
+    RaceStopwatch = 1;
+    tobin->Update(kDt);
+    EXPECT_EQ(Count("show menu"), 1u);
+    EXPECT_FLOAT_EQ(RaceStopwatch, 1.0f);
 }
 }  // namespace

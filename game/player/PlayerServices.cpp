@@ -137,6 +137,7 @@ void CPlayerServices::SetReactorFlag() {}
 
 // The gadget objects, the in-game menu and the rocket ship join here.
 CGameObject* CPlayerServices::CreatePart(EPlayerPart) { return nullptr; }
+CJetpackFlame* CPlayerServices::CreateJetpackFlame(C3DPlayer*) { return nullptr; }
 
 void CPlayerServices::ShowPart(CGameObject* part, bool show)
 {

@@ -8,7 +8,9 @@
 
 #include "toolkit/core/OMedia3DVector.h"
 
+class C3DPlayer;
 class CGameObject;
+class CJetpackFlame;
 class OMedia3DPolygon;
 
 /// The helpers the player character owns whose classes live elsewhere, in the order it makes them.
@@ -94,6 +96,8 @@ public:
 
     // ---- objects the player makes; null when none could be made
     virtual CGameObject* CreatePart(EPlayerPart part);
+    /// The jetpack flame with the player as its owner; null keeps the player's plain burn time.
+    virtual CJetpackFlame* CreateJetpackFlame(C3DPlayer* owner);
     /// Shows or hides a helper (a no-op for objects that cannot be shown).
     virtual void ShowPart(CGameObject* part, bool show);
     /// The rocket ship: whether it carries a pilot, its engine sound off (0) or at a level.
