@@ -110,8 +110,8 @@ public:
     }
 };
 
-// range(1) 1: the contact pass visits every pair and the ground snap probes twice, as before the
-// broad phase, for a comparison in the same run.
+// range(1) 1: the world's plain passes (every pair, two separate ground probes, whole cells), for
+// a comparison in the same run.
 void BM_Step(benchmark::State& state)
 {
     EnterTerrain(int(state.range(0)));
