@@ -14,6 +14,7 @@
 #include "tools/mkdemo/HudData.h"
 #include "tools/mkdemo/DemoTaskFile.h"
 #include "tools/mkdemo/PixelFont.h"
+#include "tools/mkdemo/PlayerFigure.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -1020,13 +1021,17 @@ std::vector<SplashScreen> SplashScreens()
 
 std::vector<std::string> OutputFiles()
 {
-    return {"alpha.omt", "omt/icons.omt", "omt/permanenticons.omt", "omt/retainedsprites.omt", "omt/SoundEffects.omt",
+    std::vector<std::string> files = {
+            "alpha.omt", "omt/icons.omt", "omt/permanenticons.omt", "omt/retainedsprites.omt", "omt/SoundEffects.omt",
             "omt/splash.omt", "omt/hud.omt",
             "omt/level5a.omt", "omt/level1.omt", "omt/level1a.omt", "omt/level1b.omt",
             "omt/bluesky3.omt", "omt/dusksky.omt", "omt/nightsky.omt",
             "ASE/boxman.ase", "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png",
             "gam/level5a.gam", "gam/level1b.gam", "gam/level1a.gam", "gam/level1.gam",
             "NewGame.tsk"};
+    for (const std::string& f : PlayerFigureFiles())
+        files.push_back(f);
+    return files;
 }
 
 bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream& log, std::string* error)
@@ -1040,7 +1045,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeLevel5a(out, src, log, error) && MakeLevel1(out, src, log, error) && MakeLevel1a(out, src, log, error) &&
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
-           MakeBoxFigure(out, error) && WriteDemoLevels(outDir, log, error) &&
+           MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error);
 }
 

@@ -1,0 +1,191 @@
+#include "tools/mkdemo/PlayerFigure.h"
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+#include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/TerrainKit.h"
+#include "toolkit/assets/OMediaCanvas.h"
+
+namespace mkdemo {
+namespace {
+namespace fs = std::filesystem;
+using V = OMedia3DVector;
+
+constexpr int kLeftLeg = 0, kRightLeg = 1, kTorso = 2, kHead = 3, kLeftArm = 4, kRightArm = 5, kParts = 6;
+
+struct Part {
+    const char* name;
+    V lo, hi;
+    V pivot;  // turns about x through this point
+    float u0, v0, u1, v1;
+};
+const Part kFigure[kParts] = {
+    {"leftleg", {-25, -90, -10}, {-5, -10, 10}, {0, -10, 0}, 0.5f, 0.5f, 1, 1},
+    {"rightleg", {5, -90, -10}, {25, -10, 10}, {0, -10, 0}, 0.5f, 0.5f, 1, 1},
+    {"torso", {-30, -10, -15}, {30, 50, 15}, {0, -10, 0}, 0, 0, 0.5f, 0.5f},
+    {"head", {-15, 50, -15}, {15, 80, 15}, {0, -10, 0}, 0.5f, 0, 1, 0.5f},
+    {"leftarm", {-42, -5, -8}, {-30, 45, 8}, {0, 45, 0}, 0, 0.5f, 0.5f, 1},
+    {"rightarm", {30, -5, -8}, {42, 45, 8}, {0, 45, 0}, 0, 0.5f, 0.5f, 1},
+};
+
+// A pose: per part a resting angle and a swing (radians about x, positive tips the part's
+// lower end backward), a hop height, and a climb height reached by the last frame.
+struct Pose {
+    const char* file;
+    int frames;
+    float base[kParts];
+    float swing[kParts];
+    float hop = 0;
+    float climb = 0;
+};
+// Legs, legs, torso, head, arms, arms.
+const Pose kPoses[] = {
+    {"tobdrive.ase", 2, {-1.4f, -1.4f, 0, 0, -1.0f, -1.0f}, {0, 0, 0, 0, 0.1f, -0.1f}},
+    {"tobfly.ase", 4, {0.3f, 0.3f, 0.2f, 0.2f, 3.0f, 3.0f}, {0.2f, -0.2f, 0, 0, 0.1f, 0.1f}},
+    {"tobrun.ase", 8, {}, {0.9f, -0.9f, 0, 0, -0.9f, 0.9f}},
+    {"tobshoot.ase", 2, {0, 0, 0, 0, 0, -1.57f}, {0, 0, 0, 0, 0, 0.1f}},
+    {"tobleft.ase", 1, {0.3f, -0.3f, 0, 0, -1.2f, 0.3f}, {}},
+    {"tobright.ase", 1, {-0.3f, 0.3f, 0, 0, 0.3f, -1.2f}, {}},
+    {"tobtalk.ase", 4, {0, 0, 0, 0, -0.4f, -0.4f}, {0, 0, 0, 0.1f, 0.4f, -0.4f}},
+    {"tobfall.ase", 2, {0.4f, -0.4f, 0, 0, 2.5f, 2.5f}, {0.2f, -0.2f, 0, 0, 0.3f, -0.3f}},
+    {"tobhit.ase", 2, {0.3f, 0.3f, 0.4f, 0.4f, 1.0f, 1.0f}, {0, 0, 0.2f, 0.2f, 0.5f, 0.5f}},
+    {"tobjump.ase", 4, {-0.8f, -0.8f, 0, 0, 2.8f, 2.8f}, {0.3f, 0.3f, 0, 0, 0.2f, 0.2f}, 40},
+    {"tobscratch.ase", 4, {0, 0, 0, 0, 0, 2.6f}, {0, 0, 0, 0.05f, 0, 0.3f}},
+    {"tobButtons.ase", 4, {0, 0, 0, -0.2f, -1.2f, -1.2f}, {0, 0, 0, 0, 0.2f, -0.2f}},
+    {"tobheadshrink.ase", 4, {0, 0, 0, 0, 3.0f, 3.0f}, {0, 0, 0, 0.3f, 0.5f, -0.5f}},
+    {"tobbackpedal.ase", 8, {0, 0, 0.2f, 0.2f, -0.6f, -0.6f}, {-0.6f, 0.6f, 0, 0, 0.2f, -0.2f}},
+    {"tobstop.ase", 1, {}, {}},
+    // The climbs end with their animation, before the 5 s the game allows.
+    {"tobfence.ase", 24, {0, 0, 0, 0, 3.0f, 3.0f}, {0.4f, -0.4f, 0, 0, 0.4f, -0.4f}, 0, 320},
+    {"tobladder.ase", 36, {-0.5f, -0.5f, 0, 0, 3.0f, 3.0f}, {0.5f, -0.5f, 0, 0, 0.3f, -0.3f}, 0, 800},
+    {"tobswing.ase", 8, {0, 0, 0, 0, 3.1f, 3.1f}, {0.5f, 0.5f, 0.1f, 0.1f, 0, 0}},
+    {"tobsplat.ase", 4, {-1.4f, -1.4f, -1.4f, -1.4f, -2.8f, -2.8f}, {0, 0, 0.05f, 0.05f, 0.2f, -0.2f}},
+    {"tobedge.ase", 8, {0, 0, -0.3f, -0.3f, 0, 0}, {0, 0, 0, 0, 1.5f, -1.5f}},
+    {"tobscoot.ase", 2, {-0.7f, -0.7f, -0.2f, -0.2f, -1.3f, -1.3f}, {0.05f, -0.05f, 0, 0, 0, 0}},
+    {"tobscootstop.ase", 1, {-0.7f, -0.7f, 0, 0, -1.3f, -1.3f}, {}},
+};
+
+V TurnAbout(const V& p, const V& pivot, float a)
+{
+    const float y = p.y - pivot.y, z = p.z - pivot.z;
+    return {p.x, pivot.y + y * std::cos(a) - z * std::sin(a), pivot.z + y * std::sin(a) + z * std::cos(a), 1};
+}
+
+std::string PoseAse(const Pose& pose)
+{
+    const int step = 4, ticks = 160;
+    const int frames = pose.frames > 0 ? pose.frames : 1;
+    AseWriter w;
+    w.scene(0, (frames - 1) * step, 30, ticks);
+    for (int p = 0; p < kParts; ++p) {
+        const Part& part = kFigure[p];
+        AseMesh m;
+        m.add_box(part.lo, part.hi, 0, part.u0, part.v0, part.u1, part.v1);
+        auto placed = [&](int k) {
+            // A quarter-step offset: a two-frame sequence shows both ends of its swing.
+            const float phase = 2 * std::numbers::pi_v<float> * (float(k) + 0.25f) / float(frames);
+            float a = pose.base[p] + pose.swing[p] * std::sin(phase);
+            // Arms hang from the shoulders, which move with the torso.
+            const float lean = (p == kLeftArm || p == kRightArm) ? pose.base[kTorso] : 0.0f;
+            float lift = pose.hop * std::sin(std::numbers::pi_v<float> * float(k) / float(frames));
+            if (frames > 1)
+                lift += pose.climb * float(k) / float(frames - 1);
+            std::vector<V> pos;
+            for (const V& v : m.vertices) {
+                V q = TurnAbout(v, part.pivot, a);
+                if (lean != 0.0f)
+                    q = TurnAbout(q, kFigure[kTorso].pivot, lean);
+                q.y += lift;
+                pos.push_back(q);
+            }
+            return pos;
+        };
+        std::vector<std::vector<V>> anim;
+        if (frames > 1)
+            for (int k = 0; k < frames; ++k)
+                anim.push_back(placed(k));
+        else
+            m.vertices = placed(0);
+        w.add_object(part.name, m, anim, long(step) * ticks);
+    }
+    return w.text();
+}
+
+omt_Ref<OMediaCanvas> Texture(bool shock)
+{
+    auto c = omt_MakeRef<OMediaCanvas>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int n = int(Hash(uint32_t(x), uint32_t(y), shock ? 37 : 29) % 9) - 4;
+            uint32_t col;
+            if (shock)  // a white-blue flash with dark zigzags
+                col = ((x + (y / 4) * 3) % 12 < 2) ? Argb(255, 30, 30, 90) : Argb(255, 200 + n, 230 + n, 250);
+            else if (y < 32 && x < 32)
+                col = Argb(255, 240 + n, 140 + n, 30 + n);  // orange shirt
+            else if (y < 32)
+                col = Argb(255, 240 + n, 200 + n, 160 + n);  // face
+            else if (x < 32)
+                col = Argb(255, 230 + n, 190 + n, 150 + n);  // arms
+            else
+                col = Argb(255, 50 + n, 80 + n, 60 + n);  // green trousers
+            c->set_pixel(x, y, col);
+        }
+    if (!shock)
+        for (int y = 10; y < 14; ++y)  // eyes
+            for (int x : {40, 41, 54, 55})
+                c->set_pixel(x, y, Argb(255, 20, 20, 20));
+    return c;
+}
+
+bool Write(const fs::path& path, const std::string& bytes, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+    if (f.good())
+        return true;
+    if (error)
+        *error = "cannot write " + path.string();
+    return false;
+}
+}  // namespace
+
+std::vector<PlayerSequenceFile> PlayerSequenceFiles()
+{
+    std::vector<PlayerSequenceFile> out;
+    for (const Pose& p : kPoses)
+        out.push_back({p.file, p.frames});
+    return out;
+}
+
+std::string PlayerSequenceAse(const std::string& file)
+{
+    for (const Pose& p : kPoses)
+        if (file == p.file)
+            return PoseAse(p);
+    return {};
+}
+
+bool MakePlayerFigure(const fs::path& out, std::string* error)
+{
+    for (const Pose& p : kPoses)
+        if (!Write(out / "ASE" / p.file, PoseAse(p), error))
+            return false;
+    return Write(out / "png" / "tobiarvo.png", Texture(false)->encode_png(), error) &&
+           Write(out / "png" / "tobishock.png", Texture(true)->encode_png(), error);
+}
+
+std::vector<std::string> PlayerFigureFiles()
+{
+    std::vector<std::string> out;
+    for (const Pose& p : kPoses)
+        out.push_back(std::string("ASE/") + p.file);
+    out.push_back("png/tobiarvo.png");
+    out.push_back("png/tobishock.png");
+    return out;
+}
+
+}  // namespace mkdemo
