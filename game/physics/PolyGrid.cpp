@@ -66,7 +66,7 @@ void CPolyGrid::Add(int i, int j, PolyRecord* record)
     }
     SSweepParts& sweep = mSweepParts[size_t(mSweepPartsOf[cell])];
     const double sweepReach = reach + kSweepMargin;
-    // Part 0 is everything before the cell on that axis, 1..4 its quarters, 5 everything after.
+    // Along each axis: 0 is everything before the cell, 1..4 its quarters, 5 everything after.
     auto sweepGap = [&](double c, double base, int k) {
         const double lo = k == 0 ? -inf : base + (k - 1) * partSize;
         const double hi = k == kSweepParts - 1 ? inf : base + k * partSize;
