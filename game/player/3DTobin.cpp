@@ -9,6 +9,7 @@
 #include "game/app/DebugLog.h"
 #include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
+#include "game/engine/Alpha.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/PickupTable.h"
@@ -32,8 +33,8 @@ constexpr int32_t kStartPointCode = omt_FourCCFrom("STRT");
 constexpr int32_t kDogCode = omt_FourCCFrom("3RUS");
 constexpr int32_t kScooterCode = omt_FourCCFrom("3JEE");
 constexpr int32_t kRedCellCode = omt_FourCCFrom("3RED");
-constexpr int32_t kBigFont = omt_FourCCFrom("BIG ");
-constexpr int32_t kTimeFont = omt_FourCCFrom("TIME");
+constexpr int32_t kBigFont = int32_t(kFontBig);
+constexpr int32_t kTimeFont = int32_t(kFontTime);
 constexpr const char* kSoundEffects = "SoundEffects.omt";
 constexpr float kRestartSeconds = 10.8f;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/app/QelReal.h"
+#include "game/engine/Alpha.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/PickupTable.h"
 #include "game/objects/3DSpriteObject.h"
@@ -346,6 +347,8 @@ TEST_F(C3DTobinTest, theStopwatchPrintsMinutesSecondsAndHundredths)
     EXPECT_EQ(services.printed[1], std::make_pair(307, std::string("15")));
     EXPECT_EQ(services.printed[2], std::make_pair(343, std::string("25")));
     EXPECT_EQ(services.printed[3], std::make_pair(535, std::string(" 42")));
+    for (int32_t font : services.fonts)
+        EXPECT_EQ(font, int32_t(kFontTime));
     EXPECT_EQ(Count("top panel on"), 1u);
 }
 
@@ -734,6 +737,7 @@ TEST_F(C3DTobinTest, theScorePopupShowsTheLastGainAndFliesOff)
     tobin->DrawScorePopup(0.1f);
     ASSERT_EQ(services.printed.size(), 1u);
     EXPECT_EQ(services.printed[0], std::make_pair(300, std::string("25")));
+    EXPECT_EQ(services.fonts[0], int32_t(kFontBig));
     services.printed.clear();
     tobin->DrawScorePopup(1.0f);  // 0.1 s left
     ASSERT_EQ(services.printed.size(), 1u);

@@ -97,8 +97,9 @@ public:
     }
     void OpenPopup(int32_t popup) override { calls.push_back("popup " + std::to_string(popup)); }
     void SetRedCellTotal(int32_t count) override { calls.push_back("red cells " + std::to_string(count)); }
-    void PrintNumber(float x, float y, int32_t, const char* format, int32_t value) override
+    void PrintNumber(float x, float y, int32_t font, const char* format, int32_t value) override
     {
+        fonts.push_back(font);
         char text[64];
         std::snprintf(text, sizeof text, format, value);
         printed.push_back({int(std::lround(x)), text});
@@ -189,5 +190,6 @@ public:
     std::vector<int32_t> stopped;
     std::vector<float> barLengths;
     std::vector<std::pair<int, std::string>> printed;
+    std::vector<int32_t> fonts;
     int allStopped = 0, dogsMade = 0, scootersMade = 0;
 };

@@ -1,9 +1,12 @@
 #include "game/player/PlayerServices.h"
 
+#include <cmath>
 #include <cstdio>
 
+#include "game/app/BuildDefaults.h"
 #include "game/app/DebugLog.h"
 #include "game/app/QelReal.h"
+#include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Input.h"
@@ -108,7 +111,10 @@ void CPlayerServices::ShowHint(int32_t hint, bool show) { TaskServices().ShowHin
 void CPlayerServices::OpenPopup(int32_t popup) { DebugLog("Player: pop-up %d", popup); }
 void CPlayerServices::SetRedCellTotal(int32_t) {}
 void CPlayerServices::SetKeyLatch(bool) {}
-void CPlayerServices::PrintNumber(float, float, int32_t, const char*, int32_t) {}
+void CPlayerServices::PrintNumber(float x, float y, int32_t font, const char* format, int32_t value)
+{
+    PrintAlpha(std::lround(x * ScreenScaleX), std::lround(y * ScreenScaleY), font, format, value);
+}
 
 // The gadget code joins here.
 void CPlayerServices::SelectGadget(int32_t gadget) { PlayerMode = gadget; }
