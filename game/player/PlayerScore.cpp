@@ -6,6 +6,7 @@
 #include "game/player/PlayerServices.h"
 
 int32_t Score = 0;
+int16_t RedCellCount = 0;
 int32_t LastGain = 0;
 float GainTimer = 0.0f;
 float BonusDisplayTimer = 0.0f;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 extern int32_t Score;            ///< never below 0
+extern int16_t RedCellCount;     ///< red energy cells collected (bonus levels)
 extern int32_t LastGain;         ///< the last positive award
 extern float GainTimer;          ///< s the pop-up still shows LastGain
 extern float BonusDisplayTimer;  ///< s the bonus display still shows

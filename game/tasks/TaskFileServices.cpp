@@ -2,6 +2,8 @@
 
 #include "game/app/DebugLog.h"
 #include "game/levels/GameType.h"
+#include "game/player/3DPlayer.h"
+#include "game/player/PlayerScore.h"
 #include "game/shell/Editor.h"
 #include "game/ui/HudFunctions.h"
 
@@ -21,24 +23,14 @@ void SetTaskFileServices(CTaskFileServices* services) { sServices = services ? s
 
 int32_t CTaskFileServices::LevelCode() { return CurrentGame ? int32_t(CurrentGame->id) : 0; }
 
-// The player's meters join here.
-void CTaskFileServices::SetEnergy(float energy)
-{
-    DebugLog("TaskFile: no player for the energy %g", double(energy));
-    mEnergy = energy;
-}
+// ---- the player's meters
 
-void CTaskFileServices::SetRedCellCount(int16_t count)
-{
-    DebugLog("TaskFile: no player for the red cells %d", int(count));
-    mRedCells = count;
-}
-
-void CTaskFileServices::SetScore(int32_t score)
-{
-    DebugLog("TaskFile: no player for the score %d", int(score));
-    mScore = score;
-}
+float CTaskFileServices::Energy() { return ::Energy; }
+void CTaskFileServices::SetEnergy(float energy) { ::Energy = energy; }
+int16_t CTaskFileServices::RedCellCount() { return ::RedCellCount; }
+void CTaskFileServices::SetRedCellCount(int16_t count) { ::RedCellCount = count; }
+int32_t CTaskFileServices::Score() { return ::Score; }
+void CTaskFileServices::SetScore(int32_t score) { ::Score = score; }
 
 // ---- the HUD's own values
 

@@ -1,7 +1,6 @@
 // What the task files read and write of the modules that own the saved values: the running
 // level's code, the player's meters, the HUD's hint, pickup counts and menu item states, and the
-// player's level travel. The HUD's values are the HUD's own; the player's meters are plain values
-// of their own (tracing that the player is missing) until the player joins here. Tests install
+// player's level travel. The defaults are the HUD's and the player's own values; tests install
 // their own.
 #pragma once
 #include <cstdint>
@@ -18,11 +17,11 @@ public:
     virtual int32_t LevelCode();
 
     // ---- the player's meters and counters
-    virtual float Energy() { return mEnergy; }
+    virtual float Energy();
     virtual void SetEnergy(float energy);
-    virtual int16_t RedCellCount() { return mRedCells; }
+    virtual int16_t RedCellCount();
     virtual void SetRedCellCount(int16_t count);
-    virtual int32_t Score() { return mScore; }
+    virtual int32_t Score();
     virtual void SetScore(int32_t score);
 
     // ---- the HUD: hint on show, pickup counts by kind (0..28), menu item states
@@ -41,10 +40,6 @@ public:
     virtual void PlayerLoadLevel(const char* level, const char* startPoint, const char* returnLevel,
                                  const char* returnStartPoint);
 
-private:
-    float mEnergy = 0;
-    int16_t mRedCells = 0;
-    int32_t mScore = 0;
 };
 
 /// The services in use: the defaults unless a test installed others.

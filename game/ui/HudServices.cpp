@@ -1,6 +1,7 @@
 #include "game/ui/HudServices.h"
 
 #include "game/app/DebugLog.h"
+#include "game/player/PlayerScore.h"
 
 namespace {
 CHudServices sDefaults;
@@ -11,14 +12,10 @@ CHudServices& HudServices() { return *sServices; }
 
 void SetHudServices(CHudServices* services) { sServices = services ? services : &sDefaults; }
 
-void CHudServices::AddScore(int32_t points)
-{
-    // The player's score joins here.
-    DebugLog("AddScore %d", points);
-}
+void CHudServices::AddScore(int32_t points) { ::AddScore(points); }
 
-int32_t CHudServices::Score() { return 0; }
+int32_t CHudServices::Score() { return ::Score; }
 
-int32_t CHudServices::RedCellCount() { return 0; }
+int32_t CHudServices::RedCellCount() { return ::RedCellCount; }
 
 bool CHudServices::HoldCutSceneView() { return false; }

@@ -1,6 +1,6 @@
-// What the HUD asks of modules built after it: the player's score and red cells, and the
-// cut-scene camera's held view. The defaults in HudServices.cpp trace and answer "nothing" until
-// the owning module joins here; tests install their own answers. (Level travel, save slots and
+// What the HUD asks of other modules: the player's score and red cells (the defaults are the
+// player's own), and the cut-scene camera's held view (the default answers "nothing" until the
+// cut-scene camera joins here). Tests install their own answers. (Level travel, save slots and
 // gadgets go to ThePlayer.)
 #pragma once
 #include <cstdint>
