@@ -13,6 +13,7 @@
 #include "game/objects/3DTerrain.h"
 #include "game/physics/Trigger.h"
 #include "game/physics/WayPoint.h"
+#include "game/player/3DTobin.h"
 #include "game/ui/MenuElement.h"
 #include "toolkit/scene/OMedia3DMorphAnim.h"
 #include "toolkit/scene/OMediaCanvasElement.h"
@@ -113,7 +114,7 @@ const FactoryEntry kFactory[] = {
     {C("3TEL"), "C3DTeleportFX", F3D, kNotBuilt},
     {C("3TER"), "C3DTerrain", F3D, Make<C3DTerrain>()},
     {C("3TES"), "C3DTesla", F3D, kNotBuilt},
-    {C("3TOB"), "C3DTobin", F3D, kNotBuilt},
+    {C("3TOB"), "C3DTobin", F3D, Make<C3DTobin>()},
     {C("3TOL"), "C3DToolChest", F3D, kNotBuilt},
     {C("3TRA"), "C3DTranslucent", F3D, kNotBuilt},
     {C("3TRC"), "C3DTractorBeam", F3D, kNotBuilt},

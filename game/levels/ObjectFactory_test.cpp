@@ -25,6 +25,11 @@
 #include "game/objects/SceneTestSupport.h"
 #include "game/physics/Trigger.h"
 #include "game/physics/WayPoint.h"
+#include "game/player/3DTobin.h"
+#include "game/shell/Editor.h"
+#include "game/tasks/TaskList.h"
+#include "game/ui/HudFunctions.h"
+#include "game/ui/InGameMenu.h"
 #include "game/ui/MenuElement.h"
 
 using namespace scene_test;
@@ -93,6 +98,7 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3SKY", Expect<C3DSky>("C3DSky")},
     {"3SPH", Expect<C3DSphere>("C3DSphere")},
     {"3TER", Expect<C3DTerrain>("C3DTerrain")},
+    {"3TOB", Expect<C3DTobin>("C3DTobin")},
     {"WAYP", Expect<CWayPoint>("C3DSphere")},  // a waypoint has no type name of its own
     {"3POL", Expect<C3DPolygon>("C3DPolygon")},
     {"3SPR", Expect<C3DSprite>("C3DSprite")},
@@ -205,6 +211,47 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
         }
         EXPECT_EQ(CObjectList::Count(), before);
     }
+}
+
+TEST_F(ObjectFactoryTest, thePlayerMadeFromItsCodeBringsTheHudAndTaskListThroughALevelChange)
+{
+    const size_t before = CObjectList::Count();
+    auto* tobin = dynamic_cast<C3DTobin*>(CreateObject(Code("3TOB")));
+    ASSERT_NE(tobin, nullptr);
+    ASSERT_NE(TheHud, nullptr);
+    EXPECT_EQ(tobin->InGameMenu, static_cast<CGameObject*>(TheHud));
+    ASSERT_NE(tobin->TaskList, nullptr);
+    EXPECT_EQ(ThePlayer, static_cast<CPlayerInterface*>(tobin));
+    {
+        // A later level's record updates this player instead of making a second one.
+        CEditor shell;
+        EXPECT_TRUE(shell.IsPersistentObjectLoaded(Code("3TOB")));
+    }
+
+    // A level change deletes what is level-bound: the player and its helpers stay.
+    auto* levelObject = CreateObject(Code("3CUB"));
+    ASSERT_NE(levelObject, nullptr);
+    CObjectList::ForEach([](CGameObject* o) {
+        if (o->GetLevelBound())
+            o->MarkedForDeletion = 1;
+    });
+    DeleteMarkedObjects();
+    for (CGameObject* o : {static_cast<CGameObject*>(tobin), tobin->InGameMenu, static_cast<CGameObject*>(tobin->TaskList)}) {
+        EXPECT_NE(CObjectList::Find([o](CGameObject* listed) { return listed == o; }), nullptr);
+        EXPECT_FALSE(o->IsSavedInLevel());
+    }
+    EXPECT_EQ(CObjectList::Count(), before + 3 + (tobin->Shadow ? 1 : 0));
+
+    // The player takes its helpers along when it goes, in either order of the list.
+    delete tobin;
+    EXPECT_EQ(TheHud, nullptr);
+    EXPECT_EQ(ThePlayer, nullptr);
+    EXPECT_EQ(CObjectList::Count(), before);
+
+    CreateObject(Code("3TOB"));
+    UnInitObjects();
+    EXPECT_EQ(CObjectList::Count(), 0u);
+    EXPECT_EQ(TheHud, nullptr);
 }
 
 TEST_F(ObjectFactoryTest, spriteCodeMakesASpriteThatConvertsAsASprite)

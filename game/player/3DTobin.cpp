@@ -210,6 +210,25 @@ C3DTobin::~C3DTobin()
 {
     if (ThePlayer == static_cast<CPlayerInterface*>(this))
         ThePlayer = nullptr;
+    // The helpers outlive level changes with the player and go with it; one the object list
+    // already deleted (the list empties itself in its own order) is not deleted twice.
+    auto release = [](auto*& part) {
+        CGameObject* o = part;
+        part = nullptr;
+        if (o && CObjectList::Find([o](CGameObject* listed) { return listed == o; }))
+            delete o;
+    };
+    release(TaskList);
+    release(InGameMenu);
+    release(Shadow);
+    release(ShrinkRay);
+    release(Bubble);
+    release(RocketShip);
+    release(TargetCursor);
+    release(PointCursor);
+    for (CGameObject*& ball : Baseballs)
+        release(ball);
+    release(GrapplingHook);
 }
 
 void C3DTobin::CreateParts()

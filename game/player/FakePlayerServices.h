@@ -126,6 +126,8 @@ public:
         (void)file;
         return restartReadable;
     }
+    // The helpers stay away unless a test makes its own (a test HUD, for one).
+    CGameObject* CreatePart(EPlayerPart) override { return nullptr; }
     CGameObject* CreateRobotDog() override
     {
         ++dogsMade;

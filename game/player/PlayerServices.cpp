@@ -20,6 +20,7 @@
 #include "game/tasks/TaskFile.h"
 #include "game/tasks/TaskList.h"
 #include "game/tasks/TaskServices.h"
+#include "game/ui/InGameMenu.h"
 #include "toolkit/assets/OMedia3DShape.h"
 
 namespace {
@@ -142,7 +143,16 @@ void CPlayerServices::StopAttackSound(CGameObject*) {}
 void CPlayerServices::SetReactorFlag() {}
 
 // The gadget objects, the in-game menu and the rocket ship join here.
-CGameObject* CPlayerServices::CreatePart(EPlayerPart) { return nullptr; }
+// The HUD is the helper that exists today; the gadget objects join here.
+CGameObject* CPlayerServices::CreatePart(EPlayerPart part)
+{
+    if (part != EPlayerPart::InGameMenu)
+        return nullptr;
+    auto* hud = new C2DInGameMenu;
+    hud->SetDesignLevelBound(false);
+    hud->SetSavedInLevel(false);
+    return hud;
+}
 CJetpackFlame* CPlayerServices::CreateJetpackFlame(C3DPlayer*) { return nullptr; }
 
 void CPlayerServices::ShowPart(CGameObject* part, bool show)
