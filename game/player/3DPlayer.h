@@ -64,6 +64,10 @@ public:
     /// (the follow speed's factor); otherwise 1.0.
     virtual float PushBack(const OMedia3DVector& lookAt, OMedia3DVector& cameraPosition);
     virtual void ResetCamera();
+    /// Travels to `level` at `startPoint`, keeping the pair to come back to; the names may be the
+    /// player's own fields.
+    virtual void PlayerLoadLevel(const char* level, const char* startPoint, const char* returnLevel,
+                                 const char* returnStartPoint);
 
     // ---- game-object operations
     void InitObject() override;

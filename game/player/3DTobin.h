@@ -22,6 +22,22 @@ extern float LastLapTime;     ///< s; -1 none
 extern float LevelCountdown;  ///< s; -1 off
 extern int32_t SaveSlotSelector;
 
+inline constexpr int kSaveSlotCount = 10;
+/// One save slot as the save page shows it: the saved score (-1: the slot is empty) and hint.
+struct SSaveSlotInfo {
+    long Score = -1;
+    long Hint = 0;
+};
+extern SSaveSlotInfo SaveSlotInfo[kSaveSlotCount];
+/// The file of save slot n (1..10) into `name`; false for another n.
+bool SaveSlotFileName(int32_t n, char* name, size_t size);
+/// Saves into the slot that SaveSlotSelector (6..15) chooses; nothing for another selector.
+bool SaveGameSlot();
+/// Asks for the load of the chosen slot at the task list's next update.
+void LoadGameSlot();
+/// The key that opens and closes the in-game menu (F2).
+inline constexpr int kPauseMenuKey = 113;
+
 /// A start point as the player reads it: design position and rotation, the camera position of the
 /// arrival ("ViewportPx/Py/Pz") and the level music ("MusicDatabase"). The real start point
 /// publishes the same properties.
@@ -40,14 +56,15 @@ public:
     // ---- the player character's operations (those of other families are hooks here)
     virtual void SelectGadget(int32_t gadget);
     virtual void LeaveGadget();
-    virtual void HandleMenuKeys() {}  // the menu keys join here
+    virtual void HandleMenuKeys();
     void EnterWater() override;
     void LeaveWater() override;
     void Splash() override;
     void Hurt(float energy, float score, float seconds) override;
     virtual void HitCeilingCheck(float dt);
     virtual void UpdateShadow(float dt);
-    virtual void UpdateMenu(float dt) { (void)dt; }  // the menu control joins here
+    /// True while a menu page is open.
+    virtual bool UpdateMenu(float dt);
     virtual void RecordTrail(float dt);
     virtual void UpdateHitEffects(float dt);
     virtual void PushOutOfWater(float dt);
@@ -59,6 +76,22 @@ public:
     virtual void StoreRestartPointNotice();
     void UpdateControls(float dt) override;
     virtual void DrawScorePopup(float dt);
+
+    // ---- level travel, save slots and the menu pages
+    using C3DPlayer::PlayerLoadLevel;
+    /// Travel asked by the HUD: the current level and start point are the return pair.
+    void PlayerLoadLevel(const char* file, const char* startPoint) override;
+    void SaveGameSlot() override;
+    void LoadGameSlot() override;
+    virtual void PhoneBoothTravel(int32_t destination);
+    virtual void OpenPhoneBoothMenu();
+    virtual void OpenPauseMenu();
+    virtual void ActivateActiveMenu(int16_t page);
+    virtual bool DeactivateActiveMenu();
+    virtual void MenuCommand(int16_t item);
+    virtual void MenuAction();
+    /// The save page's action for the selected item.
+    virtual void SavePageAction(int16_t item);
 
     // ---- hooks of the base
     void StartJetpack(int32_t mode) override;
@@ -131,6 +164,7 @@ public:
     uint8_t EmergencyBurn = 0;
     float EmergencyBurnTime = 0.0f;
     float RestartTimer = 0.0f;
+    uint8_t CursorShown = 0;  // the open page showed the pointer
 
     // hit effects
     float HitEffectTime = 0.0f;
@@ -149,6 +183,9 @@ private:
     void PlaceAtStartPoint();
     void ChangeSong(const CGameObject* startPoint);
     void LevelGadgets(int32_t level);
+    bool MenuActInput();
+    void DrawPlayFigures(float dt);
+    void ClickMenuItem(int32_t page);
     void LinkDogAndScooter();
     void RestartCountdown(float dt);
     void PrintClock(float t);

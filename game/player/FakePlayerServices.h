@@ -126,6 +126,17 @@ public:
         (void)file;
         return restartReadable;
     }
+    bool ReadTaskHeader(const char* file, long& score, long& hint) override
+    {
+        const auto it = headers.find(file);
+        if (it == headers.end())
+            return CPlayerServices::ReadTaskHeader(file, score, hint);
+        score = it->second.first;
+        hint = it->second.second;
+        return true;
+    }
+    void ShowCursor(bool show) override { cursor += show ? 1 : -1; }
+    void LoadLevel(const char* file) override { calls.push_back(std::string("level ") + file); }
     // The helpers stay away unless a test makes its own (a test HUD, for one).
     CGameObject* CreatePart(EPlayerPart) override { return nullptr; }
     CGameObject* CreateRobotDog() override
@@ -163,6 +174,7 @@ public:
         CPlayerServices::ShowPart(part, show);
     }
 
+    std::map<std::string, std::pair<long, long>> headers;  // score and hint by file
     std::set<CGameObject*> shrunk;
     std::map<CGameObject*, int32_t> states;
     std::vector<CGameObject*> boarded, attackStopped;
@@ -193,5 +205,6 @@ public:
     std::vector<float> barLengths;
     std::vector<std::pair<int, std::string>> printed;
     std::vector<int32_t> fonts;
+    int cursor = 0;  // shows minus hides
     int allStopped = 0, dogsMade = 0, scootersMade = 0;
 };

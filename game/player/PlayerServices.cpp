@@ -20,6 +20,8 @@
 #include "game/tasks/TaskFile.h"
 #include "game/tasks/TaskList.h"
 #include "game/tasks/TaskServices.h"
+#include "game/shell/Editor.h"
+#include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
 #include "toolkit/assets/OMedia3DShape.h"
 
@@ -90,28 +92,62 @@ int32_t CPlayerServices::StartSong(const char* database)
 bool CPlayerServices::OpenDatabase(const char* name) { return ::OpenDatabase(name) != nullptr; }
 void CPlayerServices::CloseDatabase(const char* name) { ::CloseDatabase(name); }
 
-// The HUD joins here; until then it shows nothing and every item reads as available.
-bool CPlayerServices::IsMenuOpen() { return false; }
-bool CPlayerServices::IsPopupOpen() { return false; }
-int16_t CPlayerServices::GetItemState(int32_t, int32_t) { return 1; }
-void CPlayerServices::SetItemState(int32_t, int32_t, int16_t) {}
-void CPlayerServices::SetItemGreyed(int32_t, int32_t, bool) {}
-void CPlayerServices::ActivateItem(int32_t, int32_t, bool) {}
-void CPlayerServices::SetHudBarLength(float) {}
-void CPlayerServices::ShowGadgetBar() {}
-void CPlayerServices::HideGadgetBar() {}
-void CPlayerServices::ShowGadgetPanel() {}
-void CPlayerServices::HideGadgetPanel() {}
-void CPlayerServices::ShowTopPanel(bool) {}
-void CPlayerServices::ShowPicture(int32_t, float, float, int32_t) {}
-void CPlayerServices::StartHudFade(int32_t, float) {}
-void CPlayerServices::ShowMenu() {}
-int32_t CPlayerServices::GetCurrentMenu() { return -1; }
-bool CPlayerServices::TakeActionFlag() { return false; }
+// The HUD's own functions and its one object (nothing without a HUD).
+bool CPlayerServices::IsMenuOpen() { return MenuOpen != 0; }
+bool CPlayerServices::IsPopupOpen() { return ::IsPopupOpen(); }
+int16_t CPlayerServices::GetItemState(int32_t menu, int32_t item) { return ::GetItemState(menu, int16_t(item)); }
+void CPlayerServices::SetItemState(int32_t menu, int32_t item, int16_t state) { ::ActivateItem(menu, int16_t(item), state); }
+void CPlayerServices::SetItemGreyed(int32_t menu, int32_t item, bool greyed) { ::SetItemGreyed(menu, int16_t(item), greyed); }
+void CPlayerServices::ActivateItem(int32_t menu, int32_t item, bool active)
+{
+    ::ActivateItem(menu, int16_t(item), active ? kItemAvailable : kItemHidden);
+}
+void CPlayerServices::SetHudBarLength(float value) { ::SetHudBarLength(value); }
+void CPlayerServices::ShowGadgetBar()
+{
+    if (TheHud)
+        TheHud->ShowGadgetBar();
+}
+void CPlayerServices::HideGadgetBar()
+{
+    if (TheHud)
+        TheHud->HideGadgetBar();
+}
+void CPlayerServices::ShowGadgetPanel()
+{
+    if (TheHud)
+        TheHud->ShowGadgetPanel();
+}
+void CPlayerServices::HideGadgetPanel()
+{
+    if (TheHud)
+        TheHud->HideGadgetPanel();
+}
+void CPlayerServices::ShowTopPanel(bool show)
+{
+    if (TheHud)
+        TheHud->ShowTopPanel(show);
+}
+void CPlayerServices::ShowPicture(int32_t picture, float x, float y, int32_t)
+{
+    // Picture 0 clears the one shown.
+    if (TheHud)
+        TheHud->ShowPicture(picture, picture > 0, x, y);
+}
+void CPlayerServices::StartHudFade(int32_t state, float seconds) { ::StartHudFade(state, seconds); }
+void CPlayerServices::ShowMenu()
+{
+    if (TheHud)
+        TheHud->ShowMenu();
+}
+int32_t CPlayerServices::GetCurrentMenu() { return TheHud ? TheHud->GetCurrentMenu() : -1; }
+bool CPlayerServices::TakeActionFlag() { return TheHud && TheHud->TakeActionFlag(); }
 void CPlayerServices::ShowHint(int32_t hint, bool show) { TaskServices().ShowHint(hint, show); }
-void CPlayerServices::OpenPopup(int32_t popup) { DebugLog("Player: pop-up %d", popup); }
+void CPlayerServices::OpenPopup(int32_t popup) { ::OpenPopup(popup); }
 void CPlayerServices::SetRedCellTotal(int32_t) {}
-void CPlayerServices::SetKeyLatch(bool) {}
+void CPlayerServices::SetKeyLatch(bool latch) { KeyLatch = latch ? 1 : 0; }
+// The game draws no pointer of its own; the window's stays as the platform shows it.
+void CPlayerServices::ShowCursor(bool) {}
 void CPlayerServices::PrintNumber(float x, float y, int32_t font, const char* format, int32_t value)
 {
     PrintAlpha(std::lround(x * ScreenScaleX), std::lround(y * ScreenScaleY), font, format, value);
@@ -130,6 +166,29 @@ void CPlayerServices::SetGamePaused(bool paused)
 bool CPlayerServices::TaskGameSave(const char* file) { return ::TaskGameSave(file); }
 void CPlayerServices::RequestTaskGameLoad(const char* file) { ::RequestTaskGameLoad(file); }
 bool CPlayerServices::TaskFileReadable(const char* file) { return ::TaskGameLoadHeader(file); }
+bool CPlayerServices::ReadTaskHeader(const char* file, long& score, long& hint)
+{
+    if (!::TaskGameLoadHeader(file))
+        return false;
+    score = TaskFileHeader.score;
+    hint = TaskFileHeader.currentHint;
+    return true;
+}
+bool CPlayerServices::DeleteFile(const char* file)
+{
+    if (std::remove(file) == 0)
+        return true;
+    DebugLog("ERROR: could not delete %s", file);
+    return false;
+}
+
+void CPlayerServices::LoadLevel(const char* file)
+{
+    if (GameShell)
+        GameShell->LoadLevel(file);
+    else
+        DebugLog("ERROR: no game shell to load %s", file ? file : "");
+}
 
 // The vehicles and characters join here.
 void CPlayerServices::BoardVehicle(CGameObject* vehicle, CGameObject*)

@@ -68,6 +68,8 @@ public:
     virtual void OpenPopup(int32_t popup);
     virtual void SetRedCellTotal(int32_t count);
     virtual void SetKeyLatch(bool latch);  ///< one HUD action per press
+    /// The pointer over the menu pages; calls come in pairs.
+    virtual void ShowCursor(bool show);
     /// Prints one number with a printf format at a design position in a font.
     virtual void PrintNumber(float x, float y, int32_t font, const char* format, int32_t value);
 
@@ -78,11 +80,17 @@ public:
     /// Pauses or unpauses the current game.
     virtual void SetGamePaused(bool paused);
 
+    /// The game shell swaps to the level file between frames.
+    virtual void LoadLevel(const char* file);
+
     // ---- task files
     virtual bool TaskGameSave(const char* file);
     virtual void RequestTaskGameLoad(const char* file);
     /// True when the file exists and can be read as a saved game.
     virtual bool TaskFileReadable(const char* file);
+    /// The saved score and hint of a task file; false when it cannot be read.
+    virtual bool ReadTaskHeader(const char* file, long& score, long& hint);
+    virtual bool DeleteFile(const char* file);
 
     // ---- vehicles and characters the player touches
     /// The player takes the vehicle (sub, scooter, tank): it becomes its driver or pilot.

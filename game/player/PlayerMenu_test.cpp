@@ -1,0 +1,418 @@
+#include "game/player/PlayerMenuTestSupport.h"
+
+using namespace player_menu_test;
+
+namespace {
+
+class MenuControlTest : public PlayerMenuTest {
+protected:
+    void SetUp() override
+    {
+        PlayerMenuTest::SetUp();
+        MakeHud();
+    }
+    void Frame() { tobin->UpdateControls(1.0f / 50); }
+    void Press(int key)
+    {
+        KeyDown[key] = 1;
+        Frame();
+        KeyDown[key] = 0;
+    }
+};
+
+TEST_F(MenuControlTest, openingAPagePausesAndClosingRestoresEveryFlag)
+{
+    tobin->HelpTimer = 5;
+    tobin->ActivateActiveMenu(3);
+    EXPECT_TRUE(MenuOpen);
+    EXPECT_EQ(hud->GetCurrentMenu(), 3);
+    EXPECT_EQ(tobin->Frozen, 1);
+    EXPECT_FALSE(tobin->GetPhysicsActive());
+    EXPECT_EQ(ObjectSoundsOn, 0);
+    EXPECT_EQ(ObjectsPaused, 1);
+    EXPECT_TRUE(services.gamePaused);
+    EXPECT_EQ(tobin->HelpTimer, 0);
+    EXPECT_EQ(services.cursor, 1);
+    EXPECT_EQ(hud->shown, 1);
+    EXPECT_EQ(services.allStopped, 1);
+
+    tobin->ActivateActiveMenu(4);  // one page at a time
+    EXPECT_EQ(hud->GetCurrentMenu(), 3);
+    EXPECT_EQ(services.cursor, 1);
+
+    KeyLatch = 1;
+    EXPECT_TRUE(tobin->DeactivateActiveMenu());
+    EXPECT_FALSE(MenuOpen);
+    EXPECT_EQ(tobin->Frozen, 0);
+    EXPECT_TRUE(tobin->GetPhysicsActive());
+    EXPECT_EQ(ObjectSoundsOn, 1);
+    EXPECT_EQ(ObjectsPaused, 0);
+    EXPECT_FALSE(services.gamePaused);
+    EXPECT_EQ(KeyLatch, 0);
+    EXPECT_EQ(services.cursor, 0);
+    EXPECT_FALSE(tobin->DeactivateActiveMenu()) << "nothing was open";
+}
+
+TEST_F(MenuControlTest, thePointerStaysBalancedOverEveryPage)
+{
+    for (int16_t page = 0; page <= 6; ++page) {
+        SCOPED_TRACE(page);
+        tobin->ActivateActiveMenu(page);
+        EXPECT_EQ(services.cursor, page == 2 ? 0 : 1);
+        hud->SetCurrentMenu(int16_t(6 - page));  // whatever the HUD shows meanwhile
+        tobin->DeactivateActiveMenu();
+        EXPECT_EQ(services.cursor, 0);
+    }
+}
+
+TEST_F(MenuControlTest, noPageOpensDuringAFade)
+{
+    FadeIdle = 0;
+    tobin->ActivateActiveMenu(3);
+    EXPECT_FALSE(MenuOpen);
+    tobin->OpenPauseMenu();
+    EXPECT_FALSE(MenuOpen);
+}
+
+TEST_F(MenuControlTest, closingShowsTheBarsThatRun)
+{
+    RaceStopwatch = 3;
+    PlayerMode = 2;
+    tobin->ActivateActiveMenu(3);
+    services.calls.clear();
+    tobin->DeactivateActiveMenu();
+    EXPECT_TRUE(Called("top panel on"));
+    EXPECT_TRUE(Called("show bar"));
+    RaceStopwatch = -1;
+}
+
+TEST_F(MenuControlTest, thePauseKeyOpensAndClosesTheInGameMenuOncePerPress)
+{
+    KeyDown[kPauseMenuKey] = 1;
+    Frame();
+    EXPECT_TRUE(MenuOpen);
+    EXPECT_EQ(hud->GetCurrentMenu(), 3);
+    EXPECT_EQ(tobin->MenuPage, 3);
+    Frame();  // still held
+    EXPECT_TRUE(MenuOpen);
+    KeyDown[kPauseMenuKey] = 0;
+    Frame();
+    Press(kPauseMenuKey);
+    EXPECT_FALSE(MenuOpen);
+
+    KeyLatch = 1;
+    Press(kPauseMenuKey);
+    EXPECT_FALSE(MenuOpen) << "a press already taken";
+    KeyLatch = 0;
+    Frame();
+    hud->BonusActive = 1;
+    Press(kPauseMenuKey);
+    EXPECT_FALSE(MenuOpen) << "never over the bonus screen";
+}
+
+TEST_F(MenuControlTest, escapeAsksToQuitOrClosesThePage)
+{
+    KeyDown[27] = 1;
+    Frame();
+    EXPECT_EQ(Count("popup 7"), 1u);
+    EXPECT_EQ(KeyLatch, 1);
+    KeyLatch = 0;
+    Frame();  // held: toggles once
+    EXPECT_EQ(Count("popup 7"), 1u);
+    KeyDown[27] = 0;
+    Frame();
+
+    tobin->OpenPauseMenu();
+    Press(27);
+    EXPECT_FALSE(MenuOpen);
+    EXPECT_EQ(Count("popup 7"), 1u);
+    Frame();
+    KeyLatch = 1;
+    Press(27);
+    EXPECT_EQ(Count("popup 7"), 1u);
+}
+
+TEST_F(MenuControlTest, menuKeysWaitForTheRestartAndTheFade)
+{
+    tobin->RestartTimer = 4;
+    Press(kPauseMenuKey);
+    Press(27);
+    EXPECT_FALSE(MenuOpen);
+    EXPECT_FALSE(Called("popup 7"));
+    tobin->RestartTimer = 0;
+    FadeIdle = 0;
+    Press(kPauseMenuKey);
+    EXPECT_FALSE(MenuOpen);
+}
+
+TEST_F(MenuControlTest, helpKeyTogglesTheGadgetPanel)
+{
+    Press(72);
+    EXPECT_GT(tobin->HelpTimer, 19.0f);
+    Frame();
+    Press(112);
+    EXPECT_EQ(tobin->HelpTimer, 0.0f);
+}
+
+TEST_F(MenuControlTest, thePickupsKeyTable)
+{
+    struct Row {
+        float energy;
+        bool button, fade, opens;
+    };
+    const Row rows[] = {{50, false, true, true}, {0, false, true, false}, {50, true, true, false}, {50, false, false, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.energy);
+        Energy = r.energy;
+        PrimaryButtonDown = r.button;
+        FadeIdle = r.fade;
+        tobin->MenuPage = 3;
+        Press(73);
+        EXPECT_EQ(bool(MenuOpen), r.opens);
+        if (MenuOpen) {
+            EXPECT_EQ(hud->GetCurrentMenu(), 2);
+            EXPECT_EQ(tobin->MenuPage, -1);
+            EXPECT_EQ(services.cursor, 0) << "the pickups page has no pointer";
+            Frame();
+            Press(73);
+            EXPECT_FALSE(MenuOpen);
+        }
+        PrimaryButtonDown = 0;
+        FadeIdle = 1;
+        Frame();
+    }
+    // The gadget's request acts like the key.
+    Energy = 50;
+    tobin->InventoryRequest = 1;
+    Frame();
+    EXPECT_TRUE(MenuOpen);
+    EXPECT_EQ(tobin->InventoryRequest, 0);
+}
+
+TEST_F(MenuControlTest, thePickupsPageGoesBackWhereItCameFrom)
+{
+    tobin->MenuPage = 3;
+    tobin->ActivateActiveMenu(2);
+    services.fire = true;
+    Frame();
+    EXPECT_TRUE(MenuOpen);
+    EXPECT_EQ(hud->GetCurrentMenu(), 3);
+    tobin->DeactivateActiveMenu();
+    tobin->MenuPage = -1;
+    tobin->FireLatch = 0;
+    tobin->ActivateActiveMenu(2);
+    Frame();
+    EXPECT_FALSE(MenuOpen);
+    EXPECT_EQ(tobin->FireLatch, 1);
+}
+
+TEST_F(MenuControlTest, inGameMenuHoverLightsItsCaptionAndSound)
+{
+    struct Row {
+        int32_t item, caption, sound;
+    };
+    const Row rows[] = {{1, 7, 59}, {2, 10, 13}, {3, 9, 133}, {4, 8, 136}, {6, 16, 204}, {12, 14, 117}, {13, 15, 200},
+                        {5, -1, -1}, {-1, -1, -1}};
+    tobin->OpenPauseMenu();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.item);
+        hud->hover = r.item;
+        hud->sounds.clear();
+        Frame();
+        for (int16_t c : {7, 8, 9, 10, 14, 15, 16})
+            EXPECT_EQ(GetItemState(3, c), c == r.caption ? kItemAlwaysLit : kItemNeverLit) << c;
+        EXPECT_EQ(hud->sounds, std::vector<int32_t>{r.sound});
+    }
+    hud->hover = 11;
+    hud->sounds.clear();
+    Frame();
+    EXPECT_TRUE(hud->sounds.empty());
+}
+
+TEST_F(MenuControlTest, menuCommandsOpenTheirPages)
+{
+    struct Row {
+        int16_t item;
+        int page;  // -1 none
+    };
+    const Row rows[] = {{3, 4}, {4, 5}, {6, 6}, {12, 0}, {13, 2}, {2, -1}, {5, -1}, {7, -1}, {11, -1}, {99, -1}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.item);
+        tobin->FireLatch = 0;
+        tobin->MenuCommand(r.item);
+        EXPECT_EQ(bool(MenuOpen), r.page >= 0);
+        if (MenuOpen) {
+            EXPECT_EQ(hud->GetCurrentMenu(), r.page);
+            EXPECT_EQ(tobin->FireLatch, 1);
+        }
+        tobin->DeactivateActiveMenu();
+    }
+    tobin->MenuCommand(1);
+    EXPECT_TRUE(Called("popup 7"));
+    EXPECT_EQ(KeyLatch, 1);
+}
+
+TEST_F(MenuControlTest, aClickOnTheInGameMenuRunsItsCommandOncePerPress)
+{
+    tobin->OpenPauseMenu();
+    hud->hover = 4;
+    services.fire = true;
+    tobin->FireLatch = 1;
+    Frame();
+    EXPECT_EQ(hud->GetCurrentMenu(), 3) << "the press that opened it does nothing";
+    services.fire = false;
+    Frame();
+    services.fire = true;
+    Frame();
+    EXPECT_TRUE(MenuOpen);
+    EXPECT_EQ(hud->GetCurrentMenu(), 5);
+    EXPECT_EQ(hud->SelectedItem, 4);
+}
+
+TEST_F(MenuControlTest, theVolumePageKeepsBothVolumesInRange)
+{
+    struct Row {
+        int16_t item;
+        int32_t music, effects;  // starting values
+        int32_t wantMusic, wantEffects;
+    };
+    const Row rows[] = {{1, 9, 5, 10, 5}, {1, 10, 5, 10, 5}, {2, 1, 5, 0, 5}, {2, 0, 5, 0, 5},
+                        {4, 5, 9, 5, 10}, {4, 5, 10, 5, 10}, {5, 5, 1, 5, 0},  {5, 5, 0, 5, 0}};
+    services.fire = true;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.item);
+        MusicVolume = r.music;
+        EffectsVolume = r.effects;
+        SavedMusicVolume = 3;
+        tobin->ActivateActiveMenu(5);
+        hud->hover = r.item;
+        tobin->FireLatch = 0;
+        Frame();
+        EXPECT_EQ(MusicVolume, r.wantMusic);
+        EXPECT_EQ(EffectsVolume, r.wantEffects);
+        EXPECT_EQ(SavedMusicVolume, r.item <= 2 ? r.wantMusic : 3) << "only the music volume is kept";
+        tobin->DeactivateActiveMenu();
+    }
+    // The figures: two digits sit further left.
+    MusicVolume = 10;
+    EffectsVolume = 5;
+    tobin->ActivateActiveMenu(5);
+    hud->hover = -1;
+    services.printed.clear();
+    Frame();
+    EXPECT_EQ(services.printed, (std::vector<std::pair<int, std::string>>{{86, "10"}, {283, "5"}}));
+}
+
+TEST_F(MenuControlTest, gadgetPageChoosesAndArmsTheToken)
+{
+    services.fire = true;
+    tobin->ActivateActiveMenu(0);
+    hud->hover = 9;
+    Frame();
+    EXPECT_EQ(GetItemState(0, 9), kItemAlwaysLit);
+    tobin->FireLatch = 0;
+    Frame();
+    EXPECT_EQ(GetItemState(0, 9), kItemNeverLit);
+
+    InLevel("VR03");
+    tobin->FireLatch = 0;
+    Frame();
+    EXPECT_EQ(GetItemState(0, 9), kItemNeverLit) << "no token in the bonus levels";
+    InLevel("LEV2");
+
+    hud->hover = 2;
+    tobin->FireLatch = 0;
+    Frame();
+    EXPECT_FALSE(MenuOpen);
+    EXPECT_TRUE(Called("select 2"));
+    EXPECT_TRUE(tobin->GetPhysicsActive());
+
+    tobin->MenuPage = 3;
+    tobin->ActivateActiveMenu(0);
+    hud->hover = 10;
+    tobin->FireLatch = 0;
+    Frame();
+    EXPECT_EQ(hud->GetCurrentMenu(), 3) << "back to the in-game menu";
+}
+
+TEST_F(MenuControlTest, thePhoneBoothChoosesAtOnceWithFireHeld)
+{
+    PlayerMode = 6;
+    tobin->OpenPhoneBoothMenu();
+    EXPECT_EQ(PlayerMode, -1);
+    EXPECT_TRUE(Called("leave"));
+    EXPECT_EQ(hud->GetCurrentMenu(), 1);
+    services.fire = true;
+    tobin->FireLatch = 1;
+    hud->hover = 4;
+    Frame();
+    EXPECT_FALSE(MenuOpen);
+    EXPECT_TRUE(Called("level level3.gam"));
+}
+
+TEST_F(MenuControlTest, thirdPageAndAnyItemGoesBack)
+{
+    tobin->ActivateActiveMenu(6);
+    services.fire = true;
+    hud->hover = 0;
+    Frame();
+    EXPECT_TRUE(MenuOpen);
+    EXPECT_EQ(hud->GetCurrentMenu(), 3);
+    EXPECT_EQ(tobin->MenuPage, 3);
+    EXPECT_EQ(tobin->FireLatch, 1);
+}
+
+TEST_F(MenuControlTest, savePageFigures)
+{
+    SaveSlotInfo[0] = {1500, 3};
+    SaveSlotInfo[2] = {20, 0};
+    SaveSlotSelector = 8;
+    tobin->ActivateActiveMenu(4);
+    services.printed.clear();
+    Frame();
+    EXPECT_EQ(GetItemState(4, 8), kItemAlwaysLit);
+    EXPECT_EQ(services.printed,
+              (std::vector<std::pair<int, std::string>>{{415, "  1500"}, {325, "   3"}, {415, "    20"}, {325, "    "}}));
+}
+
+TEST_F(MenuControlTest, inPlayFigures)
+{
+    Energy = 42.7f;
+    Score = 1234;
+    HintTime = 8;
+    GainTimer = 0;
+    BonusDisplayTimer = 0;
+    Frame();
+    EXPECT_EQ(hud->bars, std::vector<float>{42.7f});
+    EXPECT_EQ(services.printed, (std::vector<std::pair<int, std::string>>{{40, "42"}, {525, "  1234"}}));
+
+    services.printed.clear();
+    HintTime = 3;  // a hint shows
+    GainTimer = 1;
+    BonusDisplayTimer = 1;
+    RedCellCount = 7;
+    Frame();
+    EXPECT_EQ(services.printed, (std::vector<std::pair<int, std::string>>{{40, "42"}, {300, "7"}}));
+    EXPECT_LT(BonusDisplayTimer, 1.0f);
+    HintTime = 7;
+    services.printed.clear();
+    Frame();
+    EXPECT_EQ(services.printed.back(), (std::pair<int, std::string>{425, "  1234"}));
+
+    services.printed.clear();
+    PictureShown = 1;
+    Frame();
+    EXPECT_TRUE(services.printed.empty());
+    PictureShown = 0;
+    GainTimer = 0;
+    BonusDisplayTimer = 0;
+    RedCellCount = 0;
+}
+
+TEST_F(MenuControlTest, menuActionRaisesTheHudsFlag)
+{
+    tobin->MenuAction();
+    EXPECT_EQ(hud->ActionFlag, 1);
+}
+
+}  // namespace
