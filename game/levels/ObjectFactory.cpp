@@ -166,7 +166,7 @@ const FactoryEntry kFactory[] = {
     {C("3TRE"), "C3DTree", FSprite, kNotBuilt},
     {C("3TRI"), "C3DTrigger", FSprite, kNotBuilt},
     {C("LOAD"), "C3DLoadLevel", FSprite, kNotBuilt},
-    {C("STRT"), "C3DStartPoint", FSprite, kNotBuilt},
+    {C("STRT"), "C3DStartPoint", FSprite, Make<C3DStartPointStandIn>()},  // the player's stand-in until it is built
     // ---- lights
     {C("3LIG"), "C3DLight", FLight, Make<C3DLight>()},
     {C("TRIG"), "CTrigger", FLight, Make<CTrigger>()},

@@ -103,6 +103,7 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3POL", Expect<C3DPolygon>("C3DPolygon")},
     {"3SPR", Expect<C3DSprite>("C3DSprite")},
     {"3LIG", Expect<C3DLight>("C3DLight")},
+    {"STRT", Expect<C3DStartPointStandIn>("C3DStartPoint")},
     {"TRIG", Expect<CTrigger>("CTrigger")},
     {"TRIT", Expect<CTriggerTimer>("CTriggerTimer")},
     {"MELE", Expect<CMenuElement>("CMenuElement")},

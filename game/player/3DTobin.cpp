@@ -175,13 +175,13 @@ C3DStartPointStandIn::C3DStartPointStandIn()
 {
     CopyName(MusicDatabase, "none");
     SetTypeName("C3DStartPoint");
-    ObjectID = kStartPointCode;
+    SetObjectID(kStartPointCode);
+    SpriteSize = 0;
     CopyName(ObjectTag, "C3DSTARTPOINT");
     AddProperty("ViewportPx", ViewportPx, EDIT_FLOAT);
     AddProperty("ViewportPy", ViewportPy, EDIT_FLOAT);
     AddProperty("ViewportPz", ViewportPz, EDIT_FLOAT);
     AddProperty("MusicDatabase", MusicDatabase, EDIT_ALPHA);
-    SetSavedInLevel(false);
 }
 
 // ---- construction

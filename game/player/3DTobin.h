@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/objects/3DSprite.h"
 #include "game/player/3DPlayer.h"
 #include "game/player/PlayerInterface.h"
 
@@ -40,8 +41,9 @@ inline constexpr int kPauseMenuKey = 113;
 
 /// A start point as the player reads it: design position and rotation, the camera position of the
 /// arrival ("ViewportPx/Py/Pz") and the level music ("MusicDatabase"). The real start point
-/// publishes the same properties.
-class C3DStartPointStandIn : public CTaskObject {
+/// publishes the same properties. Until it is built, a level's start point record makes this
+/// stand-in, a sprite that draws nothing.
+class C3DStartPointStandIn : public C3DSprite {
 public:
     C3DStartPointStandIn();
     float ViewportPx = 0, ViewportPy = 0, ViewportPz = 0;

@@ -17,6 +17,7 @@
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/shell/Editor.h"
+#include "game/ui/HudFunctions.h"
 #include "game/ui/HudServices.h"
 #include "game/ui/InGameMenu.h"
 #include "tests/driver/HeadlessGame.h"
@@ -57,11 +58,13 @@ protected:
         mGame = std::make_unique<HeadlessGame>();
         SetHudServices(&mServices);
         GameShell->SplashStage = 3;
-        GameShell->LoadLevel("level5a.gam");
+        // The yard: its start asks nothing of the HUD (the lab's opens a story pop-up).
+        GameShell->LoadLevel("level1b.gam");
         Play(0.3);
         mStandIn = new CStandIn;
         CameraTarget = mStandIn;
-        mHud = new C2DInGameMenu;
+        mHud = TheHud;  // the player's own
+        ASSERT_NE(mHud, nullptr);
         mHud->SetEnergyBarLength(75);
         GameViewPort->place(0, 250, -300);
         GameViewPort->set_angles(-600, 0, 0);
@@ -140,9 +143,9 @@ TEST_F(HudSounds, theMenuSoundPlaysOnceWhileItIsTheSameAndAnotherReplacesIt)
 TEST_F(HudInGame, theHudOverTheLevelThroughItsFadesQuestionsHintsMenusAndTheBonusTally)
 {
     // A level start: the loading picture fades out over the new level.
-    GameShell->LoadLevel("level5a.gam");
+    GameShell->LoadLevel("level1b.gam");
     Play(0.1);
-    CameraTarget = mStandIn;  // the level's set-up hands control to nobody until the player exists
+    CameraTarget = mStandIn;  // the captures look from a fixed place, not from behind the player
     EXPECT_EQ(FadeState, 3);
     EXPECT_FALSE(FadeIdle);
     Play(1.2);
@@ -196,6 +199,7 @@ TEST_F(HudInGame, theHudOverTheLevelThroughItsFadesQuestionsHintsMenusAndTheBonu
     const MenuItem& item = HudMenus[3].Items[2];
     const int px = int(std::lround((item.X + 20) * ScreenScaleX)), py = int(std::lround((item.Y + 20) * ScreenScaleY));
     EXPECT_EQ(mHud->HitTestMenuItems(px, py), 2);
+    mGame->mouse_move(px, py);  // the player's menu control follows the pointer each frame
     Play(0.1);
     EXPECT_FALSE(HudMenus[3].Items[2].Rollover->hidden());
     EXPECT_TRUE(HudMenus[3].Items[1].Rollover->hidden());

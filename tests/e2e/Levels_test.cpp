@@ -14,6 +14,7 @@
 #include "game/objects/3DTerrain.h"
 #include "game/objects/ObjectList.h"
 #include "game/shell/Editor.h"
+#include "game/tasks/TaskList.h"
 #include "tests/driver/HeadlessGame.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/render/OMediaTestScene.h"
@@ -135,7 +136,8 @@ TEST_F(DemoLevels, eachDemoLevelLoadsWithItsTerrainAndLayers)
         LookFromEyeHeight();
         Capture(r.capture);
     }
-    // The hub at SCENE 30 is day: its sky is the day sky.
+    // The hub at SCENE 30 is day: its sky is the day sky (the lab's start moved the story on).
+    SetTask("SCENE", 30);
     GameShell->LoadLevel("level1.gam");
     Play(0.2);
     auto* hub = dynamic_cast<CLevelGame*>(CurrentGame);

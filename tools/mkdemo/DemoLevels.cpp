@@ -31,6 +31,10 @@ DemoObject Sign(const char* tag, float x, float y, float z, int picture, int siz
             {{"SpriteDatabase", "icons.omt"}, {"SpriteIndex", std::to_string(picture)}, {"SpriteSize", std::to_string(size)}}};
 }
 
+// The level's start point, on the ground at (x, z), and the player who starts there.
+DemoObject Start(float x, float z) { return {"STRT", "START1", x, 10, z, {}}; }
+DemoObject Tobin(float x, float z) { return {"3TOB", "TOB1", x, 10, z, {{"StartPoint", "START1"}}}; }
+
 bool SetProperty(CGameObject& o, const DemoProperty& p, std::string* error)
 {
     SObjectProperty* field = o.FindProperty(p.name);
@@ -67,6 +71,7 @@ bool WriteLevel(CEditor& shell, const DemoLevel& level, std::ostream& log, std::
             return false;
         }
         std::snprintf(o->ObjectTag, sizeof o->ObjectTag, "%s", d.tag);
+        o->SetSavedInLevel(true);  // the player is not saved by the editor; the demo holds his record
         o->SetDesignPosition(d.x, d.y, d.z);
         for (const DemoProperty& p : d.properties)
             if (!SetProperty(*o, p, error))
@@ -84,10 +89,12 @@ bool WriteLevel(CEditor& shell, const DemoLevel& level, std::ostream& log, std::
 std::vector<DemoLevel> DemoLevels()
 {
     return {
-        {"level5a.gam", "LV5A", {Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80)}},
-        {"level1b.gam", "LV1B", {Sign("SIGN1", 0, 80, 800, 3, 100)}},
-        {"level1a.gam", "LV1A", {Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80)}},
-        {"level1.gam", "LEV1", {Sign("SIGN1", 0, 100, 1200, 3, 150)}},
+        {"level5a.gam", "LV5A",
+         {Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80), Start(0, 0), Tobin(0, 0)}},
+        {"level1b.gam", "LV1B", {Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0)}},
+        {"level1a.gam", "LV1A",
+         {Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0)}},
+        {"level1.gam", "LEV1", {Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0)}},
     };
 }
 

@@ -1,9 +1,10 @@
 #include "tools/mkdemo/DemoTaskFile.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "game/levelobjects/PickupTable.h"
-#include "game/tasks/PlayerStandIn.h"
+#include "game/player/3DTobin.h"
 #include "game/tasks/TaskFile.h"
 #include "game/tasks/TaskFileServices.h"
 #include "game/tasks/TaskList.h"
@@ -46,9 +47,10 @@ bool WriteDemoTaskFile(const std::string& outDir, std::ostream& log, std::string
     SetTaskFileServices(&services);
     bool ok;
     {
-        // The task list sets the initial tasks; the stand-in player carries the start point.
-        CTaskList list;
-        CPlayerStandIn player(kNewGameStartPoint);
+        // The player makes the task list with the initial tasks and carries the start point.
+        C3DTobin player;
+        std::snprintf(player.ObjectTag, sizeof player.ObjectTag, "%s", kPlayerTag);
+        std::snprintf(player.StartPoint, sizeof player.StartPoint, "%s", kNewGameStartPoint);
         ok = TaskGameSave(kNewGameFile);
     }
     SetTaskFileServices(nullptr);

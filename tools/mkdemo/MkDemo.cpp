@@ -447,6 +447,8 @@ bool MakeLevel5a(const fs::path& out, const fs::path& src, std::ostream& log, st
         "material 130 wall texture=930\n"
         "material 140 planks texture=940\n"
         "material 150 crate texture=950\n"
+        "material 60 fence texture=940\n"
+        "material 180 ladder texture=930\n"
         "material 1 cstart texture=960\n"
         "material 7 fogcolor color=1,0.3,0.35,0.4\n"
         "material 8 fogcoloralt color=1,0.08,0.08,0.16\n";
@@ -475,6 +477,21 @@ bool MakeLevel5a(const fs::path& out, const fs::path& src, std::ostream& log, st
     AseMesh crate;
     crate.add_box({-50, -50, -50, 1}, {50, 50, 50, 1}, 150);
     s.shape("3dcrate", std::move(crate));
+    // Walls for the player's rules, behind the start pad: a fence he climbs over (taller than
+    // his step, clear at his head), a ladder up to a ledge, a hot wall and a spring wall.
+    AseMesh fence;
+    fence.add_box({-600, 0, -610, 1}, {-400, 200, -590, 1}, 60);
+    s.shape("fence", std::move(fence));
+    AseMesh ladder;
+    ladder.add_box({-100, 0, -1220, 1}, {100, 800, -1200, 1}, 180);
+    ladder.add_box({-150, 790, -1500, 1}, {150, 800, -1220, 1}, 56);
+    s.shape("ladder", std::move(ladder));
+    AseMesh hot;
+    hot.add_box({400, 0, -610, 1}, {600, 300, -590, 1}, 110);
+    s.shape("hotwall", std::move(hot));
+    AseMesh spring;
+    spring.add_box({400, 0, -1010, 1}, {600, 300, -990, 1}, 120);
+    s.shape("springwall", std::move(spring));
     return PackSource(s, out, src, log, error);
 }
 

@@ -174,8 +174,8 @@ TEST_F(DemoData, terrainHasTheShapesMaterialsAndSpecialPolygonsTheLevelNeeds)
 {
     OMediaDataBase* db = OpenDatabase("level5a.omt");
     ASSERT_NE(db, nullptr);
-    const char* names[] = {"floor", "slope", "wall", "ncbridge", "3dcrate"};
-    for (int id = 0; id < 5; ++id) {
+    const char* names[] = {"floor", "slope", "wall", "ncbridge", "3dcrate", "fence", "ladder", "hotwall", "springwall"};
+    for (int id = 0; id < 9; ++id) {
         OMedia3DShape* s = Load3DShape(db, id);
         ASSERT_NE(s, nullptr) << id;
         EXPECT_EQ(s->db_name(), names[id]);
@@ -183,13 +183,13 @@ TEST_F(DemoData, terrainHasTheShapesMaterialsAndSpecialPolygonsTheLevelNeeds)
         for (const OMedia3DPolygon& p : s->polygons())
             EXPECT_NE(p.get_material(), nullptr);
     }
-    EXPECT_FALSE(ShapeExists(db, 5));
+    EXPECT_FALSE(ShapeExists(db, 9));
 
     OMedia3DShape* floor = Load3DShape(db, 0);
     for (const OMedia3DPolygon& p : floor->polygons())
         EXPECT_NEAR(p.get_normal().y, 1.0f, 1e-5f);
     ASSERT_NE(PolygonWithMaterial(floor, "cstart"), nullptr);
-    for (int m : {50, 100, 110, 120, 185})
+    for (int m : {50, 60, 100, 110, 120, 180, 185})
         EXPECT_TRUE(db->object_exists(ommt_Material, m)) << m;
     OMedia3DShape* slope = Load3DShape(db, 1);
     EXPECT_GT(slope->polygons()[0].get_normal().y, 0.7f);
@@ -208,6 +208,42 @@ TEST_F(DemoData, terrainHasTheShapesMaterialsAndSpecialPolygonsTheLevelNeeds)
     EXPECT_FLOAT_EQ(AnimatedTextures()[0].period, 0.3f);
     // The water's texture id is one that scrolls.
     EXPECT_EQ(PolygonWithMaterial(floor, "water")->get_material()->get_texture()->db_id(), 805);
+}
+
+TEST_F(DemoData, theDemoTerrainHasAWallForEachOfThePlayersWallRules)
+{
+    OMediaDataBase* db = OpenDatabase("level5a.omt");
+    ASSERT_NE(db, nullptr);
+    struct Case {
+        int shape;
+        const char* material;
+        float minHeight, maxHeight;
+    };
+    const Case cases[] = {
+        {5, "fence", 51, 319},       // climbed over: above a step, below the head ray
+        {6, "ladder", 750, 850},     // climbed up to the ledge
+        {7, "hotrock", 100, 1000},   // a small hit
+        {8, "spring", 100, 1000},    // a knock-back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        OMedia3DShape* s = Load3DShape(db, c.shape);
+        ASSERT_NE(s, nullptr);
+        const OMedia3DPolygon* side = nullptr;
+        for (const OMedia3DPolygon& p : s->polygons())
+            if (p.get_material() && p.get_material()->db_name() == c.material && std::fabs(p.get_normal().y) < 1e-3f)
+                side = &p;
+        ASSERT_NE(side, nullptr) << "an upright face of that material";
+        const OMedia3DBox& box = s->get_bounding_box();
+        EXPECT_NEAR(box.miny, 0.0f, 1e-3f);
+        EXPECT_GT(box.maxy, c.minHeight);
+        EXPECT_LT(box.maxy, c.maxHeight);
+    }
+    // The ladder ends at a ledge to stand on.
+    bool ledge = false;
+    for (const OMedia3DPolygon& p : Load3DShape(db, 6)->polygons())
+        ledge = ledge || (p.get_material()->db_name() == "rock" && p.get_normal().y > 0.99f);
+    EXPECT_TRUE(ledge);
 }
 
 TEST_F(DemoData, splashHoldsTheThreeStartUpPicturesWithTheirWordsInTheTopLeftQuarter)
@@ -484,8 +520,9 @@ TEST_F(DemoData, eachLevelFileLoadsWithTheGamesReaderIntoItsCodeAndObjects)
             std::vector<std::pair<int32_t, std::string>> expected, loaded;
             for (const mkdemo::DemoObject& o : level.objects)
                 expected.emplace_back(code(o.code), o.tag);
+            // The player comes from his record but is never saved back by the editor.
             CObjectList::ForEach([&](CGameObject* o) {
-                if (o->IsSavedInLevel())
+                if (o->IsSavedInLevel() || o->ObjectID == code("3TOB"))
                     loaded.emplace_back(o->ObjectID, o->ObjectTag);
             });
             EXPECT_NE(CurrentGame, nullptr);
