@@ -416,3 +416,42 @@ TEST_F(MenuControlTest, menuActionRaisesTheHudsFlag)
 }
 
 }  // namespace
+
+// The player's own HUD calls, without stand-ins: the real HUD opens and closes the in-game menu.
+class RealHudMenuTest : public scene_test::SceneTest {
+protected:
+    RealHudMenuTest() : SceneTest("realhudmenu") {}
+};
+
+TEST_F(RealHudMenuTest, thePauseKeyOpensTheHudsInGameMenu)
+{
+    ResetHudStateForTest();
+    std::memset(KeyDown, 0, sizeof KeyDown);
+    auto* tobin = new C3DTobin;
+    auto* hud = TheHud ? TheHud : new C2DInGameMenu;
+    CameraTarget = tobin;
+    FadeIdle = 1;
+    KeyLatch = 0;
+    KeyDown[kPauseMenuKey] = 1;
+    tobin->UpdateControls(0.02f);
+    KeyDown[kPauseMenuKey] = 0;
+    EXPECT_TRUE(MenuOpen);
+    EXPECT_EQ(hud->GetCurrentMenu(), 3);
+    EXPECT_EQ(ObjectsPaused, 1);
+    tobin->UpdateControls(0.02f);
+    KeyDown[27] = 1;
+    tobin->UpdateControls(0.02f);
+    KeyDown[27] = 0;
+    EXPECT_FALSE(MenuOpen);
+    EXPECT_EQ(ObjectsPaused, 0);
+    EXPECT_EQ(ObjectSoundsOn, 1);
+    tobin->UpdateControls(0.02f);
+    KeyDown[27] = 1;
+    tobin->UpdateControls(0.02f);
+    KeyDown[27] = 0;
+    EXPECT_TRUE(IsPopupOpen()) << "Escape in play asks whether to quit";
+    CameraTarget = nullptr;
+    ResetHudStateForTest();
+    MenuOpen = 0;
+    KeyLatch = 0;
+}
