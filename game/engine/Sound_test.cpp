@@ -544,8 +544,9 @@ TEST(SoundEngineChoice, theLastEngineWithoutAChannelLimitElseTwoElseTheFirst)
         InitSoundEngine();
         EXPECT_EQ(sMade, c.made ? std::vector<long>{c.made} : std::vector<long>{}) << c.what;
         EXPECT_EQ(SoundEngine != nullptr, c.made != 0) << c.what;
-        if (SoundEngine)
+        if (SoundEngine) {
             EXPECT_EQ(SoundEngine->get_channel_count(), kSoundChannels) << c.what;
+        }
         EXPECT_EQ(EffectsEnabled, 1) << c.what;  // the device was there
         ResetSoundForTest();
     }

@@ -3,6 +3,7 @@
 #include "game/app/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/player/3DPlayer.h"
+#include "game/player/PlayerInterface.h"
 #include "game/player/PlayerScore.h"
 #include "game/shell/Editor.h"
 #include "game/ui/HudFunctions.h"
@@ -66,9 +67,11 @@ void CTaskFileServices::DeactivateItem(int32_t menu, int32_t item)
 void CTaskFileServices::PlayerLoadLevel(const char* level, const char* startPoint, const char* returnLevel,
                                         const char* returnStartPoint)
 {
-    // The player's level travel joins here; until then the shell is asked for the level itself.
-    (void)returnLevel;
-    (void)returnStartPoint;
+    if (auto* player = dynamic_cast<C3DPlayer*>(ThePlayer)) {
+        player->PlayerLoadLevel(level, startPoint, returnLevel, returnStartPoint);
+        return;
+    }
+    // Without a player the shell is asked for the level itself.
     DebugLog("TaskFile: no player to travel to %s at %s", level ? level : "(null)", startPoint ? startPoint : "(null)");
     if (GameShell && level)
         GameShell->LoadLevel(level);
