@@ -327,6 +327,9 @@ void C3DPlayer::HitSurface(const OMedia3DVector& normal, const OMedia3DPolygon* 
     if (MovementState != kWalking)
         return;
 
+    // The move clears the on-ground flag until its ground snap, so during the sweep a walking
+    // player stands on the polygon that the last snap found.
+    const bool standing = StandsOnPolygon() || GetGroundPolygon() != 0;
     const OMedia3DVector p = GetPosition();
     auto faceWall = [&](bool keepTilt) {
         int ax = 0, ay = 0;
@@ -347,11 +350,11 @@ void C3DPlayer::HitSurface(const OMedia3DVector& normal, const OMedia3DPolygon* 
             return;
         if (!s.LineHitsWorld(at(-10, 50, 0), CGameObject::LocalToWorld(-10, 50, 300), nullptr))
             return;
-        if (!StandsOnPolygon())
+        if (!standing)
             return;
         faceWall(true);
         SetAnimState("FENCE");
-    } else if (m == 180 && StandsOnPolygon()) {
+    } else if (m == 180 && standing) {
         if (!s.LineHitsWorld(at(0, 50, 0), CGameObject::LocalToWorld(0, 50, 200), nullptr))
             return;
         if (same(GetAnimName(), "LADDER"))

@@ -478,7 +478,7 @@ bool MakeLevel5a(const fs::path& out, const fs::path& src, std::ostream& log, st
     crate.add_box({-50, -50, -50, 1}, {50, 50, 50, 1}, 150);
     s.shape("3dcrate", std::move(crate));
     // Walls for the player's rules, behind the start pad: a fence he climbs over (taller than
-    // his step, clear at his head), a ladder up to a ledge, a hot wall and a spring wall.
+    // his step, clear at his head), a ladder up to a ledge that ends at a spring wall, and a hot wall.
     AseMesh fence;
     fence.add_box({-600, 0, -610, 1}, {-400, 200, -590, 1}, 60);
     s.shape("fence", std::move(fence));
@@ -490,7 +490,7 @@ bool MakeLevel5a(const fs::path& out, const fs::path& src, std::ostream& log, st
     hot.add_box({400, 0, -610, 1}, {600, 300, -590, 1}, 110);
     s.shape("hotwall", std::move(hot));
     AseMesh spring;
-    spring.add_box({400, 0, -1010, 1}, {600, 300, -990, 1}, 120);
+    spring.add_box({-150, 800, -1520, 1}, {150, 1100, -1500, 1}, 120);  // at the ledge's far end
     s.shape("springwall", std::move(spring));
     return PackSource(s, out, src, log, error);
 }

@@ -217,13 +217,13 @@ TEST_F(DemoData, theDemoTerrainHasAWallForEachOfThePlayersWallRules)
     struct Case {
         int shape;
         const char* material;
-        float minHeight, maxHeight;
+        float base, minHeight, maxHeight;
     };
     const Case cases[] = {
-        {5, "fence", 51, 319},       // climbed over: above a step, below the head ray
-        {6, "ladder", 750, 850},     // climbed up to the ledge
-        {7, "hotrock", 100, 1000},   // a small hit
-        {8, "spring", 100, 1000},    // a knock-back
+        {5, "fence", 0, 51, 319},       // climbed over: above a step, below the head ray
+        {6, "ladder", 0, 750, 850},     // climbed up to the ledge
+        {7, "hotrock", 0, 100, 1000},   // a small hit
+        {8, "spring", 800, 100, 1000},  // a knock-back, on the ledge
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.material);
@@ -235,9 +235,9 @@ TEST_F(DemoData, theDemoTerrainHasAWallForEachOfThePlayersWallRules)
                 side = &p;
         ASSERT_NE(side, nullptr) << "an upright face of that material";
         const OMedia3DBox& box = s->get_bounding_box();
-        EXPECT_NEAR(box.miny, 0.0f, 1e-3f);
-        EXPECT_GT(box.maxy, c.minHeight);
-        EXPECT_LT(box.maxy, c.maxHeight);
+        EXPECT_NEAR(box.miny, c.base, 1e-3f);
+        EXPECT_GT(box.maxy - c.base, c.minHeight);
+        EXPECT_LT(box.maxy - c.base, c.maxHeight);
     }
     // The ladder ends at a ledge to stand on.
     bool ledge = false;

@@ -1,0 +1,187 @@
+// Tobin in the running game on the lab level, steered by keyboard and mouse: a scripted walk
+// with captures at each step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "game/app/BuildDefaults.h"
+#include "game/app/GameViewPort.h"
+#include "game/app/QelReal.h"
+#include "game/engine/Gfx.h"
+#include "game/levels/GameType.h"
+#include "game/player/3DTobin.h"
+#include "game/ui/HudFunctions.h"
+#include "game/ui/InGameMenu.h"
+#include "tests/driver/HeadlessGame.h"
+#include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/render/OMediaTestScene.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kEscape = 27, kEnter = 13, kUp = 38, kInsert = 45;
+
+class PlayerWalk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mOld = fs::current_path();
+        if (!fs::exists(fs::path(TP_RUNTIME_DIR) / "gam" / "level5a.gam"))
+            GTEST_SKIP() << "no demo data in " << TP_RUNTIME_DIR;
+        fs::current_path(TP_RUNTIME_DIR);
+        mGame = std::make_unique<HeadlessGame>();
+    }
+    void TearDown() override
+    {
+        mGame.reset();
+        fs::current_path(mOld);
+    }
+    void Capture(const std::string& name)
+    {
+        mGame->capture_png((fs::path(TP_CAPTURE_DIR) / ("walk-" + name + "-" + std::to_string(ScreenWidth) + "x" +
+                                                          std::to_string(ScreenHeight) + ".png"))
+                               .string());
+    }
+    void Play(double seconds)
+    {
+        for (int i = 0; i < int(seconds * 30 + 0.5); ++i)
+            mGame->pass(1.0 / 30);
+    }
+    void Press(int key)
+    {
+        mGame->key_down(key);
+        mGame->pass(1.0 / 30);
+        mGame->key_up(key);
+        mGame->pass(1.0 / 30);
+    }
+    static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
+    static OMedia3DVector At() { return Tobin()->GetPosition(); }
+    static float Heading() { return Tobin()->GetRotation().y; }
+    /// The chase camera stands behind him (against his heading) and above him.
+    static void ExpectCameraBehind()
+    {
+        const OMedia3DVector p = At();
+        const OMedia3DVector ahead = Tobin()->CGameObject::LocalToWorld(0, 0, 100);
+        const float fx = (ahead.x - p.x) / 100.0f, fz = (ahead.z - p.z) / 100.0f;
+        const float along = (GameViewPort->x - p.x) * fx + (GameViewPort->z - p.z) * fz;
+        EXPECT_LT(along, -100.0f) << "the camera is behind him";
+        EXPECT_GT(GameViewPort->y, p.y + 50.0f) << "and above him";
+    }
+    /// Mouse steps sideways until he faces `target` degrees.
+    void TurnTo(float target)
+    {
+        for (int i = 0; i < 200 && std::fabs(std::remainder(Heading() - target, 360.0f)) > 3.0f; ++i) {
+            const float off = std::remainder(Heading() - target, 360.0f);
+            const int cx = ScreenWidth / 2, cy = ScreenHeight / 2;
+            mGame->mouse_move(cx + (off > 0 ? 20 : -20), cy);
+            mGame->pass(1.0 / 30);
+            mGame->mouse_move(cx, cy);
+            mGame->pass(1.0 / 30);
+        }
+    }
+
+    fs::path mOld;
+    std::unique_ptr<HeadlessGame> mGame;
+};
+}  // namespace
+
+TEST_F(PlayerWalk, tobinWalksTurnsJumpsClimbsTheLadderAndIsKnockedBackByTheSpringWall)
+{
+    // Past the splash with three Escapes, into the lab level.
+    for (int i = 0; i < 3; ++i)
+        Press(kEscape);
+    Play(1.0);
+    ASSERT_NE(CurrentGame, nullptr);
+    ASSERT_EQ(CurrentGame->ObjectID, int32_t(omt_FourCCFrom("LV5A")));
+    ASSERT_NE(Tobin(), nullptr);
+    ASSERT_NE(TheHud, nullptr);
+    EXPECT_EQ(Tobin()->InGameMenu, static_cast<CGameObject*>(TheHud));
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
+    // At the start point, where the lab's welcome waits for Enter.
+    EXPECT_NEAR(At().x, 0.0f, 1.0f);
+    EXPECT_NEAR(At().z, 0.0f, 1.0f);
+    EXPECT_TRUE(IsPopupOpen());
+    Capture("1-start");
+    Press(kEnter);
+    Play(0.5);
+    EXPECT_FALSE(IsPopupOpen());
+    const float ground = At().y;
+    ExpectCameraBehind();
+    Capture("2-welcomed");
+
+    // Forward with the arrow key.
+    mGame->key_down(kUp);
+    Play(1.0);
+    mGame->key_up(kUp);
+    EXPECT_GT(At().z, 300.0f);
+    EXPECT_NEAR(At().x, 0.0f, 5.0f);
+    Play(0.3);
+    ExpectCameraBehind();
+    Capture("3-walked");
+
+    // The mouse turns him.
+    TurnTo(60);
+    EXPECT_NEAR(std::remainder(Heading() - 60.0f, 360.0f), 0.0f, 3.0f);
+    Play(1.0);
+    ExpectCameraBehind();
+    Capture("4-turned");
+
+    // A jump: up and back down.
+    mGame->key_down(kInsert);
+    Play(0.2);
+    EXPECT_GT(At().y, ground + 40.0f);
+    EXPECT_NE(Tobin()->JumpPhase, 0);
+    Capture("5-jumping");
+    mGame->key_up(kInsert);
+    Play(1.0);
+    EXPECT_NEAR(At().y, ground, 2.0f);
+    EXPECT_EQ(Tobin()->JumpPhase, 0);
+
+    // Round to the ladder behind the start, and up it to the ledge.
+    TurnTo(180);
+    mGame->key_down(kUp);
+    Play(0.2);
+    mGame->key_up(kUp);
+    TurnTo(180);
+    mGame->key_down(kUp);
+    for (int i = 0; i < 150 && std::strcmp(Tobin()->GetAnimName(), "LADDER") != 0; ++i)
+        mGame->pass(1.0 / 30);
+    mGame->key_up(kUp);
+    ASSERT_STREQ(Tobin()->GetAnimName(), "LADDER") << At().x << " " << At().z << " heading " << Heading();
+    EXPECT_LT(At().z, -1100.0f);
+    Play(1.5);
+    Capture("6-climbing");
+    Play(4.0);
+    EXPECT_STRNE(Tobin()->GetAnimName(), "LADDER");
+    EXPECT_GT(At().y, ground + 750.0f) << "on the ledge";
+    ExpectCameraBehind();
+    Capture("7-on-the-ledge");
+
+    // On along the ledge into the spring wall, more than 3 s after the climb: flung back.
+    const float ledgeZ = At().z;
+    mGame->key_down(kUp);
+    for (int i = 0; i < 90 && !Tobin()->KnockBackActive; ++i)
+        mGame->pass(1.0 / 30);
+    mGame->key_up(kUp);
+    ASSERT_TRUE(Tobin()->KnockBackActive);
+    Play(0.2);
+    Capture("8-knocked-back");
+    EXPECT_GT(At().z, ledgeZ - 200.0f) << "flung back from the wall";
+
+    // He lands and stands again, and walks on.
+    Play(3.0);
+    EXPECT_FALSE(Tobin()->KnockBackActive);
+    EXPECT_EQ(Tobin()->MovementState, kWalking);
+    const OMedia3DVector before = At();
+    mGame->key_down(kUp);
+    Play(0.5);
+    mGame->key_up(kUp);
+    const OMedia3DVector after = At();
+    EXPECT_GT(std::hypot(after.x - before.x, after.z - before.z), 50.0f) << "steered again";
+    Play(0.5);
+    ExpectCameraBehind();
+    Capture("9-recovered");
+}
