@@ -452,6 +452,34 @@ TEST_F(C3DPlayerTest, fenceAndLadderAcceptance)
     }
 }
 
+TEST_F(C3DPlayerTest, duringTheMovesSweepTheLastGroundPolygonCountsAsStandingForAClimb)
+{
+    // The move clears the on-ground flag before its wall sweep and sets it again at its ground
+    // snap, so the wall contact arrives with the flag down and the last ground polygon kept.
+    services.lineHits = [](const OMedia3DVector& from, const OMedia3DVector&, OMedia3DVector&) { return from.y < 300; };
+    OMedia3DPolygon polygon;
+    for (int32_t material : {65, 180}) {
+        for (bool polygonKept : {true, false}) {
+            SCOPED_TRACE(std::to_string(material) + (polygonKept ? " on its last polygon" : " off any polygon"));
+            ControlLock = 0;
+            player->SetDesignCollidesWithWorld(true);
+            player->SetPosition(0, 0, 0);
+            player->SetRotation(0, 0, 0);
+            player->SetSequence("STOP", 1);
+            player->MovementState = kWalking;
+            player->RunTime = 4;
+            player->SetOnGround(false);
+            player->SetGroundPolygon(polygonKept ? 1 : 0);
+            omt_Ref<OMedia3DMaterial> m(new OMedia3DMaterial);
+            m->set_db_record(material, "m");
+            polygon.set_material(m.get());
+            player->HitSurface({-1, 0, 0, 0}, &polygon);
+            EXPECT_STREQ(player->GetAnimName(), !polygonKept ? "STOP" : material == 180 ? "LADDER" : "FENCE");
+            EXPECT_EQ(ControlLock, polygonKept ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(C3DPlayerTest, aClimbEndsAfterFiveSecondsAtItsEnd)
 {
     OMedia3DPolygon polygon;
