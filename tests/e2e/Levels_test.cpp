@@ -15,6 +15,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/shell/Editor.h"
 #include "game/tasks/TaskList.h"
+#include "tests/driver/DemoGameTest.h"
 #include "tests/driver/HeadlessGame.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/render/OMediaTestScene.h"
@@ -27,36 +28,10 @@ namespace fs = std::filesystem;
 namespace {
 int32_t Code(const char (&s)[5]) { return int32_t(omt_FourCCFrom(s)); }
 
-class DemoLevels : public ::testing::Test {
+class DemoLevels : public DemoGameTest {
 protected:
-    void SetUp() override
-    {
-        mOld = fs::current_path();
-        if (!fs::exists(fs::path(TP_RUNTIME_DIR) / "gam" / "level5a.gam"))
-            GTEST_SKIP() << "no demo data in " << TP_RUNTIME_DIR;
-        fs::current_path(TP_RUNTIME_DIR);
-        mGame = std::make_unique<HeadlessGame>();
-    }
-    void TearDown() override
-    {
-        mGame.reset();
-        fs::current_path(mOld);
-    }
-    omt_Ref<OMediaCanvas> Capture(const std::string& name)
-    {
-        auto f = omt_MakeRef<OMediaCanvas>();
-        EXPECT_TRUE(mGame->capture(*f));
-        mGame->capture_png((fs::path(TP_CAPTURE_DIR) / (name + "-" + std::to_string(ScreenWidth) + "x" +
-                                                          std::to_string(ScreenHeight) + ".png"))
-                               .string());
-        return f;
-    }
-    /// Seconds of play at 30 frames a second.
-    void Play(double seconds)
-    {
-        for (int i = 0; i < int(seconds * 30 + 0.5); ++i)
-            mGame->pass(1.0 / 30);
-    }
+    DemoLevels() : DemoGameTest("gam/level5a.gam") {}
+
     /// The level's set-up leaves the camera at the origin, level with the ground; until the player
     /// drives it, the captures look from a player's eye height, a little down.
     void LookFromEyeHeight()
@@ -66,9 +41,6 @@ protected:
         mGame->pass(1.0 / 30);
     }
     static int Splash() { return SplashElement && !SplashElement->hidden() && SplashElement->get_canvas() ? 1 : 0; }
-
-    fs::path mOld;
-    std::unique_ptr<HeadlessGame> mGame;
 };
 }  // namespace
 

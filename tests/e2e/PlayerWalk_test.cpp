@@ -15,6 +15,7 @@
 #include "game/player/3DTobin.h"
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
+#include "tests/driver/DemoGameTest.h"
 #include "tests/driver/HeadlessGame.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/render/OMediaTestScene.h"
@@ -24,39 +25,11 @@ namespace fs = std::filesystem;
 namespace {
 constexpr int kEscape = 27, kEnter = 13, kUp = 38, kInsert = 45;
 
-class PlayerWalk : public ::testing::Test {
+class PlayerWalk : public DemoGameTest {
 protected:
-    void SetUp() override
-    {
-        mOld = fs::current_path();
-        if (!fs::exists(fs::path(TP_RUNTIME_DIR) / "gam" / "level5a.gam"))
-            GTEST_SKIP() << "no demo data in " << TP_RUNTIME_DIR;
-        fs::current_path(TP_RUNTIME_DIR);
-        mGame = std::make_unique<HeadlessGame>();
-    }
-    void TearDown() override
-    {
-        mGame.reset();
-        fs::current_path(mOld);
-    }
-    void Capture(const std::string& name)
-    {
-        mGame->capture_png((fs::path(TP_CAPTURE_DIR) / ("walk-" + name + "-" + std::to_string(ScreenWidth) + "x" +
-                                                          std::to_string(ScreenHeight) + ".png"))
-                               .string());
-    }
-    void Play(double seconds)
-    {
-        for (int i = 0; i < int(seconds * 30 + 0.5); ++i)
-            mGame->pass(1.0 / 30);
-    }
-    void Press(int key)
-    {
-        mGame->key_down(key);
-        mGame->pass(1.0 / 30);
-        mGame->key_up(key);
-        mGame->pass(1.0 / 30);
-    }
+    PlayerWalk() : DemoGameTest("gam/level5a.gam") {}
+
+    void Capture(const std::string& name) { DemoGameTest::Capture("walk-" + name); }
     static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
     static OMedia3DVector At() { return Tobin()->GetPosition(); }
     static float Heading() { return Tobin()->GetRotation().y; }
@@ -82,9 +55,6 @@ protected:
             mGame->pass(1.0 / 30);
         }
     }
-
-    fs::path mOld;
-    std::unique_ptr<HeadlessGame> mGame;
 };
 }  // namespace
 
