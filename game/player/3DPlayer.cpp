@@ -804,11 +804,12 @@ void C3DPlayer::WalkInput(float dt)
     MoveCamera(target, lookAt, CameraGain.x * k, (CameraGain.y + 0.2f) * k, CameraGain.z * k);
 }
 
-void C3DPlayer::AirInput(float dt)
+// The turn of the air and seated steering: the mouse, else the arrow keys, else the turn left
+// by the keys dies away.
+void C3DPlayer::SteerTurn(float dt)
 {
-    const float mx = MouseX, my = MouseY;
-    if (mx != 0.0f) {
-        TurnRate += mx * dt;
+    if (MouseX != 0.0f) {
+        TurnRate += MouseX * dt;
         TurnKeyHeld = 0;
     } else if (KeyDown[kKeyLeft]) {
         TurnRate += 100.0f * dt;
@@ -819,6 +820,12 @@ void C3DPlayer::AirInput(float dt)
     } else if (TurnKeyHeld) {
         TurnRate = approachZero(TurnRate, 100.0f * dt);
     }
+}
+
+void C3DPlayer::AirInput(float dt)
+{
+    const float my = MouseY;
+    SteerTurn(dt);
 
     ForwardHeld = BrakeHeld = 0;
     const float f = dt > 0.0f ? my / dt : 0.0f;
@@ -874,19 +881,7 @@ void C3DPlayer::AirInput(float dt)
 
 void C3DPlayer::SitInput(float dt)
 {
-    const float mx = MouseX;
-    if (mx != 0.0f) {
-        TurnRate += mx * dt;
-        TurnKeyHeld = 0;
-    } else if (KeyDown[kKeyLeft]) {
-        TurnRate += 100.0f * dt;
-        TurnKeyHeld = 1;
-    } else if (KeyDown[kKeyRight]) {
-        TurnRate -= 100.0f * dt;
-        TurnKeyHeld = 1;
-    } else if (TurnKeyHeld) {
-        TurnRate = approachZero(TurnRate, 100.0f * dt);
-    }
+    SteerTurn(dt);
     OMedia3DVector target = ViewLocalToWorld(CameraOffset.x, CameraOffset.y, CameraOffset.z);
     const OMedia3DVector lookAt = CGameObject::LocalToWorld(LookAtOffset.x, LookAtOffset.y, LookAtOffset.z);
     const float k = PushBack(lookAt, target) * dt * 1.2f;

@@ -146,5 +146,6 @@ protected:
     bool StandsOnPolygon() const;
 
 private:
+    void SteerTurn(float dt);  // s
     CJetpackFlame mPlainFlame;  // until the flame object exists
 };
