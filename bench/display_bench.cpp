@@ -37,10 +37,7 @@ struct BenchScene {
         camera.set_angles(-800 & 0x3FFF, 0, 0);  // looking down onto the ground a little
 
         // 100 x 100 cells of two triangles each: 20,000 textured triangles filling the view.
-        ground = omt_MakeRef<OMediaCanvas>(64, 64);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                ground->set_pixel(x, y, ((x / 8 + y / 8) & 1) ? 0xFF30A030u : 0xFF208020u);
+        ground = GrassCanvas(64);
         groundMaterial = omt_MakeRef<OMedia3DMaterial>();
         groundMaterial->set_texture(ground);
         groundMaterial->set_light_mode(om3dlm_Flat);

@@ -12,6 +12,7 @@
 
 #include "bench/AllocationCount.h"
 #include "game/objects/TaskObject.h"
+#include "game/physics/GridTerrain.h"
 #include "game/physics/Physics.h"
 #include "game/physics/PhysicsPrivate.h"
 #include "toolkit/assets/OMedia3DShape.h"
@@ -48,19 +49,7 @@ omt_Ref<OMedia3DShape> MakeTerrain(int polygons)
             const float h = rnd.next() % 5 == 0 ? 160.0f : 0.0f;
             vs.push_back(OMedia3DVector(origin + i * kTile, h, origin + j * kTile, 1));
         }
-    auto& ps = shape->polygons();
-    ps.reserve(size_t(side) * side * 2);
-    auto at = [side](int i, int j) { return uint32_t(i * (side + 1) + j); };
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j) {
-            OMedia3DPolygon a, b;
-            a.corners = {{at(i, j), 0, 0}, {at(i, j + 1), 0, 0}, {at(i + 1, j), 0, 0}};
-            b.corners = {{at(i + 1, j), 0, 0}, {at(i, j + 1), 0, 0}, {at(i + 1, j + 1), 0, 0}};
-            ps.push_back(a);
-            ps.push_back(b);
-        }
-    shape->compute_normals();
-    shape->compute_bounds();
+    TriangulateGrid(*shape, side);
     return shape;
 }
 
@@ -170,19 +159,7 @@ omt_Ref<OMedia3DShape> MakeFineTerrain(int split)
                                           : h11 + (h01 - h11) * (1 - u) + (h10 - h11) * (1 - v);
             vs.push_back(OMedia3DVector(origin + i * fine, h, origin + j * fine, 1));
         }
-    auto& ps = shape->polygons();
-    ps.reserve(size_t(side) * side * 2);
-    auto at = [side](int i, int j) { return uint32_t(i * (side + 1) + j); };
-    for (int i = 0; i < side; ++i)
-        for (int j = 0; j < side; ++j) {
-            OMedia3DPolygon a, b;
-            a.corners = {{at(i, j), 0, 0}, {at(i, j + 1), 0, 0}, {at(i + 1, j), 0, 0}};
-            b.corners = {{at(i + 1, j), 0, 0}, {at(i, j + 1), 0, 0}, {at(i + 1, j + 1), 0, 0}};
-            ps.push_back(a);
-            ps.push_back(b);
-        }
-    shape->compute_normals();
-    shape->compute_bounds();
+    TriangulateGrid(*shape, side);
     return shape;
 }
 

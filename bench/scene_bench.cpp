@@ -63,10 +63,7 @@ struct FrameScene {
         skyElement.link_layer(&sky);
 
         // 70 x 70 cells of two triangles: 9,800 lit, textured, fogged triangles.
-        groundTexture = omt_MakeRef<OMediaCanvas>(64, 64);
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x)
-                groundTexture->set_pixel(x, y, ((x / 8 + y / 8) & 1) ? 0xFF30A030u : 0xFF208020u);
+        groundTexture = GrassCanvas(64);
         groundMaterial = omt_MakeRef<OMedia3DMaterial>();
         groundMaterial->set_texture(groundTexture);
         groundMaterial->set_light_mode(om3dlm_Smooth);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/objects/GameObject.h"
+#include "game/physics/GridTerrain.h"
 #include "game/physics/Physics.h"
 #include "game/physics/PhysicsPrivate.h"
 #include "game/physics/PhysicsTestSupport.h"
@@ -50,18 +51,7 @@ omt_Ref<OMedia3DShape> MakeTerrain()
                 h += (i - kSide / 2) * 25.0f;  // a slope up to the +x side
             vs.push_back(OMedia3DVector(-kHalf + i * kTile, h, -kHalf + j * kTile, 1));
         }
-    auto at = [](int i, int j) { return uint32_t(i * (kSide + 1) + j); };
-    auto& ps = shape->polygons();
-    for (int i = 0; i < kSide; ++i)
-        for (int j = 0; j < kSide; ++j) {
-            OMedia3DPolygon a, b;
-            a.corners = {{at(i, j), 0, 0}, {at(i, j + 1), 0, 0}, {at(i + 1, j), 0, 0}};
-            b.corners = {{at(i + 1, j), 0, 0}, {at(i, j + 1), 0, 0}, {at(i + 1, j + 1), 0, 0}};
-            ps.push_back(a);
-            ps.push_back(b);
-        }
-    shape->compute_normals();
-    shape->compute_bounds();
+    TriangulateGrid(*shape, kSide);
     return shape;
 }
 

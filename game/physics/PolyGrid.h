@@ -97,17 +97,20 @@ public:
     template <class F>
     void ForEachCellAt(int i0, int i1, int j0, int j1, F&& f) const
     {
-        if (i0 < 0) i0 = 0;
-        if (j0 < 0) j0 = 0;
-        if (i1 > kCells - 1) i1 = kCells - 1;
-        if (j1 > kCells - 1) j1 = kCells - 1;
-        for (int i = i0; i <= i1; ++i)
-            for (int j = j0; j <= j1; ++j)
-                f(i, j, Cell(i, j));
+        AnyCellAt(i0, i1, j0, j1, [&](int i, int j, const auto& cell) {
+            f(i, j, cell);
+            return false;
+        });
     }
     /// The same walk, stopped by the first cell for which f answers true; true when stopped.
     template <class F>
     bool AnyCell(int i0, int i1, int j0, int j1, F&& f) const
+    {
+        return AnyCellAt(i0, i1, j0, j1, [&](int, int, const auto& cell) { return f(cell); });
+    }
+    /// The walk itself, clamped to the grid: f(i, j, cell), stopped by the first true answer.
+    template <class F>
+    bool AnyCellAt(int i0, int i1, int j0, int j1, F&& f) const
     {
         if (i0 < 0) i0 = 0;
         if (j0 < 0) j0 = 0;
@@ -115,7 +118,7 @@ public:
         if (j1 > kCells - 1) j1 = kCells - 1;
         for (int i = i0; i <= i1; ++i)
             for (int j = j0; j <= j1; ++j)
-                if (f(Cell(i, j)))
+                if (f(i, j, Cell(i, j)))
                     return true;
         return false;
     }

@@ -54,6 +54,16 @@ inline double MeanDifference(const omt_Ref<OMediaCanvas>& a, const omt_Ref<OMedi
     return MeanDifference(*a, *b);
 }
 
+/// A grass-green checkerboard of 8-pixel squares, `size` pixels a side: the benchmarks' ground.
+inline omt_Ref<OMediaCanvas> GrassCanvas(int size)
+{
+    auto c = omt_MakeRef<OMediaCanvas>(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            c->set_pixel(x, y, ((x / 8 + y / 8) & 1) ? 0xFF30A030u : 0xFF208020u);
+    return c;
+}
+
 inline omt_Ref<OMediaCanvas> SolidCanvas(int w, int h, uint32_t argb)
 {
     auto c = omt_MakeRef<OMediaCanvas>(w, h);
