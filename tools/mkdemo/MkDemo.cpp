@@ -15,6 +15,7 @@
 #include "tools/mkdemo/DemoTaskFile.h"
 #include "tools/mkdemo/PixelFont.h"
 #include "tools/mkdemo/PlayerFigure.h"
+#include "tools/mkdemo/PlayerSounds.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -183,8 +184,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     };
     constexpr float kTau = 2 * std::numbers::pi_v<float>;
     const Item items[] = {
-        {1, "beep", 2200, [](int i, int n, uint32_t&) { return std::sin(kTau * 880 * float(i) / 11025) * (1 - float(i) / float(n)); }},
-        {2, "jump", 3300,
+                {2, "jump", 3300,
          [](int i, int n, uint32_t&) {
              float t = float(i) / 11025;
              return 0.7f * std::sin(kTau * (300 * t + 900 * t * t)) * (1 - float(i) / float(n));
@@ -217,6 +217,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
         s.set_samples16(tone, 11025);
         w.add_sound(id, "hud" + std::to_string(id), s);
     }
+    AddPlayerSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 

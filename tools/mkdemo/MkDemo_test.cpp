@@ -22,6 +22,7 @@
 #include "game/ui/ScrollingTextures.h"
 #include "tools/mkdemo/DemoLevels.h"
 #include "tools/mkdemo/PixelFont.h"
+#include "tools/mkdemo/PlayerSounds.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaASEConverter.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -443,12 +444,16 @@ TEST_F(DemoData, soundEffectsAreReadableAtTheGamesRate)
 {
     OMediaDataBase* db = OpenDatabase("SoundEffects.omt");
     ASSERT_NE(db, nullptr);
-    for (int id : {1, 2, 5, 35, 124, 189, 191}) {
+    std::vector<int32_t> ids = {2, 5, 35, 124, 189, 191};
+    for (const mkdemo::PlayerSound& p : mkdemo::PlayerSounds())
+        ids.push_back(p.id);
+    for (int32_t id : ids) {
         OMediaSound* s = db->get_sound(id);
         ASSERT_NE(s, nullptr) << id;
         EXPECT_EQ(s->get_rate(), 11025);
         EXPECT_GT(s->get_frame_count(), 100u);
     }
+    EXPECT_NE(db->get_sound("not available"), nullptr) << "the player plays it by name";
 }
 
 TEST_F(DemoData, boxFigureConvertsToAWalkCycleAndItsTextureLoads)
