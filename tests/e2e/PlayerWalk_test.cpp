@@ -2,6 +2,7 @@
 // with captures at each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include "game/app/QelReal.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
+#include "game/player/3DPlayer.h"
 #include "game/player/3DTobin.h"
+#include "game/player/PlayerScore.h"
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
 #include "tests/driver/DemoGameTest.h"
@@ -42,6 +45,13 @@ protected:
         const float along = (GameViewPort->x - p.x) * fx + (GameViewPort->z - p.z) * fz;
         EXPECT_LT(along, -100.0f) << "the camera is behind him";
         EXPECT_GT(GameViewPort->y, p.y + 50.0f) << "and above him";
+    }
+    /// The heading that faces `p` from where he stands: heading 0 looks along +z, and a growing
+    /// heading turns him towards -x.
+    static float HeadingTowards(const OMedia3DVector& p)
+    {
+        const OMedia3DVector at = At();
+        return std::atan2(at.x - p.x, p.z - at.z) * 180.0f / 3.14159265f;
     }
     /// Mouse steps sideways until he faces `target` degrees.
     void TurnTo(float target)
@@ -154,4 +164,46 @@ TEST_F(PlayerWalk, tobinWalksTurnsJumpsClimbsTheLadderAndIsKnockedBackByTheSprin
     Play(0.5);
     ExpectCameraBehind();
     Capture("9-recovered");
+}
+
+TEST_F(PlayerWalk, tobinWalksIntoTheHotWallAfterTheFirstSecondsAndPulsesGreen)
+{
+    for (int i = 0; i < 3; ++i)
+        Press(kEscape);
+    Play(1.0);
+    ASSERT_NE(Tobin(), nullptr);
+    Press(kEnter);
+    Play(3.5);  // the walls hurt only once he has been on his feet for 3 s
+    const float energy = Energy;
+    const int32_t score = Score;
+
+    // The hot wall stands behind the start to the right: face its middle and walk in.
+    const OMedia3DVector wall{500, 0, -590, 1};
+    TurnTo(HeadingTowards(wall));
+    mGame->key_down(kUp);
+    for (int i = 0; i < 120 && !Tobin()->SmallHitActive; ++i)
+        mGame->pass(1.0 / 30);
+    mGame->key_up(kUp);
+    ASSERT_TRUE(Tobin()->SmallHitActive) << At().x << " " << At().z;
+    EXPECT_LT(At().z, -450.0f) << "stopped at the wall";
+    EXPECT_FLOAT_EQ(Energy, energy - 5.0f);
+    EXPECT_EQ(Score, std::max(score - 5, 0));
+
+    // The green pulse: red and blue follow the pulse, green stays full.
+    float lowest = 1.0f;
+    for (int i = 0; i < 20; ++i) {
+        mGame->pass(1.0 / 30);
+        EXPECT_FLOAT_EQ(Tobin()->HitColour.y, 1.0f);
+        lowest = std::min(lowest, Tobin()->HitColour.x);
+        if (Tobin()->HitColour.x < 0.3f && i > 2)
+            break;
+    }
+    EXPECT_LT(lowest, 0.3f) << "he pulses green";
+    ExpectCameraBehind();
+    Capture("10-hot-wall");
+
+    // One hit while it pulses, however long he leans on the wall; then it fades.
+    Play(4.5);
+    EXPECT_FALSE(Tobin()->SmallHitActive);
+    EXPECT_FLOAT_EQ(Tobin()->HitColour.x, 1.0f);
 }
