@@ -8,6 +8,7 @@
 #include "game/app/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/objects/GameObject.h"
+#include "toolkit/app/OMediaBroadcaster.h"
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaSound.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
@@ -131,6 +132,22 @@ void sayPlayingSilent()
     if (omt_sound_device::uses_default())
         std::fputs("Tobin Proxium: no sound device could be opened; the game plays without sound\n", stderr);
 }
+
+// A database that goes (a cut-scene's voices at its end, the effects at a level change) must not
+// stay the active one. Channels keep their own reference to what they play, so a loop still
+// playing from it is kept alive, never read from freed data.
+class CDatabaseWatch : public OMediaListener {
+public:
+    CDatabaseWatch() { OMediaDataBase::get_database_broadcaster()->add_listener(this); }
+    ~CDatabaseWatch() override { OMediaDataBase::get_database_broadcaster()->remove_listener(this); }
+    void listen_to_message(long code, void* data) override
+    {
+        if (code != omsg_DataBaseDeleted || !data)
+            return;
+        ForgetSoundDatabase(static_cast<OMediaDataBase*>(data));
+    }
+};
+const CDatabaseWatch gDatabaseWatch;
 
 void makePositional(int32_t channel, CGameObject* owner)
 {
@@ -401,6 +418,16 @@ void StopSound(int32_t channel, bool release)
 {
     if (ObjectSoundsOn)
         StopChannel(channel, release);
+}
+
+void ForgetSoundDatabase(OMediaDataBase* database)
+{
+    if (!database)
+        return;
+    if (ActiveSoundDatabase == database)
+        ActiveSoundDatabase = nullptr;
+    if (ActiveSongDatabase == database)
+        ActiveSongDatabase = nullptr;
 }
 
 void ResetSoundForTest() { resetSound(); }

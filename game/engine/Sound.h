@@ -75,5 +75,9 @@ int32_t PlaySoundByName(int32_t channel, const char* name, bool loop);
 int32_t PlaySound3DByName(CGameObject* owner, int32_t channel, const char* name, bool loop);
 void StopSound(int32_t channel, bool release);
 
+/// A database is about to be deleted: it stops being the active sound or song database. Every
+/// deletion that goes through the database broadcaster calls it; channels keep their sounds.
+void ForgetSoundDatabase(OMediaDataBase* database);
+
 /// Deletes the engine and puts every sound global back to its start value (tests).
 void ResetSoundForTest();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/app/GameViewPort.h"
+#include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/objects/GameObject.h"
 #include "tests/driver/HeadlessGame.h"
@@ -366,6 +367,36 @@ TEST_F(SoundTest, deletingAnObjectStopsItsPositionalSounds)
     EXPECT_EQ(SoundChannels[a].Owner, nullptr);
     EXPECT_TRUE(IsChannelPlaying(other));
     game->pass();  // nothing follows the deleted object
+}
+
+TEST_F(SoundTest, aDatabaseThatGoesIsNoLongerActiveAndWhatStillPlaysFromItKeepsItsSound)
+{
+    struct Case {
+        bool effects, song;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+        auto* voices = new OMediaDataBase;
+        voices->add_object(Tone(2.0), kBeep, "beep");
+        voices->add_object(Tone(4.0, 220), kSong, "song");
+        OMediaDataBase* effects = c.effects ? voices : &db;
+        ActiveSoundDatabase = effects;
+        const int32_t loop = PlaySoundID(-1, kBeep, true);
+        const int32_t song = c.song ? PlaySong(voices, -1, kSong, true) : PlaySong(&db, -1, kSong, true);
+        ASSERT_NE(loop, -1);
+        ASSERT_NE(song, -1);
+        UnInitDatabase(voices);  // as closing it by name does
+        EXPECT_EQ(ActiveSoundDatabase, c.effects ? nullptr : &db);
+        EXPECT_EQ(ActiveSongDatabase, c.song ? nullptr : &db);
+        // Both go on from their own reference; a frame later they are still there.
+        game->pass();
+        EXPECT_TRUE(IsChannelPlaying(loop));
+        EXPECT_TRUE(IsChannelPlaying(song));
+        ASSERT_NE(SoundChannels[loop].Sound.get(), nullptr);
+        EXPECT_GE(SoundChannels[loop].Sound->refcount(), 1);
+        EXPECT_EQ(PlaySoundID(-1, kBeep, false) == -1, c.effects) << "nothing more from a database that is gone";
+        StopAllSounds();
+        ActiveSoundDatabase = &db;
+    }
 }
 
 TEST_F(SoundTest, stopAllSoundsStopsEveryChannelAndTheSong)
