@@ -275,7 +275,8 @@ void C3DAI::UpdateFacing(float dt)
 
 void C3DAI::UpdateRotationToDestination(float dt)
 {
-    if (!IsGameRunning() || !RotationAllowed || !RotateToDest)
+    // A frozen player holds every AI still, turning included.
+    if (!IsGameRunning() || !RotationAllowed || !RotateToDest || PlayerFrozen())
         return;
     RotateToDest = 0;
     const OMedia3DVector r = GetRotation();
