@@ -1,0 +1,246 @@
+#include "game/levelobjects/TriggerType.h"
+
+#include <cmath>
+#include <cstdio>
+#include <strings.h>
+
+#include "game/app/DebugLog.h"
+#include "game/app/QelReal.h"
+#include "game/engine/Sound.h"
+#include "game/levelobjects/AITrigger.h"
+#include "game/levelobjects/TriggerServices.h"
+#include "game/levels/LoadLevel.h"
+#include "game/objects/ObjectList.h"
+
+uint8_t SkipChainFlag = 0;
+uint8_t& SoundEffectsLoaded = ObjectSoundsOn;
+uint8_t HoldCutSceneView = 0;
+SCutSceneView LastCutSceneView;
+
+namespace {
+int sChainDepth = 0;
+
+constexpr int kPageDownKey = 34;
+constexpr float kDegreesPerAngleUnit = 360.0f / 16384.0f;
+constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
+
+void copyName(char (&field)[kTextFieldSize], const char* name)
+{
+    std::snprintf(field, sizeof field, "%s", name ? name : "");
+}
+
+void unfreeze(CGameObject* object)
+{
+    if (CTaskObject* t = dynamic_cast<CTaskObject*>(object))
+        t->Frozen = 0;
+}
+
+/// (x, y, z) turned about z, then x, then y by the angles in degrees.
+OMedia3DVector turnZXY(float x, float y, float z, float ax, float ay, float az)
+{
+    const float cz = std::cos(az * kRadiansPerDegree), sz = std::sin(az * kRadiansPerDegree);
+    const float x1 = x * cz - y * sz, y1 = x * sz + y * cz;
+    const float cx = std::cos(ax * kRadiansPerDegree), sx = std::sin(ax * kRadiansPerDegree);
+    const float y2 = y1 * cx - z * sx, z2 = y1 * sx + z * cx;
+    const float cy = std::cos(ay * kRadiansPerDegree), sy = std::sin(ay * kRadiansPerDegree);
+    return {x1 * cy + z2 * sy, y2, -x1 * sy + z2 * cy, 0};
+}
+
+/// The end of a sequence: control, camera, music and sound back to the player.
+void runDefault()
+{
+    CTriggerServices& s = TriggerServices();
+    CGameObject* player = FindObjectByTag(kPlayerTag);
+    if (player && s.ControlledObject() == player) {
+        ReopenSoundEffects();
+        unfreeze(player);
+        SkipChainFlag = 0;
+        return;
+    }
+    if (player) {
+        CGameObject* control = player;
+        const int32_t mode = s.PlayerMode();
+        if (mode == 4) {
+            CGameObject* jeep = FindObjectByTag("C3DJEEP");
+            const CChainRideable* ride = dynamic_cast<const CChainRideable*>(jeep);
+            if (ride && ride->HasRider())
+                control = jeep;
+        } else if (mode == 1) {
+            if (CGameObject* ship = FindObjectByTag("C3DROCKETSHIP"))
+                control = ship;
+        }
+        s.SetCameraTarget(control);
+
+        const OMedia3DVector behind = control->LocalToWorld(0, 500, -500);
+        OMedia3DVector camera;
+        if (s.CameraPosition(camera)) {
+            const float dx = camera.x - behind.x, dy = camera.y - behind.y, dz = camera.z - behind.z;
+            if (std::sqrt(dx * dx + dy * dy + dz * dz) > kCatchUpDistance)
+                s.PlaceCamera(behind);
+        }
+        KeyLatch = 1;
+        const char* music = s.PlayerMusicDatabase(player);
+        if (!SameName(music, "none"))
+            s.SetPlayerMusicChannel(player, s.StartSong(music));
+    }
+    s.RestoreMusicVolume();
+    ReopenSoundEffects();
+    if (player)
+        unfreeze(player);
+    SkipChainFlag = 0;
+}
+}  // namespace
+
+// ---- shared helpers
+
+bool SameName(const char* a, const char* b) { return strcasecmp(a ? a : "", b ? b : "") == 0; }
+
+bool ReopenSoundEffects()
+{
+    if (!TriggerServices().OpenSoundDatabase(kSoundEffectsDatabase))
+        return false;
+    SoundEffectsLoaded = 1;
+    return true;
+}
+
+void SendNextState(const char* name, int32_t value)
+{
+    if (!name || SameName(name, "none"))
+        return;
+    if (CTaskObject* t = dynamic_cast<CTaskObject*>(FindObjectByTag(name)))
+        t->NextState(value);
+}
+
+SActivatePairs::SActivatePairs()
+{
+    for (auto& o : Object)
+        copyName(o, "none");
+}
+
+void SActivatePairs::Register(CGameObject& owner)
+{
+    for (int i = 0; i < kCount; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "ActivateState%d", i);
+        owner.AddProperty(name, State[i], EDIT_LONG);
+        std::snprintf(name, sizeof name, "ActivateObject%d", i);
+        owner.AddProperty(name, Object[i], EDIT_ALPHA);
+    }
+}
+
+CGameObject* SActivatePairs::Select(int32_t taskState) const
+{
+    for (int i = 0; i < kCount; ++i) {
+        if (State[i] == -1 || State[i] != taskState)
+            continue;
+        if (CGameObject* o = FindObjectByTag(Object[i]))
+            return o;
+    }
+    return nullptr;
+}
+
+CChainStep::CChainStep(const char* what) : mEntered(sChainDepth < kChainDepthLimit)
+{
+    if (mEntered)
+        ++sChainDepth;
+    else
+        DebugLog("ERROR: trigger chain deeper than %d links at \"%s\": stopped (a loop in the level's chain?)",
+                 kChainDepthLimit, what ? what : "");
+}
+
+CChainStep::~CChainStep()
+{
+    if (mEntered)
+        --sChainDepth;
+}
+
+int ChainDepth() { return sChainDepth; }
+
+// ---- the base
+
+C3DTriggerType::C3DTriggerType()
+{
+    copyName(ToggleObject, "none");
+    copyName(NextTrigger, "none");
+    SetTypeName("C3DTriggerType");
+    C3DTriggerType::InitObject();
+    // Every level load starts with the skip cleared.
+    SkipChainFlag = 0;
+}
+
+C3DTriggerType::~C3DTriggerType() = default;
+
+void C3DTriggerType::InitObject()
+{
+    C3DSprite::InitObject();
+    AddProperty("Toggle", Toggle, EDIT_LONG);
+    AddProperty("ToggleObject", ToggleObject, EDIT_ALPHA);
+    AddProperty("NextTrigger", NextTrigger, EDIT_ALPHA);
+    AddProperty("FadeType", FadeType, EDIT_LONG);
+    AddProperty("FadeTime", FadeTime, EDIT_FLOAT);
+}
+
+void C3DTriggerType::CallNextTrigger(const char* name) { ::CallNextTrigger(this, name); }
+
+void C3DTriggerType::EditorUpdate(float dt)
+{
+    C3DSprite::EditorUpdate(dt);
+    CTriggerServices& s = TriggerServices();
+    if (!s.InEditMode() || !KeyDown[kPageDownKey] || s.EditorSelection() != this)
+        return;
+    KeyLatch = 1;
+    CGameObject* next = FindObjectByTag(NextTrigger);
+    if (!next)
+        return;
+    int ax = 0, ay = 0, az = 0;
+    s.CameraAngles(ax, ay, az);
+    const OMedia3DVector offset = turnZXY(-20, 20, -100, float(ax) * kDegreesPerAngleUnit,
+                                          float(ay) * kDegreesPerAngleUnit, float(az) * kDegreesPerAngleUnit);
+    const OMedia3DVector p = next->GetPosition();
+    s.PlaceCamera({p.x + offset.x, p.y + offset.y, p.z + offset.z, 1});
+}
+
+// ---- the chain
+
+void CallNextTrigger(C3DTriggerType* caller, const char* name)
+{
+    if (!name || SameName(name, "none"))
+        return;
+    CChainStep step(name);
+    if (!step.Entered())
+        return;
+    if (SameName(name, "DEFAULT")) {
+        runDefault();
+        return;
+    }
+    CGameObject* next = FindObjectByTag(name);
+    if (!next) {
+        DebugLog("CallNextTrigger: no object named \"%s\"; the chain stops", name);
+        return;
+    }
+    if (next->IsA("C3DMUSICTRIGGER")) {
+        if (C3DTriggerType* music = dynamic_cast<C3DTriggerType*>(next))
+            music->StartMusic();
+        return;
+    }
+    if (next->IsA("C3DAITRIGGER")) {
+        if (C3DAITrigger* ai = dynamic_cast<C3DAITrigger*>(next))
+            ai->CallTrigger(caller);
+        return;
+    }
+    if (next->IsA("C3DCUTSCENECAMERA")) {
+        if (C3DTriggerType* camera = dynamic_cast<C3DTriggerType*>(next))
+            camera->StartCutScene();
+        return;
+    }
+    if (next->IsA("C3DMULTICUTSCENE")) {
+        next->Activate(caller);
+        return;
+    }
+    if (next->IsA("C3DLOADLEVEL")) {
+        if (C3DLoadLevel* exit = dynamic_cast<C3DLoadLevel*>(next))
+            exit->LoadFromChain();
+        return;
+    }
+    DebugLog("CallNextTrigger: \"%s\" (%s) is no kind a chain can start; the chain stops", name, next->TypeName());
+}
