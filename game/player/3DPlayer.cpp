@@ -9,7 +9,9 @@
 #include "game/engine/Gfx.h"
 #include "game/app/GameViewPort.h"
 #include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
+#include "game/player/GadgetModels.h"
 #include "game/player/PlayerServices.h"
 #include "toolkit/core/OMediaCosSinTable.h"
 
@@ -104,11 +106,32 @@ C3DPlayer::C3DPlayer()
     SetDesignAlignToGround(false);
     SetDestination(0, 0, 0);
     JetpackFlame = PlayerServices().CreateJetpackFlame(this);
+    mFlameObject = dynamic_cast<C3DJetpackFire*>(JetpackFlame);
     if (!JetpackFlame)
         JetpackFlame = &mPlainFlame;
 }
 
-C3DPlayer::~C3DPlayer() = default;
+C3DPlayer::~C3DPlayer()
+{
+    // The flame object goes with its owner, unless the object list already took it.
+    C3DJetpackFire* fire = mFlameObject;
+    mFlameObject = nullptr;
+    JetpackFlame = &mPlainFlame;
+    if (fire && CObjectList::Find([fire](CGameObject* listed) { return listed == fire; })) {
+        fire->Owner = nullptr;
+        delete fire;
+    }
+}
+
+void C3DPlayer::ForgetFlame(CJetpackFlame* flame)
+{
+    if (flame == mFlameObject)
+        mFlameObject = nullptr;
+    if (JetpackFlame == flame) {
+        mPlainFlame.BurnTime = flame->BurnTime;
+        JetpackFlame = &mPlainFlame;
+    }
+}
 
 void C3DPlayer::InitObject()
 {

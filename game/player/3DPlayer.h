@@ -68,6 +68,8 @@ public:
     /// player's own fields.
     virtual void PlayerLoadLevel(const char* level, const char* startPoint, const char* returnLevel,
                                  const char* returnStartPoint);
+    /// The flame object is going: the player keeps a plain burn time from now on.
+    void ForgetFlame(CJetpackFlame* flame);
 
     // ---- game-object operations
     void InitObject() override;
@@ -148,4 +150,5 @@ protected:
 private:
     void SteerTurn(float dt);  // s
     CJetpackFlame mPlainFlame;  // until the flame object exists
+    class C3DJetpackFire* mFlameObject = nullptr;  // the flame object this player made
 };

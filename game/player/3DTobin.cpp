@@ -29,7 +29,6 @@ float LevelCountdown = -1.0f;
 int32_t SaveSlotSelector = 6;
 
 namespace {
-constexpr int32_t kStartPointCode = omt_FourCCFrom("STRT");
 constexpr int32_t kDogCode = omt_FourCCFrom("3RUS");
 constexpr int32_t kScooterCode = omt_FourCCFrom("3JEE");
 constexpr int32_t kRedCellCode = omt_FourCCFrom("3RED");
@@ -169,21 +168,6 @@ void stopLoop(int32_t& channel, bool forget)
 }
 }  // namespace
 
-// ---- the stand-in start point
-
-C3DStartPointStandIn::C3DStartPointStandIn()
-{
-    CopyName(MusicDatabase, "none");
-    SetTypeName("C3DStartPoint");
-    SetObjectID(kStartPointCode);
-    SpriteSize = 0;
-    CopyName(ObjectTag, "C3DSTARTPOINT");
-    AddProperty("ViewportPx", ViewportPx, EDIT_FLOAT);
-    AddProperty("ViewportPy", ViewportPy, EDIT_FLOAT);
-    AddProperty("ViewportPz", ViewportPz, EDIT_FLOAT);
-    AddProperty("MusicDatabase", MusicDatabase, EDIT_ALPHA);
-}
-
 // ---- construction
 
 C3DTobin::C3DTobin()
@@ -202,6 +186,7 @@ C3DTobin::C3DTobin()
     RaceStopwatch = LastLapTime = LevelCountdown = -1.0f;
     SaveSlotSelector = 6;
     ObjectSoundsOn = 0;
+    ResetHookState();
     ThePlayer = this;
     CreateParts();
 }
@@ -331,10 +316,6 @@ void C3DTobin::ReturnControl()
     PlayerServices().SetKeyLatch(true);
 }
 
-// ---- gadget calls, answered by the gadget code
-
-void C3DTobin::SelectGadget(int32_t gadget) { PlayerServices().SelectGadget(gadget); }
-void C3DTobin::LeaveGadget() { PlayerServices().LeaveGadget(); }
 
 // ---- sounds
 

@@ -9,6 +9,7 @@
 
 #include "game/objects/3DSprite.h"
 #include "game/player/3DPlayer.h"
+#include "game/player/Gadgets.h"
 #include "game/player/PlayerInterface.h"
 
 class C3DShadow;
@@ -39,17 +40,6 @@ void LoadGameSlot();
 /// The key that opens and closes the in-game menu (F2).
 inline constexpr int kPauseMenuKey = 113;
 
-/// A start point as the player reads it: design position and rotation, the camera position of the
-/// arrival ("ViewportPx/Py/Pz") and the level music ("MusicDatabase"). The real start point
-/// publishes the same properties. Until it is built, a level's start point record makes this
-/// stand-in, a sprite that draws nothing.
-class C3DStartPointStandIn : public C3DSprite {
-public:
-    C3DStartPointStandIn();
-    float ViewportPx = 0, ViewportPy = 0, ViewportPz = 0;
-    char MusicDatabase[kTextFieldSize];
-};
-
 class C3DTobin : public C3DPlayer, public CPlayerInterface {
 public:
     C3DTobin();
@@ -70,7 +60,7 @@ public:
     virtual void RecordTrail(float dt);
     virtual void UpdateHitEffects(float dt);
     virtual void PushOutOfWater(float dt);
-    virtual void UpdateCloak(float dt) { (void)dt; }  // the gadget code joins here
+    virtual void UpdateCloak(float dt);
     virtual void AddAir(float amount);
     virtual void LandFromFall();
     void SetFootstepSound(int32_t sound) override;
@@ -78,6 +68,22 @@ public:
     virtual void StoreRestartPointNotice();
     void UpdateControls(float dt) override;
     virtual void DrawScorePopup(float dt);
+
+    // ---- gadgets (Gadgets.cpp)
+    virtual void ThrowBaseball(float x, float y, float z, float power);
+    /// The hook's swing and aim; true when it handled the frame.
+    virtual bool SwingStep(float dt);
+    virtual void ShrinkRayHit(float dt);
+    /// True in the hook's mode: it handles the fire input.
+    virtual bool FireGrapplingHook(float dt);
+    /// True (and "not available") when there is no energy for a gadget.
+    virtual bool CheckEnergyEmpty(float dt);
+    virtual void ShrinkTarget(CGameObject* enemy);
+    virtual void StopSwinging();
+    /// The control step while controlled: movement and camera, then the gadgets.
+    void UpdateCamera(float dt) override;
+    /// While swinging a wall sends him back toward the anchor; then the ordinary contact.
+    void HitSurface(const OMedia3DVector& normal, const OMedia3DPolygon* polygon) override;
 
     // ---- level travel, save slots and the menu pages
     using C3DPlayer::PlayerLoadLevel;
@@ -179,6 +185,8 @@ public:
     uint8_t SoundEffectsOpen = 0;  // "SoundEffects.omt" was opened at level start
     int ShownTexture = 0;
     OMedia3DVector HitColour{1, 1, 1, 1};
+    float SwingBounce = 0.0f;   // s left of a bounce off a wall while swinging
+    float SwingDamping = 0.0f;  // s toward the next 0.2 s damping step
 
 private:
     void CreateParts();
@@ -193,4 +201,15 @@ private:
     void PrintClock(float t);
     void PauseAnimations(bool pause);
     int32_t LevelFootstepSound() const;
+    // gadgets
+    void HideDog();
+    void ReturnDog();
+    void FallRescue(float dt);
+    void DrainBubble(float dt);
+    void UpdatePointCursor(float dt);
+    void FireReleased();
+    void FireHeld(float dt);
+    void SetCloakBlend(bool additive);
+    EHookAim HookAim(OMedia3DVector* hit);
+    void PlaceRope();
 };

@@ -11,6 +11,7 @@
 #include "game/engine/Alpha.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/PickupTable.h"
+#include "game/levelobjects/StartPoint.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/levels/GameType.h"
 #include "game/objects/SceneTestSupport.h"
@@ -110,6 +111,10 @@ protected:
         for (++it; it < c.end(); ++it) {
             if (*it == "stop" || *it == "picture 0")
                 break;
+            // What choosing and leaving a gadget does to the HUD is the gadgets' own table.
+            if (it->rfind("icon ", 0) == 0 || *it == "hide panel" || *it == "hide bar" || *it == "show bar" ||
+                it->rfind("bar ", 0) == 0)
+                continue;
             out.push_back(*it);
         }
         return out;
@@ -232,7 +237,7 @@ TEST_F(C3DTobinTest, levelStartValuesOfTheHardLevels)
 
 TEST_F(C3DTobinTest, theStartPointPlacesThePlayerAndItsCameraAndStartsItsSong)
 {
-    auto* point = new C3DStartPointStandIn;
+    auto* point = new C3DStartPoint;
     CopyName(point->ObjectTag, "START1");
     point->SetDesignPosition(100, 50, -400);
     point->SetDesignRotation(0, 90, 0);
@@ -289,7 +294,7 @@ TEST_F(C3DTobinTest, namesAreCutToTheirFields)
     EXPECT_EQ(std::string(tobin->StartPoint), std::string(kPlayerNameSize - 1, 'n'));
 
     // A song name that fills the start point's field arrives whole, terminated.
-    auto* point = new C3DStartPointStandIn;
+    auto* point = new C3DStartPoint;
     CopyName(point->ObjectTag, tobin->StartPoint);
     std::memset(point->MusicDatabase, 's', sizeof point->MusicDatabase);  // no terminator at all
     Start("LEV1");

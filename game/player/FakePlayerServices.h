@@ -105,15 +105,71 @@ public:
         printed.push_back({int(std::lround(x)), text});
         (void)y;
     }
-    void SelectGadget(int32_t gadget) override
+    void SelectGadget(int32_t gadget) override { calls.push_back("select " + std::to_string(gadget)); }
+    void LeaveGadget() override { calls.push_back("leave"); }
+    void SelectGadgetIcon(int32_t gadget) override { calls.push_back("icon " + std::to_string(gadget)); }
+    void SetGadgetBarWarning(bool warning) override { calls.push_back(warning ? "bar warning" : "bar normal"); }
+    void ShowGadgetOverlay(bool show) override { calls.push_back(show ? "overlay on" : "overlay off"); }
+    void ShowAimDisplay(bool show) override { aimShown = show; }
+    void HideRocketDisplay() override { calls.push_back("hide rocket display"); }
+    void PlaySoundAt(CGameObject* owner, const char* name) override
     {
-        calls.push_back("select " + std::to_string(gadget));
-        CPlayerServices::SelectGadget(gadget);
+        namedSounds.push_back(name ? name : "");
+        (void)owner;
     }
-    void LeaveGadget() override
+    int32_t HitMaterial() override { return hitMaterial; }
+    bool SlideThroughWorld(CGameObject* object, OMedia3DVector& position, const OMedia3DVector& step) override
     {
-        calls.push_back("leave");
-        CPlayerServices::LeaveGadget();
+        (void)object;
+        const OMedia3DVector wanted = position + step;
+        if (slide)
+            return slide(position, step);
+        position = wanted;
+        return false;
+    }
+    CGameObject* NearestPointedPickup(const OMedia3DVector& from, float range) override
+    {
+        CGameObject* best = nullptr;
+        float bestDistance = range;
+        for (CGameObject* p : pickups) {
+            const OMedia3DVector d = p->GetPosition() - from;
+            const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = p;
+            }
+        }
+        return best;
+    }
+    bool IsShrinkable(CGameObject* enemy) override { return shrinkable.count(enemy) != 0; }
+    void ShrinkCharacter(CGameObject* enemy) override
+    {
+        shrunk.insert(enemy);
+        calls.push_back(std::string("shrink ") + enemy->ObjectTag);
+    }
+    void SetFleeFactor(CGameObject* character, float factor) override
+    {
+        calls.push_back(std::string("flee factor ") + character->ObjectTag + " " + std::to_string(int(factor)));
+    }
+    void SetRunAnimation(CGameObject* character, const char* name) override
+    {
+        calls.push_back(std::string("run anim ") + character->ObjectTag + " " + name);
+    }
+    void FreeCharacter(CGameObject* character) override { calls.push_back(std::string("free ") + character->ObjectTag); }
+    void SetDogControlled(CGameObject* dog, bool controlled) override
+    {
+        calls.push_back(controlled ? "dog controlled" : "dog follows");
+        (void)dog;
+    }
+    void SendDogAt(CGameObject* dog, CGameObject* target, float seconds) override
+    {
+        calls.push_back(std::string("dog at ") + target->ObjectTag + " " + std::to_string(int(seconds)));
+        (void)dog;
+    }
+    void ReadyScooter(CGameObject* scooter, bool ready) override
+    {
+        calls.push_back(ready ? "scooter ready" : "scooter rest");
+        (void)scooter;
     }
     bool TaskGameSave(const char* file) override
     {
@@ -139,6 +195,11 @@ public:
     void LoadLevel(const char* file) override { calls.push_back(std::string("level ") + file); }
     // The helpers stay away unless a test makes its own (a test HUD, for one).
     CGameObject* CreatePart(EPlayerPart) override { return nullptr; }
+    // The plain burn time unless a test asks for the flame object.
+    CJetpackFlame* CreateJetpackFlame(C3DPlayer* owner) override
+    {
+        return realFlame ? CPlayerServices::CreateJetpackFlame(owner) : nullptr;
+    }
     CGameObject* CreateRobotDog() override
     {
         ++dogsMade;
@@ -182,6 +243,11 @@ public:
     std::vector<std::pair<CGameObject*, bool>> shownParts;
 
     Ray lineHits, probeHits;
+    std::function<bool(OMedia3DVector& position, const OMedia3DVector& step)> slide;  // true: blocked
+    std::vector<CGameObject*> pickups;
+    std::set<CGameObject*> shrinkable;
+    int32_t hitMaterial = 0;
+    bool aimShown = false, realFlame = false;
     int16_t mouseX = 0, mouseY = 0;
     uint32_t random = 0;
     bool fire = false, menuOpen = false, popupOpen = false, restartReadable = true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "game/app/BuildDefaults.h"
 #include "game/app/DebugLog.h"
@@ -14,8 +15,13 @@
 #include "game/levels/LevelGame.h"
 #include "game/levels/ObjectFactory.h"
 #include "game/objects/3DAnimated.h"
+#include "game/objects/ObjectList.h"
+#include "game/objects/ObjectProperty.h"
 #include "game/physics/Physics.h"
 #include "game/player/3DPlayer.h"
+#include "game/player/GadgetModels.h"
+#include "game/player/Gadgets.h"
+#include "game/player/GadgetSprites.h"
 #include "game/player/PlayerInterface.h"
 #include "game/tasks/TaskFile.h"
 #include "game/tasks/TaskList.h"
@@ -65,15 +71,13 @@ int32_t CPlayerServices::MaterialOf(const OMedia3DPolygon* polygon)
     return polygon && polygon->get_material() ? polygon->get_material()->db_id() : 0;
 }
 
+int32_t CPlayerServices::HitMaterial() { return MaterialOf(CPhysics::HitPolygon); }
+
 void CPlayerServices::MouseDelta(int16_t& dx, int16_t& dy) { GetMouseDelta(dx, dy); }
 
 uint32_t CPlayerServices::Random() { return NextRandom(); }
 
-bool CPlayerServices::IsFirePressed()
-{
-    // The gadget code takes this over with its own rule.
-    return !ControlLock && (PrimaryButtonDown || KeyDown[13] || KeyDown[17]);
-}
+bool CPlayerServices::IsFirePressed() { return ::IsFirePressed(); }
 
 int32_t CPlayerServices::PlaySound(int32_t channel, int32_t id, bool loop) { return ::PlaySound(channel, id, loop); }
 int32_t CPlayerServices::PlaySoundNamed(int32_t channel, const char* name, bool loop)
@@ -153,9 +157,76 @@ void CPlayerServices::PrintNumber(float x, float y, int32_t font, const char* fo
     PrintAlpha(std::lround(x * ScreenScaleX), std::lround(y * ScreenScaleY), font, format, value);
 }
 
-// The gadget code joins here.
-void CPlayerServices::SelectGadget(int32_t gadget) { PlayerMode = gadget; }
-void CPlayerServices::LeaveGadget() { PlayerMode = -1; }
+// The player makes the choice itself; nothing else listens yet.
+void CPlayerServices::SelectGadget(int32_t) {}
+void CPlayerServices::LeaveGadget() {}
+void CPlayerServices::SelectGadgetIcon(int32_t gadget)
+{
+    if (TheHud)
+        TheHud->SelectGadgetIcon(gadget);
+}
+void CPlayerServices::SetGadgetBarWarning(bool warning)
+{
+    if (!TheHud)
+        return;
+    if (warning)
+        TheHud->SetGadgetBarWarning();
+    else
+        TheHud->ClearGadgetBarWarning();
+}
+void CPlayerServices::ShowGadgetOverlay(bool show)
+{
+    if (TheHud)
+        TheHud->ShowGadgetOverlay(show);
+}
+// The HUD draws no aim or rocket display of its own yet.
+void CPlayerServices::ShowAimDisplay(bool) {}
+void CPlayerServices::HideRocketDisplay() {}
+void CPlayerServices::PlaySoundAt(CGameObject* owner, const char* name) { ::PlaySound3DByName(owner, -1, name, false); }
+
+bool CPlayerServices::SlideThroughWorld(CGameObject* object, OMedia3DVector& position, const OMedia3DVector& step)
+{
+    const OMedia3DVector wanted = position + step;
+    CPhysics::SlideAgainstWorld(object, position, step, true);
+    const OMedia3DVector d = position - wanted;
+    return d.x * d.x + d.y * d.y + d.z * d.z > 1.0f;
+}
+
+CGameObject* CPlayerServices::NearestPointedPickup(const OMedia3DVector& from, float range)
+{
+    // Pickup items ask for the arrow with a non-zero "ShowArrow"; a taken (hidden) one is passed over.
+    CGameObject* best = nullptr;
+    float bestDistance = range;
+    CObjectList::ForEach([&](CGameObject* o) {
+        if (o->ObjectID != omt_FourCCFrom("3PIC") || o->MarkedForDeletion)
+            return;
+        if (const auto* e = dynamic_cast<const OMediaElement*>(o); e && e->hidden())
+            return;
+        const SObjectProperty* p = o->FindProperty("ShowArrow");
+        int32_t mark = 0;
+        if (p && p->size >= sizeof mark && (p->type == EDIT_LONG || p->type == EDIT_SPECIFIC))
+            std::memcpy(&mark, p->data, sizeof mark);
+        if (!mark)
+            return;
+        const OMedia3DVector d = o->GetPosition() - from;
+        const float distance = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = o;
+        }
+    });
+    return best;
+}
+
+// The enemies and characters join here.
+bool CPlayerServices::IsShrinkable(CGameObject*) { return false; }
+void CPlayerServices::ShrinkCharacter(CGameObject* enemy)
+{
+    DebugLog("Player: shrinking %s is not built yet", enemy ? enemy->ObjectTag : "nothing");
+}
+void CPlayerServices::SetFleeFactor(CGameObject*, float) {}
+void CPlayerServices::SetRunAnimation(CGameObject*, const char*) {}
+void CPlayerServices::FreeCharacter(CGameObject*) {}
 
 void CPlayerServices::SetGamePaused(bool paused)
 {
@@ -201,23 +272,39 @@ void CPlayerServices::Flee(CGameObject*, float, float) {}
 void CPlayerServices::StopAttackSound(CGameObject*) {}
 void CPlayerServices::SetReactorFlag() {}
 
-// The gadget objects, the in-game menu and the rocket ship join here.
-// The HUD is the helper that exists today; the gadget objects join here.
+// The player's helpers; the rocket ship joins here.
 CGameObject* CPlayerServices::CreatePart(EPlayerPart part)
 {
-    if (part != EPlayerPart::InGameMenu)
-        return nullptr;
-    auto* hud = new C2DInGameMenu;
-    hud->SetDesignLevelBound(false);
-    hud->SetSavedInLevel(false);
-    return hud;
+    switch (part) {
+    case EPlayerPart::InGameMenu: {
+        auto* hud = new C2DInGameMenu;
+        hud->SetDesignLevelBound(false);
+        hud->SetSavedInLevel(false);
+        return hud;
+    }
+    case EPlayerPart::ShrinkRay: return new C3DShrinkRay;
+    case EPlayerPart::Bubble: return new C3DBubble;
+    case EPlayerPart::TargetCursor: return new C3DTargetCursor;
+    case EPlayerPart::PointCursor: return new C3DPointCursor;
+    case EPlayerPart::Baseball: return new C3DBaseball;
+    case EPlayerPart::GrapplingHook: return new C3DGraplingHook;
+    case EPlayerPart::RocketShip: break;
+    }
+    DebugLog("Player: no rocket ship yet");
+    return nullptr;
 }
-CJetpackFlame* CPlayerServices::CreateJetpackFlame(C3DPlayer*) { return nullptr; }
+CJetpackFlame* CPlayerServices::CreateJetpackFlame(C3DPlayer* owner) { return new C3DJetpackFire(owner); }
 
 void CPlayerServices::ShowPart(CGameObject* part, bool show)
 {
-    if (auto* animated = dynamic_cast<C3DAnimated*>(part))
+    if (auto* animated = dynamic_cast<C3DAnimated*>(part)) {
         animated->ShowObject(show);
+    } else if (auto* sprite = dynamic_cast<C3DSprite*>(part)) {
+        if (show)
+            sprite->show();
+        else
+            sprite->hide();
+    }
 }
 
 bool CPlayerServices::RocketHasPilot(CGameObject* ship)
@@ -236,3 +323,6 @@ float CPlayerServices::DogModeTime(CGameObject*) { return 0.0f; }
 void CPlayerServices::RestartDogModeTime(CGameObject*) {}
 int32_t CPlayerServices::DogFollowPreset(CGameObject*) { return 0; }
 void CPlayerServices::SetDogFollowPreset(CGameObject*, int32_t) {}
+void CPlayerServices::SetDogControlled(CGameObject*, bool) {}
+void CPlayerServices::SendDogAt(CGameObject*, CGameObject*, float) {}
+void CPlayerServices::ReadyScooter(CGameObject*, bool) {}

@@ -27,6 +27,8 @@ public:
     virtual bool ProbeWorld(const OMedia3DVector& from, const OMedia3DVector& to, OMedia3DVector* hit);
     /// The material number of a terrain polygon (0 without one).
     virtual int32_t MaterialOf(const OMedia3DPolygon* polygon);
+    /// The material number of the polygon the last ray test hit (0 without one).
+    virtual int32_t HitMaterial();
 
     // ---- input and chance
     /// Mouse motion since the last reading: x positive to the left, y positive forward.
@@ -73,9 +75,32 @@ public:
     /// Prints one number with a printf format at a design position in a font.
     virtual void PrintNumber(float x, float y, int32_t font, const char* format, int32_t value);
 
-    // ---- gadgets (player modes)
+    // ---- gadgets (player modes): told of each choice after the player made it
     virtual void SelectGadget(int32_t gadget);
     virtual void LeaveGadget();
+    /// The HUD's gadget icon (-1 clears it), the gadget bar's warning colour, the dog overlay,
+    /// the throw's aim display and the rocket display.
+    virtual void SelectGadgetIcon(int32_t gadget);
+    virtual void SetGadgetBarWarning(bool warning);
+    virtual void ShowGadgetOverlay(bool show);
+    virtual void ShowAimDisplay(bool show);
+    virtual void HideRocketDisplay();
+    /// A positional sound by name at the object.
+    virtual void PlaySoundAt(CGameObject* owner, const char* name);
+    /// Moves a sphere of the object's radius from `position` by `step` through the world, sliding
+    /// along walls; true when the world stopped it short.
+    virtual bool SlideThroughWorld(CGameObject* object, OMedia3DVector& position, const OMedia3DVector& step);
+    /// The nearest pickup item marked to be pointed at, nearer than `range`; null when none.
+    virtual CGameObject* NearestPointedPickup(const OMedia3DVector& from, float range);
+
+    // ---- what the shrink ray asks of an enemy ('C3DENEMY') and the characters it frees
+    virtual bool IsShrinkable(CGameObject* enemy);
+    /// Sequence "SHRINK" once, flee state, 30 s shrunk.
+    virtual void ShrinkCharacter(CGameObject* enemy);
+    virtual void SetFleeFactor(CGameObject* character, float factor);
+    virtual void SetRunAnimation(CGameObject* character, const char* name);
+    /// The plant's prisoner goes free: attack state 0, speed 160, walk and run "WALK".
+    virtual void FreeCharacter(CGameObject* character);
 
     /// Pauses or unpauses the current game.
     virtual void SetGamePaused(bool paused);
@@ -119,6 +144,12 @@ public:
     virtual void RestartDogModeTime(CGameObject* dog);
     virtual int32_t DogFollowPreset(CGameObject* dog);
     virtual void SetDogFollowPreset(CGameObject* dog, int32_t preset);
+    /// The dog steered in the player's place (true) or following again (false).
+    virtual void SetDogControlled(CGameObject* dog, bool controlled);
+    /// The dog runs at `target` for `seconds`, barking unless its bark still plays.
+    virtual void SendDogAt(CGameObject* dog, CGameObject* target, float seconds);
+    /// The scooter made ready to ride, or put to rest with its engine stopped.
+    virtual void ReadyScooter(CGameObject* scooter, bool ready);
 };
 
 /// The services in use: the defaults unless a test installed others.
