@@ -27,16 +27,8 @@ std::vector<C3DAI*>& allAIs()
 
 void forgetObject(CGameObject* gone)
 {
-    for (C3DAI* ai : allAIs()) {
-        if (ai->TargetObject == gone)
-            ai->TargetObject = nullptr;
-        if (ai->SavedTarget == gone)
-            ai->SavedTarget = nullptr;
-        if (ai->CurrentPatrolPoint == gone)
-            ai->CurrentPatrolPoint = nullptr;
-        if (ai->PreviousPatrolPoint == gone)
-            ai->PreviousPatrolPoint = nullptr;
-    }
+    for (C3DAI* ai : allAIs())
+        ai->ForgetObject(gone);
 }
 
 // Every object counts as detectable unless it is a task object with the flag cleared.
@@ -77,6 +69,18 @@ C3DAI::~C3DAI()
 {
     auto& list = allAIs();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void C3DAI::ForgetObject(CGameObject* gone)
+{
+    if (TargetObject == gone)
+        TargetObject = nullptr;
+    if (SavedTarget == gone)
+        SavedTarget = nullptr;
+    if (CurrentPatrolPoint == gone)
+        CurrentPatrolPoint = nullptr;
+    if (PreviousPatrolPoint == gone)
+        PreviousPatrolPoint = nullptr;
 }
 
 // ---- animation slots

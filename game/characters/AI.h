@@ -96,6 +96,8 @@ public:
     OMedia3DVector TurnedFollowOffset(bool mirrored) const;
     /// Direction and Distance from the target point.
     void RecomputeDirection();
+    /// An object leaves the list: every reference to it is cleared (subclasses add theirs).
+    virtual void ForgetObject(CGameObject* gone);
     /// True when the controlled object is the player and he is frozen.
     static bool PlayerFrozen();
 

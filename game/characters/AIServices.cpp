@@ -1,8 +1,11 @@
 #include "game/characters/AIServices.h"
 
+#include "game/app/DebugLog.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
+#include "game/objects/GameObject.h"
 #include "game/physics/Physics.h"
+#include "game/ui/HudFunctions.h"
 
 bool CAIServices::LineHitsWorld(const OMedia3DVector& from, const OMedia3DVector& to)
 {
@@ -20,6 +23,19 @@ bool CAIServices::ProbeWorld(const OMedia3DVector& from, const OMedia3DVector& t
 uint32_t CAIServices::Random() { return NextRandom(); }
 
 int32_t CAIServices::PlaySound(int32_t channel, int32_t id, bool loop) { return ::PlaySound(channel, id, loop); }
+
+void CAIServices::OpenPopup(int32_t type) { ::OpenPopup(type); }
+
+// The race checkpoints are not in the game yet.
+void CAIServices::ResetCheckpointLaps(CGameObject* checkpoint)
+{
+    DebugLog("Checkpoint %s: laps not reset (no race checkpoints yet)", checkpoint ? checkpoint->ObjectTag : "none");
+}
+
+void CAIServices::MakeCheckpointAvailable(CGameObject* checkpoint)
+{
+    DebugLog("Checkpoint %s: not made available (no race checkpoints yet)", checkpoint ? checkpoint->ObjectTag : "none");
+}
 
 namespace {
 CAIServices sDefaults;

@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "game/app/DebugLog.h"
+#include "game/characters/PatrolPoint.h"
+#include "game/characters/TalkingCharacters.h"
 #include "game/levels/LevelGames.h"
 #include "game/objects/3DCube.h"
 #include "game/objects/3DLight.h"
@@ -39,9 +41,9 @@ const FactoryEntry kFactory[] = {
     {C("3ABD"), "C3DAbductee", F3D, kNotBuilt},
     {C("3AIO"), "C3DAIOmtObj", F3D, kNotBuilt},
     {C("3BIG"), "C3DZorBigdoor", F3D, kNotBuilt},
-    {C("3BRA"), "C3DBrask", F3D, kNotBuilt},
+    {C("3BRA"), "C3DBrask", F3D, Make<C3DBrask>()},
     {C("3BUT"), "C3DButton", F3D, kNotBuilt},
-    {C("3CAR"), "C3DArvo", F3D, kNotBuilt},  // the talking character; the car with this code is never made here
+    {C("3CAR"), "C3DArvo", F3D, Make<C3DArvo>()},  // the talking character; the car with this code is never made here
     {C("3CHI"), "C3DChick", F3D, kNotBuilt},
     {C("3CML"), "C3DCamel", F3D, kNotBuilt},
     {C("3CUB"), "C3DCube", F3D, Make<C3DCube>()},
@@ -50,8 +52,8 @@ const FactoryEntry kFactory[] = {
     {C("3DIN"), "C3DDino", F3D, kNotBuilt},
     {C("3DOR"), "C3DZorDoor", F3D, kNotBuilt},
     {C("3DUD"), "C3DDoorUpDown", F3D, kNotBuilt},
-    {C("3DUS"), "C3DDusty", F3D, kNotBuilt},
-    {C("3EMI"), "C3DEmil", F3D, kNotBuilt},
+    {C("3DUS"), "C3DDusty", F3D, Make<C3DDusty>()},
+    {C("3EMI"), "C3DEmil", F3D, Make<C3DEmil>()},
     {C("3EYE"), "C3DEye", F3D, kNotBuilt},
     {C("3FAN"), "C3DFan", F3D, kNotBuilt},
     {C("3FER"), "C3DFerris", F3D, kNotBuilt},
@@ -61,7 +63,7 @@ const FactoryEntry kFactory[] = {
     {C("3GAT"), "C3DGate1", F3D, kNotBuilt},
     {C("3GEY"), "C3DGeyser", F3D, kNotBuilt},
     {C("3GIR"), "C3DGirlEatingPlant", F3D, kNotBuilt},
-    {C("3GRE"), "C3DGreta", F3D, kNotBuilt},
+    {C("3GRE"), "C3DGreta", F3D, Make<C3DGreta>()},
     {C("3GRI"), "C3DGrill", F3D, kNotBuilt},
     {C("3GUA"), "C3DZorvanGuard", F3D, kNotBuilt},
     {C("3HAR"), "C3DHarrier", F3D, kNotBuilt},
@@ -73,14 +75,14 @@ const FactoryEntry kFactory[] = {
     {C("3LAS"), "C3DLaserTrigger", F3D, kNotBuilt},
     {C("3LCO"), "C3DLightCone", F3D, kNotBuilt},
     {C("3LUD"), "C3DLudovic", F3D, kNotBuilt},
-    {C("3MEG"), "C3DMegaBaron", F3D, kNotBuilt},
+    {C("3MEG"), "C3DMegaBaron", F3D, Make<C3DMegaBaron>()},
     {C("3MER"), "C3DMerryGo", F3D, kNotBuilt},
-    {C("3MOM"), "C3DMira", F3D, kNotBuilt},
+    {C("3MOM"), "C3DMira", F3D, Make<C3DMira>()},
     {C("3MOV"), "C3DMover", F3D, kNotBuilt},
     {C("3MUT"), "C3DMutantFish", F3D, kNotBuilt},
-    {C("3NES"), "C3DNessa", F3D, kNotBuilt},
+    {C("3NES"), "C3DNessa", F3D, Make<C3DNessa>()},
     {C("3OCT"), "C3DOctapuke", F3D, kNotBuilt},
-    {C("3OLA"), "C3DOlaf", F3D, kNotBuilt},
+    {C("3OLA"), "C3DOlaf", F3D, Make<C3DOlaf>()},
     {C("3OMT"), "C3DOmtObj", F3D, kNotBuilt},
     {C("3PC2"), "C3DPrxCar2", F3D, kNotBuilt},
     {C("3PCA"), "C3DPrxCar", F3D, kNotBuilt},
@@ -123,7 +125,7 @@ const FactoryEntry kFactory[] = {
     {C("3TUR"), "C3DZorTurret", F3D, kNotBuilt},
     {C("3VAL"), "C3DValve", F3D, kNotBuilt},
     {C("3VEH"), "C3DVehicle", F3D, kNotBuilt},
-    {C("3VRL"), "C3DVerl", F3D, kNotBuilt},
+    {C("3VRL"), "C3DVerl", F3D, Make<C3DVerl>()},
     {C("3WHE"), "C3DWheel", F3D, kNotBuilt},
     {C("3ZCA"), "C3DZorCargo", F3D, kNotBuilt},
     {C("3ZSH"), "C3DZorvanShip", F3D, kNotBuilt},
@@ -152,7 +154,7 @@ const FactoryEntry kFactory[] = {
     {C("3MIN"), "C3DMine", FSprite, kNotBuilt},
     {C("3MUS"), "C3DMusicTrigger", FSprite, kNotBuilt},
     {C("3PAS"), "C3DPasscard", FSprite, kNotBuilt},
-    {C("3PAT"), "C3DPatrolPoint", FSprite, kNotBuilt},
+    {C("3PAT"), "C3DPatrolPoint", FSprite, Make<C3DPatrolPoint>()},
     {C("3PIC"), "C3DPickupItem", FSprite, kNotBuilt},
     {C("3POL"), "C3DPolygon", FSprite, Make<C3DPolygon>()},
     {C("3PRO"), "C3DProjectile", FSprite, kNotBuilt},

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "game/characters/PatrolPoint.h"
+#include "game/characters/TalkingCharacters.h"
 #include "game/levels/GameType.h"
+#include "game/objects/3DSpriteObject.h"
 #include "game/levels/LevelGames.h"
 #include "game/objects/3DCube.h"
 #include "game/objects/3DLight.h"
@@ -104,6 +107,17 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3SPR", Expect<C3DSprite>("C3DSprite")},
     {"3LIG", Expect<C3DLight>("C3DLight")},
     {"STRT", Expect<C3DStartPointStandIn>("C3DStartPoint")},
+    {"3BRA", Expect<C3DBrask>("C3DBrask")},
+    {"3DUS", Expect<C3DDusty>("C3DDusty")},
+    {"3EMI", Expect<C3DEmil>("C3DEmil")},
+    {"3GRE", Expect<C3DGreta>("C3DGreta")},
+    {"3MEG", Expect<C3DMegaBaron>("C3DMegaBaron")},
+    {"3MOM", Expect<C3DMira>("C3DMira")},
+    {"3NES", Expect<C3DNessa>("C3DNessa")},
+    {"3OLA", Expect<C3DOlaf>("C3DOlaf")},
+    {"3VRL", Expect<C3DVerl>("C3DVerl")},
+    {"3CAR", Expect<C3DArvo>("C3DArvo")},
+    {"3PAT", Expect<C3DPatrolPoint>("C3DPatrolPoint")},
     {"TRIG", Expect<CTrigger>("CTrigger")},
     {"TRIT", Expect<CTriggerTimer>("CTriggerTimer")},
     {"MELE", Expect<CMenuElement>("CMenuElement")},
@@ -192,7 +206,11 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
             CGameObject* back = nullptr;
             ConvertObjectPointer(e.code, back, element);
             EXPECT_EQ(back, o);
+            // A talking character leaves its blob shadow to the level swap, as owners leave their children.
+            auto* talker = dynamic_cast<C3DFriend*>(o);
+            CGameObject* shadow = talker ? static_cast<CGameObject*>(talker->Shadow) : nullptr;
             delete o;
+            delete shadow;
         } else if (e.family == ObjectFamily::GameType) {
             // The levels' own entry point makes them.
             EXPECT_EQ(e.creator.make, &CreateLevelGame);
