@@ -5,6 +5,12 @@
 #include "game/app/DebugLog.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/TalkingCharacters.h"
+#include "game/levelobjects/CutSceneCamera.h"
+#include "game/levelobjects/LaserTrigger.h"
+#include "game/levelobjects/MultiCutSceneCamera.h"
+#include "game/levelobjects/MusicTrigger.h"
+#include "game/levelobjects/SoundEmitter.h"
+#include "game/levelobjects/StartPoint.h"
 #include "game/levels/LevelGames.h"
 #include "game/objects/3DCube.h"
 #include "game/objects/3DLight.h"
@@ -72,7 +78,7 @@ const FactoryEntry kFactory[] = {
     {C("3JEE"), "C3DJeep", F3D, kNotBuilt},
     {C("3JFI"), "C3DJetpackFire", F3D, kNotBuilt},
     {C("3KIT"), "C3DKitty", F3D, kNotBuilt},
-    {C("3LAS"), "C3DLaserTrigger", F3D, kNotBuilt},
+    {C("3LAS"), "C3DLaserTrigger", F3D, Make<C3DLaserTrigger>()},
     {C("3LCO"), "C3DLightCone", F3D, kNotBuilt},
     {C("3LUD"), "C3DLudovic", F3D, kNotBuilt},
     {C("3MEG"), "C3DMegaBaron", F3D, Make<C3DMegaBaron>()},
@@ -141,7 +147,7 @@ const FactoryEntry kFactory[] = {
     {C("3BUP"), "C3DBubblePickup", FSprite, kNotBuilt},
     {C("3BUS"), "C3DBush", FSprite, kNotBuilt},
     {C("3CAC"), "C3DCactus", FSprite, kNotBuilt},
-    {C("3CAM"), "C3DCutSceneCamera", FSprite, kNotBuilt},
+    {C("3CAM"), "C3DCutSceneCamera", FSprite, Make<C3DCutSceneCamera>()},
     {C("3CHK"), "C3DCheckPoint", FSprite, kNotBuilt},
     {C("3CON"), "C3DCone", FSprite, kNotBuilt},
     {C("3COR"), "C3DCorona", FSprite, kNotBuilt},
@@ -149,10 +155,10 @@ const FactoryEntry kFactory[] = {
     {C("3HEL"), "C3DHelmet", FSprite, kNotBuilt},
     {C("3LEA"), "C3DLeaves", FSprite, kNotBuilt},
     {C("3LIO"), "C3DLightObj", FSprite, kNotBuilt},
-    {C("3MCA"), "C3DMultiCutSceneCamera", FSprite, kNotBuilt},
+    {C("3MCA"), "C3DMultiCutSceneCamera", FSprite, Make<C3DMultiCutSceneCamera>()},
     {C("3MEP"), "C3DMetalPickup", FSprite, kNotBuilt},
     {C("3MIN"), "C3DMine", FSprite, kNotBuilt},
-    {C("3MUS"), "C3DMusicTrigger", FSprite, kNotBuilt},
+    {C("3MUS"), "C3DMusicTrigger", FSprite, Make<C3DMusicTrigger>()},
     {C("3PAS"), "C3DPasscard", FSprite, kNotBuilt},
     {C("3PAT"), "C3DPatrolPoint", FSprite, Make<C3DPatrolPoint>()},
     {C("3PIC"), "C3DPickupItem", FSprite, kNotBuilt},
@@ -162,13 +168,13 @@ const FactoryEntry kFactory[] = {
     {C("3RED"), "C3DRedProxium", FSprite, kNotBuilt},
     {C("3SM1"), "C3DSmoke", FSprite, kNotBuilt},
     {C("3SMO"), "C3DSmokePuff", FSprite, kNotBuilt},
-    {C("3SOU"), "C3DSoundEffect", FSprite, kNotBuilt},
+    {C("3SOU"), "C3DSoundEffect", FSprite, Make<C3DSoundEffect>()},
     {C("3SPR"), "C3DSprite", FSprite, Make<C3DSprite>()},
     {C("3TAR"), "C3DMovingTarget", FSprite, kNotBuilt},
     {C("3TRE"), "C3DTree", FSprite, kNotBuilt},
     {C("3TRI"), "C3DTrigger", FSprite, kNotBuilt},
     {C("LOAD"), "C3DLoadLevel", FSprite, kNotBuilt},
-    {C("STRT"), "C3DStartPoint", FSprite, Make<C3DStartPointStandIn>()},  // the player's stand-in until it is built
+    {C("STRT"), "C3DStartPoint", FSprite, Make<C3DStartPoint>()},
     // ---- lights
     {C("3LIG"), "C3DLight", FLight, Make<C3DLight>()},
     {C("TRIG"), "CTrigger", FLight, Make<CTrigger>()},

@@ -16,6 +16,12 @@
 #include "game/characters/TalkingCharacters.h"
 #include "game/levels/GameType.h"
 #include "game/objects/3DSpriteObject.h"
+#include "game/levelobjects/CutSceneCamera.h"
+#include "game/levelobjects/LaserTrigger.h"
+#include "game/levelobjects/MultiCutSceneCamera.h"
+#include "game/levelobjects/MusicTrigger.h"
+#include "game/levelobjects/SoundEmitter.h"
+#include "game/levelobjects/StartPoint.h"
 #include "game/levels/LevelGames.h"
 #include "game/objects/3DCube.h"
 #include "game/objects/3DLight.h"
@@ -106,7 +112,12 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3POL", Expect<C3DPolygon>("C3DPolygon")},
     {"3SPR", Expect<C3DSprite>("C3DSprite")},
     {"3LIG", Expect<C3DLight>("C3DLight")},
-    {"STRT", Expect<C3DStartPointStandIn>("C3DStartPoint")},
+    {"STRT", Expect<C3DStartPoint>("C3DStartPoint")},
+    {"3CAM", Expect<C3DCutSceneCamera>("C3DCutSceneCamera")},
+    {"3MCA", Expect<C3DMultiCutSceneCamera>("C3DMultiCutScene")},
+    {"3MUS", Expect<C3DMusicTrigger>("C3DMusicTrigger")},
+    {"3SOU", Expect<C3DSoundEffect>("C3DSoundEffect")},
+    {"3LAS", Expect<C3DLaserTrigger>("C3DLaserTrigger")},
     {"3BRA", Expect<C3DBrask>("C3DBrask")},
     {"3DUS", Expect<C3DDusty>("C3DDusty")},
     {"3EMI", Expect<C3DEmil>("C3DEmil")},
