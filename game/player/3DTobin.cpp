@@ -255,6 +255,8 @@ void C3DTobin::CreateParts()
         }
     }
     GrapplingHook = s.CreatePart(EPlayerPart::GrapplingHook);
+    if (auto* rope = animated(GrapplingHook); rope && rope->Textures[0].Material)
+        rope->Textures[0].Material->set_color({1.0f, 1.0f, 0.3f, 0.3f});  // a red rope
 }
 
 void C3DTobin::InitObject()

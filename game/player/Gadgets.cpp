@@ -358,6 +358,7 @@ void C3DTobin::LeaveGadget()
         HookActive = 0;
         Swinging = 0;
         s.ShowPart(GrapplingHook, false);
+        s.ShowPart(TargetCursor, false);  // its aim no longer runs to hide it
         break;
     default:
         break;

@@ -1,0 +1,129 @@
+// Tobin's gadgets in the running game on the lab level: the bubble around him, the jetpack's
+// flame, the grappling hook's rope caught on the high plate ahead of the start, and the shrink
+// ray's beam, each captured.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/app/GameViewPort.h"
+#include "game/app/QelReal.h"
+#include "game/engine/Sound.h"
+#include "game/levels/GameType.h"
+#include "game/player/3DTobin.h"
+#include "game/player/GadgetModels.h"
+#include "game/player/GadgetSprites.h"
+#include "game/player/Gadgets.h"
+#include "game/ui/HudFunctions.h"
+#include "tests/driver/DemoGameTest.h"
+
+namespace {
+constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kInsert = 45;
+
+class Gadgets : public DemoGameTest {
+protected:
+    Gadgets() : DemoGameTest("gam/level5a.gam") {}
+
+    void Capture(const std::string& name) { DemoGameTest::Capture("gadgets-" + name); }
+    static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
+    static bool Shown(CGameObject* o)
+    {
+        auto* e = dynamic_cast<OMediaElement*>(o);
+        return e && !e->hidden();
+    }
+    /// Into the lab level, past its welcome.
+    void EnterLab()
+    {
+        for (int i = 0; i < 3; ++i)
+            Press(kEscape);
+        Play(1.0);
+        ASSERT_NE(CurrentGame, nullptr);
+        ASSERT_EQ(CurrentGame->ObjectID, int32_t(omt_FourCCFrom("LV5A")));
+        ASSERT_NE(Tobin(), nullptr);
+        Press(kEnter);
+        Play(0.5);
+        ASSERT_FALSE(IsPopupOpen());
+    }
+    /// Back on the start, facing the hook plate.
+    void BackToStart()
+    {
+        C3DTobin* t = Tobin();
+        const OMedia3DVector p = t->GetPosition();
+        t->SetPosition(0, p.y, 0);
+        t->SetRotation(0, 0, 0);
+        t->SetVelocity(0, 0, 0);
+        Play(1.0);
+    }
+};
+}  // namespace
+
+TEST_F(Gadgets, theBubbleTheFlameTheHookAndTheRayShowInPlay)
+{
+    EnterLab();
+    C3DTobin* t = Tobin();
+    ASSERT_NE(t->Bubble, nullptr);
+    ASSERT_NE(dynamic_cast<C3DJetpackFire*>(t->JetpackFlame), nullptr);
+    EXPECT_EQ(PlayerMode, -1) << "the lab's rocket ship is not built yet";
+    const float ground = t->GetPosition().y;
+
+    // The bubble: chosen as the gadget page does; it grows round him in a second and floats.
+    t->SelectGadget(0);
+    ASSERT_EQ(PlayerMode, 0);
+    Play(1.5);
+    auto* bubble = dynamic_cast<C3DBubble*>(t->Bubble);
+    EXPECT_TRUE(bubble->Floating);
+    EXPECT_TRUE(Shown(bubble));
+    Capture("1-bubble");
+    t->LeaveGadget();
+    Play(1.5);
+    EXPECT_FALSE(Shown(bubble));
+    BackToStart();
+    EXPECT_EQ(t->MovementState, kWalking);
+
+    // The jetpack: jump held past four tenths lights it.
+    mGame->key_down(kInsert);
+    Play(0.8);
+    auto* flame = dynamic_cast<C3DJetpackFire*>(t->JetpackFlame);
+    EXPECT_GT(flame->BurnTime, 0.0f);
+    EXPECT_TRUE(Shown(flame));
+    EXPECT_GT(t->GetPosition().y, ground + 100.0f);
+    Capture("2-jetpack");
+    mGame->key_up(kInsert);
+    Play(2.5);
+    EXPECT_NEAR(t->GetPosition().y, ground, 5.0f);
+    EXPECT_FALSE(Shown(flame)) << "out on landing";
+    BackToStart();
+
+    // The hook: its mark sits on the plate ahead; fire catches it there and reels him up.
+    t->SelectGadget(7);
+    ASSERT_EQ(PlayerMode, 7);
+    Play(0.3);
+    EXPECT_TRUE(Shown(t->TargetCursor));
+    mGame->key_down(kCtrl);
+    Play(1.2);
+    ASSERT_EQ(HookActive, 1);
+    EXPECT_TRUE(Shown(t->GrapplingHook));
+    EXPECT_GT(HookAnchors[0].y, ground + 700.0f);
+    EXPECT_NEAR(HookAnchors[0].z, 1000.0f, 5.0f) << "on the plate's face";
+    EXPECT_GT(t->GetPosition().y, ground + 100.0f) << "pulled up the rope";
+    Capture("3-hook");
+    mGame->key_up(kCtrl);
+    mGame->key_down(kInsert);
+    Play(0.1);
+    mGame->key_up(kInsert);
+    EXPECT_EQ(HookActive, 0);
+    Play(3.0);
+    t->LeaveGadget();
+    EXPECT_EQ(PlayerMode, -1);
+    EXPECT_FALSE(Shown(t->TargetCursor));
+    BackToStart();
+
+    // The ray: fire with no gadget.
+    mGame->key_down(kCtrl);
+    Play(0.4);
+    EXPECT_TRUE(Shown(t->ShrinkRay));
+    Capture("4-ray");
+    mGame->key_up(kCtrl);
+    Play(0.2);
+    EXPECT_FALSE(Shown(t->ShrinkRay));
+}
