@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/app/DebugLog.h"
+#include "game/characters/AI.h"
 #include "game/levelobjects/TriggerServices.h"
 #include "game/objects/3DAnimated.h"
 #include "game/objects/ObjectList.h"
@@ -260,8 +261,23 @@ void C3DAITrigger::WorkOnTarget(CGameObject* target)
                 a->SetSequence(AIAnim, 1);
         moveToMarker(target, AINewPos);
     }
-    // The AI characters' operations join here with their class (a class test, not the name
-    // "C3DAI", which is also part of "C3DAITRIGGER").
+    // A class test: the name "C3DAI" is also part of "C3DAITRIGGER".
+    if (C3DAI* ai = dynamic_cast<C3DAI*>(target)) {
+        showOrHide(target, AIHideObj, true);
+        ai->SetAIState(AIState);
+        if (AISpeed != -1)
+            ai->Speed = float(AISpeed);
+        if (!SameName(AIPatrol, "none")) {
+            copyName(ai->PatrolPoint, AIPatrol);
+            ai->CurrentPatrolPoint = nullptr;
+        }
+        if (AINewRotY != -1.0f) {
+            const OMedia3DVector r = ai->GetRotation();
+            ai->SetDesignRotation(r.x, AINewRotY, r.z);
+            ai->SetDestination(r.x, AINewRotY, r.z);
+        }
+        return;
+    }
     if (target->IsA("C3DAI"))
         DebugLog("C3DAITrigger %s: target %s is named like an AI but is none; no AI operation", ObjectTag,
                  target->ObjectTag);

@@ -11,6 +11,7 @@
 #include "game/levelobjects/TriggerServices.h"
 #include "game/levels/LoadLevel.h"
 #include "game/objects/ObjectList.h"
+#include "toolkit/core/OMediaCosSinTable.h"
 
 uint8_t SkipChainFlag = 0;
 uint8_t& SoundEffectsLoaded = ObjectSoundsOn;
@@ -19,10 +20,11 @@ SCutSceneView LastCutSceneView;
 
 namespace {
 int sChainDepth = 0;
+// Once the guard trips, every step refuses until the whole chain has unwound: a volume both
+// notifies and activates, so a loop would otherwise branch out again on the way back.
+bool sChainStopped = false;
 
 constexpr int kPageDownKey = 34;
-constexpr float kDegreesPerAngleUnit = 360.0f / 16384.0f;
-constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 
 void copyName(char (&field)[kTextFieldSize], const char* name)
 {
@@ -33,17 +35,6 @@ void unfreeze(CGameObject* object)
 {
     if (CTaskObject* t = dynamic_cast<CTaskObject*>(object))
         t->Frozen = 0;
-}
-
-/// (x, y, z) turned about z, then x, then y by the angles in degrees.
-OMedia3DVector turnZXY(float x, float y, float z, float ax, float ay, float az)
-{
-    const float cz = std::cos(az * kRadiansPerDegree), sz = std::sin(az * kRadiansPerDegree);
-    const float x1 = x * cz - y * sz, y1 = x * sz + y * cz;
-    const float cx = std::cos(ax * kRadiansPerDegree), sx = std::sin(ax * kRadiansPerDegree);
-    const float y2 = y1 * cx - z * sx, z2 = y1 * sx + z * cx;
-    const float cy = std::cos(ay * kRadiansPerDegree), sy = std::sin(ay * kRadiansPerDegree);
-    return {x1 * cy + z2 * sy, y2, -x1 * sy + z2 * cy, 0};
 }
 
 /// The end of a sequence: control, camera, music and sound back to the player.
@@ -139,19 +130,22 @@ CGameObject* SActivatePairs::Select(int32_t taskState) const
     return nullptr;
 }
 
-CChainStep::CChainStep(const char* what) : mEntered(sChainDepth < kChainDepthLimit)
+CChainStep::CChainStep(const char* what) : mEntered(!sChainStopped && sChainDepth < kChainDepthLimit)
 {
-    if (mEntered)
+    if (mEntered) {
         ++sChainDepth;
-    else
+        return;
+    }
+    if (!sChainStopped)
         DebugLog("ERROR: trigger chain deeper than %d links at \"%s\": stopped (a loop in the level's chain?)",
                  kChainDepthLimit, what ? what : "");
+    sChainStopped = true;
 }
 
 CChainStep::~CChainStep()
 {
-    if (mEntered)
-        --sChainDepth;
+    if (mEntered && --sChainDepth == 0)
+        sChainStopped = false;
 }
 
 int ChainDepth() { return sChainDepth; }
@@ -194,8 +188,7 @@ void C3DTriggerType::EditorUpdate(float dt)
         return;
     int ax = 0, ay = 0, az = 0;
     s.CameraAngles(ax, ay, az);
-    const OMedia3DVector offset = turnZXY(-20, 20, -100, float(ax) * kDegreesPerAngleUnit,
-                                          float(ay) * kDegreesPerAngleUnit, float(az) * kDegreesPerAngleUnit);
+    const OMedia3DVector offset = omt_RotateToWorld(-20, 20, -100, ax, ay, az);
     const OMedia3DVector p = next->GetPosition();
     s.PlaceCamera({p.x + offset.x, p.y + offset.y, p.z + offset.z, 1});
 }

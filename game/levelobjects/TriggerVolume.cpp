@@ -64,10 +64,21 @@ void C3DTrigger::Activate(CGameObject* by)
         return;
     if (!SameName(by->ObjectTag, ActivateBy) && !by->IsA("C3DTRIGGER") && !by->IsA("C3DCUTSCENECAMERA"))
         return;
-    // Volumes that name each other activate each other back: the depth guard ends such a loop.
+    // The object notified is the activator itself, so a volume activating a volume would be
+    // activated back at once, and volumes naming each other in a ring would go round for ever:
+    // a volume that is still firing refuses to fire again.
+    if (Firing) {
+        DebugLog("C3DTrigger %s: activated by %s while it fires; ignored", ObjectTag, by->ObjectTag);
+        return;
+    }
     CChainStep step(ObjectTag);
     if (!step.Entered())
         return;
+    struct SFiring {
+        uint8_t& flag;
+        explicit SFiring(uint8_t& f) : flag(f) { flag = 1; }
+        ~SFiring() { flag = 0; }
+    } firing(Firing);
     if (TimesToTrigger != -1 && FireCount >= TimesToTrigger)
         return;
     ++FireCount;

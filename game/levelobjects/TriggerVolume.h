@@ -41,6 +41,7 @@ public:
     int32_t FireCount = 0;     // never reset while the object lives
     int32_t ClipChannel = -1;  // -1 when no clip plays
     uint8_t ClipRunning = 0;   // a clip was started (its channel may be -1 without a sound device)
+    uint8_t Firing = 0;        // inside its own Activate
 
 private:
     /// Activates a link: a trigger volume with its own selection as the activator (else this one),

@@ -1,6 +1,9 @@
 #include "game/ui/HudServices.h"
 
 #include "game/app/DebugLog.h"
+#include "game/app/GameViewPort.h"
+#include "game/engine/Gfx.h"
+#include "game/levelobjects/TriggerType.h"
 #include "game/player/PlayerScore.h"
 
 namespace {
@@ -18,4 +21,13 @@ int32_t CHudServices::Score() { return ::Score; }
 
 int32_t CHudServices::RedCellCount() { return ::RedCellCount; }
 
-bool CHudServices::HoldCutSceneView() { return false; }
+bool CHudServices::HoldCutSceneView() { return ::HoldCutSceneView != 0; }
+
+void CHudServices::RestoreCutSceneView()
+{
+    if (!GameViewPort)
+        return;
+    const SCutSceneView& v = LastCutSceneView;
+    GameViewPort->place(v.X, v.Y, v.Z);
+    GameViewPort->set_angles(int(v.AngleX), int(v.AngleY), 0);
+}

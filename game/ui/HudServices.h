@@ -1,6 +1,6 @@
 // What the HUD asks of other modules: the player's score and red cells (the defaults are the
-// player's own), and the cut-scene camera's held view (the default answers "nothing" until the
-// cut-scene camera joins here). Tests install their own answers. (Level travel, save slots and
+// player's own), and the cut-scene camera's held view (the trigger chain's HoldCutSceneView and
+// LastCutSceneView). Tests install their own answers. (Level travel, save slots and
 // gadgets go to ThePlayer.)
 #pragma once
 #include <cstdint>
@@ -16,7 +16,7 @@ public:
     /// A cut-scene holds its camera view.
     virtual bool HoldCutSceneView();
     /// Puts the camera back to the held view.
-    virtual void RestoreCutSceneView() {}
+    virtual void RestoreCutSceneView();
 };
 
 /// The services in use: the defaults unless a test installed others.
