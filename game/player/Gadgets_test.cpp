@@ -852,3 +852,33 @@ TEST_F(GadgetsTest, theFlameBurnsAndDrainsInTheAirAndHidesOnLanding)
     flame->Update(kDt);
     EXPECT_FLOAT_EQ(Energy, energy) << "no drain once out";
 }
+
+// ---- the default pickup seam: pickup items ('3PIC') that ask for the arrow
+
+namespace {
+class CArrowPickup : public CTaskObject {
+public:
+    CArrowPickup(int32_t showArrow, float z)
+    {
+        ObjectID = omt_FourCCFrom("3PIC");
+        ShowArrow = showArrow;
+        AddProperty("ShowArrow", ShowArrow, EDIT_LONG);
+        SetPosition(0, 0, z);
+    }
+    int32_t ShowArrow = 1;
+};
+}  // namespace
+
+TEST_F(GadgetsTest, theDefaultPickupSeamFindsTheNearestItemThatAsksForTheArrow)
+{
+    CPlayerServices defaults;
+    auto* unmarked = new CArrowPickup(0, 100);
+    auto* marked = new CArrowPickup(1, 400);
+    auto* farther = new CArrowPickup(1, 600);
+    auto* other = new CNamedObject("C3DThing", "NOTAPICKUP");
+    other->SetPosition(0, 0, 50);
+    EXPECT_EQ(defaults.NearestPointedPickup({0, 0, 0, 1}, 850.0f), marked);
+    EXPECT_EQ(defaults.NearestPointedPickup({0, 0, 0, 1}, 399.0f), nullptr);
+    EXPECT_EQ(defaults.NearestPointedPickup({0, 0, 700, 1}, 850.0f), farther);
+    (void)unmarked;
+}

@@ -118,6 +118,23 @@ TEST_F(Gadgets, theBubbleTheFlameTheHookAndTheRayShowInPlay)
     EXPECT_FALSE(Shown(t->TargetCursor));
     BackToStart();
 
+    // A baseball: fire held charges the throw, letting go throws the ball ahead.
+    t->SelectGadget(6);
+    ASSERT_EQ(PlayerMode, 6);
+    mGame->key_down(kCtrl);
+    Play(0.3);
+    EXPECT_EQ(t->BaseballCharging, 1);
+    mGame->key_up(kCtrl);
+    Play(0.15);
+    CGameObject* ball = t->Baseballs[0];
+    EXPECT_EQ(t->NextBaseball, 1);
+    EXPECT_TRUE(Shown(ball)) << "in flight";
+    EXPECT_GT(ball->GetPosition().z - t->GetPosition().z, 150.0f) << "thrown ahead";
+    Capture("5-baseball");
+    Play(1.0);
+    t->LeaveGadget();
+    BackToStart();
+
     // The ray: fire with no gadget.
     mGame->key_down(kCtrl);
     Play(0.4);
