@@ -13,8 +13,8 @@
 #include "game/ui/HudFunctions.h"
 
 namespace {
-using T = EStoryTest;
-using O = EStoryOp;
+using T = EAIStoryTest;
+using O = EAIStoryOp;
 
 void copyName(char (&field)[kTextFieldSize], const char* name)
 {
@@ -47,7 +47,7 @@ void moveToMarker(CGameObject* target, const char* marker)
     }
 }
 
-bool rowHolds(const SStoryRow& row)
+bool rowHolds(const SAIStoryRow& row)
 {
     switch (row.Test) {
     case T::TaskIs:
@@ -64,7 +64,7 @@ bool rowHolds(const SStoryRow& row)
     return false;
 }
 
-void runStep(const SStoryRow& row, const SStoryStep& step)
+void runStep(const SAIStoryRow& row, const SAIStoryStep& step)
 {
     CTriggerServices& s = TriggerServices();
     switch (step.Op) {
@@ -82,7 +82,7 @@ void runStep(const SStoryRow& row, const SStoryStep& step)
 }  // namespace
 
 // Rows with two outcomes (INVISPART) are two rows: each tests the value it was given.
-const SStoryRow kStoryTable[] = {
+const SAIStoryRow kAIStoryTable[] = {
     {"ARVOOUT", T::TaskIs, "SCENE", {70, -1}, {{O::SetTask, 75}}},
     {"CALLFROMEMIL", T::TaskIs, "SCENE", {90, -1}, {{O::SetTask, 100}}},
     {"TICKETBOOTH", T::TaskIs, "SCENE", {320, -1}, {{O::SetTask, 330}, {O::ActivateItem, 2, 28}, {O::CollectPickup, 28}}},
@@ -113,7 +113,7 @@ const SStoryRow kStoryTable[] = {
     {"GIVEKEY", T::TaskIs, "SCENE", {205, -1}, {{O::SetTask, 210}, {O::ActivateItem, 2, 17}, {O::CollectPickup, 17}}},
     {"GIVEAUTO", T::TaskIs, "SCENE", {330, -1}, {{O::SetTask, 340}, {O::ActivateItem, 2, 22}, {O::CollectPickup, 22}}},
 };
-const int kStoryRowCount = int(std::size(kStoryTable));
+const int kAIStoryRowCount = int(std::size(kAIStoryTable));
 
 C3DAITrigger::C3DAITrigger()
 {
@@ -291,11 +291,11 @@ void C3DAITrigger::WorkOnTarget(CGameObject* target)
 
 void C3DAITrigger::UpdateStory()
 {
-    for (const SStoryRow& row : kStoryTable) {
+    for (const SAIStoryRow& row : kAIStoryTable) {
         if (!SameName(row.Name, ObjectTag) || !rowHolds(row))
             continue;
-        for (const SStoryStep& step : row.Steps) {
-            if (step.Op == EStoryOp::End)
+        for (const SAIStoryStep& step : row.Steps) {
+            if (step.Op == EAIStoryOp::End)
                 break;
             runStep(row, step);
         }

@@ -17,14 +17,14 @@ public:
 };
 
 // ---- the story table: rows keyed by the trigger's name, tested in order
-enum class EStoryTest : uint8_t {
+enum class EAIStoryTest : uint8_t {
     TaskIs,            ///< the row's task equals one of the row's values
     TaskIsWithPlayer,  ///< the same, and the player exists
     Always,
     PlayerExists,
     EnergyBelow,       ///< Energy below the row's first value
 };
-enum class EStoryOp : uint8_t {
+enum class EAIStoryOp : uint8_t {
     End,
     SetTask,        ///< the row's task := a
     ActivateItem,   ///< ActivateItem (a = menu, b = item, 1)
@@ -35,19 +35,19 @@ enum class EStoryOp : uint8_t {
     SetEnergy,      ///< Energy := a
     BonusScreen,    ///< the in-game menu starts its bonus screen
 };
-struct SStoryStep {
-    EStoryOp Op = EStoryOp::End;
+struct SAIStoryStep {
+    EAIStoryOp Op = EAIStoryOp::End;
     int32_t A = 0, B = 0;
 };
-struct SStoryRow {
+struct SAIStoryRow {
     const char* Name;
-    EStoryTest Test;
+    EAIStoryTest Test;
     const char* Task;     ///< the task tested and set ("SCENE" mostly)
     int32_t When[2];      ///< values that pass TaskIs (the second -1 when there is one)
-    SStoryStep Steps[3];  ///< in order, up to the first End
+    SAIStoryStep Steps[3];  ///< in order, up to the first End
 };
-extern const SStoryRow kStoryTable[];
-extern const int kStoryRowCount;
+extern const SAIStoryRow kAIStoryTable[];
+extern const int kAIStoryRowCount;
 
 class C3DAITrigger : public C3DTriggerType {
 public:

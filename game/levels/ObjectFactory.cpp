@@ -5,13 +5,16 @@
 #include "game/app/DebugLog.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/TalkingCharacters.h"
+#include "game/levelobjects/AITrigger.h"
 #include "game/levelobjects/CutSceneCamera.h"
 #include "game/levelobjects/LaserTrigger.h"
 #include "game/levelobjects/MultiCutSceneCamera.h"
 #include "game/levelobjects/MusicTrigger.h"
 #include "game/levelobjects/SoundEmitter.h"
 #include "game/levelobjects/StartPoint.h"
+#include "game/levelobjects/TriggerVolume.h"
 #include "game/levels/LevelGames.h"
+#include "game/levels/LoadLevel.h"
 #include "game/objects/3DCube.h"
 #include "game/objects/3DLight.h"
 #include "game/objects/3DPolygon.h"
@@ -137,7 +140,7 @@ const FactoryEntry kFactory[] = {
     {C("3ZSH"), "C3DZorvanShip", F3D, kNotBuilt},
     {C("WAYP"), "CWayPoint", F3D, Make<CWayPoint>()},  // carries the sphere's type name
     // ---- sprites
-    {C("3AIT"), "C3DAITrigger", FSprite, kNotBuilt},
+    {C("3AIT"), "C3DAITrigger", FSprite, Make<C3DAITrigger>()},
     {C("3ANI"), "C3DAnimatedSprite", FSprite, kNotBuilt},
     {C("3ARR"), "C3DArrow", FSprite, kNotBuilt},
     {C("3BAL"), "C3DBalloon", FSprite, kNotBuilt},
@@ -172,8 +175,8 @@ const FactoryEntry kFactory[] = {
     {C("3SPR"), "C3DSprite", FSprite, Make<C3DSprite>()},
     {C("3TAR"), "C3DMovingTarget", FSprite, kNotBuilt},
     {C("3TRE"), "C3DTree", FSprite, kNotBuilt},
-    {C("3TRI"), "C3DTrigger", FSprite, kNotBuilt},
-    {C("LOAD"), "C3DLoadLevel", FSprite, kNotBuilt},
+    {C("3TRI"), "C3DTrigger", FSprite, Make<C3DTrigger>()},
+    {C("LOAD"), "C3DLoadLevel", FSprite, Make<C3DLoadLevel>()},
     {C("STRT"), "C3DStartPoint", FSprite, Make<C3DStartPoint>()},
     // ---- lights
     {C("3LIG"), "C3DLight", FLight, Make<C3DLight>()},

@@ -23,6 +23,9 @@
 #include "game/levelobjects/SoundEmitter.h"
 #include "game/levelobjects/StartPoint.h"
 #include "game/levels/LevelGames.h"
+#include "game/levels/LoadLevel.h"
+#include "game/levelobjects/AITrigger.h"
+#include "game/levelobjects/TriggerVolume.h"
 #include "game/objects/3DCube.h"
 #include "game/objects/3DLight.h"
 #include "game/objects/3DPolygon.h"
@@ -118,6 +121,9 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3MUS", Expect<C3DMusicTrigger>("C3DMusicTrigger")},
     {"3SOU", Expect<C3DSoundEffect>("C3DSoundEffect")},
     {"3LAS", Expect<C3DLaserTrigger>("C3DLaserTrigger")},
+    {"3TRI", Expect<C3DTrigger>("C3DTrigger")},
+    {"3AIT", Expect<C3DAITrigger>("C3DAITrigger")},
+    {"LOAD", Expect<C3DLoadLevel>("C3DLoadLevel")},
     {"3BRA", Expect<C3DBrask>("C3DBrask")},
     {"3DUS", Expect<C3DDusty>("C3DDusty")},
     {"3EMI", Expect<C3DEmil>("C3DEmil")},
