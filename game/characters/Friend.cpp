@@ -82,10 +82,12 @@ void C3DFriend::FacingTarget()
         return;
     // The story moves on before the trigger starts, so its scene already sees the new value.
     OnTalked();
-    trigger->Activate(trigger);
     ++TalkCount;
     TalkTime = 0.0f;
+    // Talking before the trigger starts: a scene that cannot play ends at once with EndTalk, and
+    // that must not leave the character talking for ever.
     CurrentState = AI_TALK;
+    trigger->Activate(trigger);
     FaceTargetObject();
 }
 

@@ -29,6 +29,18 @@ public:
     int32_t sceneSeen = -1;
 };
 
+/// A scene that cannot play: it ends at once and hands the talker back.
+class CFailingScene : public C3DAnimated {
+public:
+    explicit CFailingScene(C3DAI* talker) : talker(talker) { std::snprintf(ObjectTag, sizeof ObjectTag, "BROKEN"); }
+    void Activate(CGameObject*) override
+    {
+        talker->CurrentState = AI_TALK;
+        talker->EndTalk();
+    }
+    C3DAI* talker;
+};
+
 class CTestFriend : public C3DFriend {
 public:
     CTestFriend() { std::snprintf(ObjectTag, sizeof ObjectTag, "FRIEND"); }
@@ -185,6 +197,17 @@ TEST_F(FriendTest, aTalkMovesTheStoryBeforeTheTriggerAndEndTalkGivesPatrol)
     f->ResetObject();
     EXPECT_EQ(f->TalkCount, 0);
     EXPECT_EQ(f->TalkTime, 100.0f);
+}
+
+TEST_F(FriendTest, aSceneThatEndsAtOnceLeavesTheFriendPatrolling)
+{
+    auto* f = new CTestFriend;
+    CFailingScene scene(f);
+    Pair(f, 0, 50, "BROKEN");
+    f->TaskState = 50;
+    f->FacingTarget();
+    EXPECT_EQ(f->CurrentState, AI_PATROL) << "not stuck talking";
+    EXPECT_EQ(f->TalkCount, 1);
 }
 
 TEST_F(FriendTest, aFriendThatSeesThePlayerTalksWhileAttacking)

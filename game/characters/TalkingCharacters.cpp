@@ -18,15 +18,15 @@ namespace {
 constexpr int32_t L(const char (&c)[5]) { return omt_FourCCFrom(c); }
 constexpr const char* kScene = "SCENE";
 
-using A = SStoryAction;
-constexpr A Scene(int32_t v) { return {EStoryAction::Scene, v}; }
-constexpr A Item(int32_t m, int32_t i, int32_t s) { return {EStoryAction::Item, m, i, s}; }
-constexpr A Greyed(int32_t m, int32_t i) { return {EStoryAction::Greyed, m, i}; }
-constexpr A Collect(int32_t kind) { return {EStoryAction::Collect, kind}; }
-constexpr A Take(int32_t kind, int32_t m, int32_t i) { return {EStoryAction::TakePickup, kind, m, i}; }
-constexpr A Retry() { return {EStoryAction::Retry}; }
-constexpr A Range(int32_t r) { return {EStoryAction::Range, r}; }
-constexpr A UnlessLevel(int32_t level) { return {EStoryAction::UnlessLevel, level}; }
+using A = STalkAction;
+constexpr A Scene(int32_t v) { return {ETalkAction::Scene, v}; }
+constexpr A Item(int32_t m, int32_t i, int32_t s) { return {ETalkAction::Item, m, i, s}; }
+constexpr A Greyed(int32_t m, int32_t i) { return {ETalkAction::Greyed, m, i}; }
+constexpr A Collect(int32_t kind) { return {ETalkAction::Collect, kind}; }
+constexpr A Take(int32_t kind, int32_t m, int32_t i) { return {ETalkAction::TakePickup, kind, m, i}; }
+constexpr A Retry() { return {ETalkAction::Retry}; }
+constexpr A Range(int32_t r) { return {ETalkAction::Range, r}; }
+constexpr A UnlessLevel(int32_t level) { return {ETalkAction::UnlessLevel, level}; }
 
 // ---- sequences
 constexpr SCharacterSequence kDustySeq[] = {{"HIWALK", "dustywalk.ase"}, {"HITALK", "dustytalk.ase"},
@@ -83,13 +83,13 @@ constexpr SShowWindow kBraskShow[] = {{L("LEV1"), 280, 299}, {L("LEV2"), 310, 32
 constexpr SShowWindow kMegaShow[] = {{L("LEV3"), 320, 409}, {L("LV4A"), 500, kMore}};
 
 // ---- story steps
-constexpr SStoryStep kDustySteps[] = {{110, {Scene(115)}}, {140, {Scene(141)}}, {340, {Scene(350)}}};
-constexpr SStoryStep kArvoSteps[] = {{50, {Scene(60)}}, {65, {Scene(70)}}, {270, {Scene(280)}}};
-constexpr SStoryStep kGretaSteps[] = {{kAnyScene, {Range(500)}}, {260, {Item(0, 7, 1), Scene(270)}}};
-constexpr SStoryStep kMiraSteps[] = {
+constexpr STalkStep kDustySteps[] = {{110, {Scene(115)}}, {140, {Scene(141)}}, {340, {Scene(350)}}};
+constexpr STalkStep kArvoSteps[] = {{50, {Scene(60)}}, {65, {Scene(70)}}, {270, {Scene(280)}}};
+constexpr STalkStep kGretaSteps[] = {{kAnyScene, {Range(500)}}, {260, {Item(0, 7, 1), Scene(270)}}};
+constexpr STalkStep kMiraSteps[] = {
     {200, {Scene(205), Item(1, 3, 1)}}, {210, {Scene(220)}}, {230, {Scene(250), Take(18, 2, 18)}}};
-constexpr SStoryStep kNessaSteps[] = {{255, {Scene(260)}}, {300, {Scene(310)}}, {350, {Scene(360)}}, {400, {Scene(410)}}};
-constexpr SStoryStep kEmilSteps[] = {
+constexpr STalkStep kNessaSteps[] = {{255, {Scene(260)}}, {300, {Scene(310)}}, {350, {Scene(360)}}, {400, {Scene(410)}}};
+constexpr STalkStep kEmilSteps[] = {
     {115, {Scene(120)}},
     {125, {Scene(120), Retry()}},
     {130, {Item(0, 6, 1), Scene(140)}},
@@ -98,8 +98,8 @@ constexpr SStoryStep kEmilSteps[] = {
     {150, {Scene(145)}},
     {160, {Item(1, 6, 1), Item(2, 20, 1), Collect(20), Scene(162)}},
 };
-constexpr SStoryStep kBraskSteps[] = {{280, {Scene(290)}}, {310, {Item(1, 4, 1), Scene(320)}}, {360, {Scene(380)}}};
-constexpr SStoryStep kMegaSteps[] = {{390, {Item(0, 1, 1), Greyed(0, 1)}}};
+constexpr STalkStep kBraskSteps[] = {{280, {Scene(290)}}, {310, {Item(1, 4, 1), Scene(320)}}, {360, {Scene(380)}}};
+constexpr STalkStep kMegaSteps[] = {{390, {Item(0, 1, 1), Greyed(0, 1)}}};
 
 constexpr EElsewhere kShown = EElsewhere::Shown;
 
@@ -242,28 +242,28 @@ void C3DTalkingCharacter::OnTalked()
 
 void C3DTalkingCharacter::RunStorySteps(int32_t scene)
 {
-    for (const SStoryStep& step : Info.steps) {
+    for (const STalkStep& step : Info.steps) {
         if (step.scene != scene && step.scene != kAnyScene)
             continue;
-        for (const SStoryAction& a : step.actions) {
-            if (a.kind == EStoryAction::UnlessLevel && levelCode() == a.a)
+        for (const STalkAction& a : step.actions) {
+            if (a.kind == ETalkAction::UnlessLevel && levelCode() == a.a)
                 break;
             switch (a.kind) {
-            case EStoryAction::Scene: SetTask(kScene, a.a); break;
-            case EStoryAction::Item: ActivateItem(a.a, int16_t(a.b), int16_t(a.c)); break;
-            case EStoryAction::Greyed: SetItemGreyed(a.a, int16_t(a.b), true); break;
-            case EStoryAction::Collect: CollectPickup(a.a, 0); break;
-            case EStoryAction::TakePickup:
+            case ETalkAction::Scene: SetTask(kScene, a.a); break;
+            case ETalkAction::Item: ActivateItem(a.a, int16_t(a.b), int16_t(a.c)); break;
+            case ETalkAction::Greyed: SetItemGreyed(a.a, int16_t(a.b), true); break;
+            case ETalkAction::Collect: CollectPickup(a.a, 0); break;
+            case ETalkAction::TakePickup:
                 // Only a pickup that is there can be handed in.
                 if (GetPickupCount(a.a) >= 1)
                     AddPickupCount(a.a, -1);
                 if (GetPickupCount(a.a) <= 0)
                     ActivateItem(a.b, int16_t(a.c), kItemHidden);
                 break;
-            case EStoryAction::Retry: OnRetry(); break;
-            case EStoryAction::Range: VisibleRange = float(a.a); break;
-            case EStoryAction::UnlessLevel:
-            case EStoryAction::None: break;
+            case ETalkAction::Retry: OnRetry(); break;
+            case ETalkAction::Range: VisibleRange = float(a.a); break;
+            case ETalkAction::UnlessLevel:
+            case ETalkAction::None: break;
             }
         }
     }

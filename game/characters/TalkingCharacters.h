@@ -25,7 +25,7 @@ struct SShowWindow {
     int32_t from, to;
 };
 
-enum class EStoryAction : uint8_t {
+enum class ETalkAction : uint8_t {
     None,
     Scene,        ///< SCENE := a
     Item,         ///< HUD item (a, b) to state c
@@ -37,15 +37,15 @@ enum class EStoryAction : uint8_t {
     UnlessLevel,  ///< the rest of the step is skipped on level a
 };
 
-struct SStoryAction {
-    EStoryAction kind = EStoryAction::None;
+struct STalkAction {
+    ETalkAction kind = ETalkAction::None;
     int32_t a = 0, b = 0, c = 0;
 };
 
 /// What a talk does at one SCENE value (kAnyScene: at every value), in order.
-struct SStoryStep {
+struct STalkStep {
     int32_t scene;
-    SStoryAction actions[4];
+    STalkAction actions[4];
 };
 
 enum class EElsewhere : uint8_t { Shown, Unchanged };
@@ -69,7 +69,7 @@ struct SCharacterInfo {
     const char* texture;  // under "png\"
     std::span<const SShowWindow> windows;
     EElsewhere elsewhere;
-    std::span<const SStoryStep> steps;
+    std::span<const STalkStep> steps;
     bool loadsInInitObject;  // every InitObject loads the sequences again
     bool stopBeforeTexture;  // "STOP" starts before the texture is applied
 };
