@@ -5,6 +5,13 @@
 #include "game/app/DebugLog.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/TalkingCharacters.h"
+#include "game/levelobjects/AnimatedSprite.h"
+#include "game/levelobjects/EnergyCells.h"
+#include "game/levelobjects/GadgetPickups.h"
+#include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/StoryItems.h"
+#include "game/levelobjects/ToolChest.h"
+#include "game/levelobjects/Trophy.h"
 #include "game/levelobjects/AITrigger.h"
 #include "game/levelobjects/CutSceneCamera.h"
 #include "game/levelobjects/LaserTrigger.h"
@@ -126,10 +133,10 @@ const FactoryEntry kFactory[] = {
     {C("3TER"), "C3DTerrain", F3D, Make<C3DTerrain>()},
     {C("3TES"), "C3DTesla", F3D, kNotBuilt},
     {C("3TOB"), "C3DTobin", F3D, Make<C3DTobin>()},
-    {C("3TOL"), "C3DToolChest", F3D, kNotBuilt},
+    {C("3TOL"), "C3DToolChest", F3D, Make<C3DToolChest>()},
     {C("3TRA"), "C3DTranslucent", F3D, kNotBuilt},
     {C("3TRC"), "C3DTractorBeam", F3D, kNotBuilt},
-    {C("3TRO"), "C3DTrophy", F3D, kNotBuilt},
+    {C("3TRO"), "C3DTrophy", F3D, Make<C3DTrophy>()},
     {C("3TRS"), "C3DTrashCan", F3D, kNotBuilt},
     {C("3TUR"), "C3DZorTurret", F3D, kNotBuilt},
     {C("3VAL"), "C3DValve", F3D, kNotBuilt},
@@ -141,34 +148,34 @@ const FactoryEntry kFactory[] = {
     {C("WAYP"), "CWayPoint", F3D, Make<CWayPoint>()},  // carries the sphere's type name
     // ---- sprites
     {C("3AIT"), "C3DAITrigger", FSprite, Make<C3DAITrigger>()},
-    {C("3ANI"), "C3DAnimatedSprite", FSprite, kNotBuilt},
-    {C("3ARR"), "C3DArrow", FSprite, kNotBuilt},
+    {C("3ANI"), "C3DAnimatedSprite", FSprite, Make<C3DAnimatedSprite>()},
+    {C("3ARR"), "C3DArrow", FSprite, Make<C3DArrow>()},
     {C("3BAL"), "C3DBalloon", FSprite, kNotBuilt},
     {C("3BAS"), "C3DBaseball", FSprite, kNotBuilt},
-    {C("3BPU"), "C3DBaseballPickup", FSprite, kNotBuilt},
+    {C("3BPU"), "C3DBaseballPickup", FSprite, Make<C3DBaseballPickup>()},
     {C("3BUB"), "C3DBubble", FSprite, kNotBuilt},
-    {C("3BUP"), "C3DBubblePickup", FSprite, kNotBuilt},
+    {C("3BUP"), "C3DBubblePickup", FSprite, Make<C3DBubblePickup>()},
     {C("3BUS"), "C3DBush", FSprite, kNotBuilt},
     {C("3CAC"), "C3DCactus", FSprite, kNotBuilt},
     {C("3CAM"), "C3DCutSceneCamera", FSprite, Make<C3DCutSceneCamera>()},
     {C("3CHK"), "C3DCheckPoint", FSprite, kNotBuilt},
     {C("3CON"), "C3DCone", FSprite, kNotBuilt},
     {C("3COR"), "C3DCorona", FSprite, kNotBuilt},
-    {C("3FUE"), "C3DRocketFuel", FSprite, kNotBuilt},
-    {C("3HEL"), "C3DHelmet", FSprite, kNotBuilt},
+    {C("3FUE"), "C3DRocketFuel", FSprite, Make<C3DRocketFuel>()},
+    {C("3HEL"), "C3DHelmet", FSprite, Make<C3DHelmet>()},
     {C("3LEA"), "C3DLeaves", FSprite, kNotBuilt},
     {C("3LIO"), "C3DLightObj", FSprite, kNotBuilt},
     {C("3MCA"), "C3DMultiCutSceneCamera", FSprite, Make<C3DMultiCutSceneCamera>()},
-    {C("3MEP"), "C3DMetalPickup", FSprite, kNotBuilt},
+    {C("3MEP"), "C3DMetalPickup", FSprite, Make<C3DMetalPickup>()},
     {C("3MIN"), "C3DMine", FSprite, kNotBuilt},
     {C("3MUS"), "C3DMusicTrigger", FSprite, Make<C3DMusicTrigger>()},
-    {C("3PAS"), "C3DPasscard", FSprite, kNotBuilt},
+    {C("3PAS"), "C3DPasscard", FSprite, Make<C3DPasscard>()},
     {C("3PAT"), "C3DPatrolPoint", FSprite, Make<C3DPatrolPoint>()},
-    {C("3PIC"), "C3DPickupItem", FSprite, kNotBuilt},
+    {C("3PIC"), "C3DPickupItem", FSprite, Make<C3DPickupItem>()},
     {C("3POL"), "C3DPolygon", FSprite, Make<C3DPolygon>()},
     {C("3PRO"), "C3DProjectile", FSprite, kNotBuilt},
-    {C("3PRX"), "C3DProxium", FSprite, kNotBuilt},
-    {C("3RED"), "C3DRedProxium", FSprite, kNotBuilt},
+    {C("3PRX"), "C3DProxium", FSprite, Make<C3DProxium>()},
+    {C("3RED"), "C3DRedProxium", FSprite, Make<C3DRedProxium>()},
     {C("3SM1"), "C3DSmoke", FSprite, kNotBuilt},
     {C("3SMO"), "C3DSmokePuff", FSprite, kNotBuilt},
     {C("3SOU"), "C3DSoundEffect", FSprite, Make<C3DSoundEffect>()},
