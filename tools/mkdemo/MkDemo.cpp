@@ -13,6 +13,7 @@
 #include "tools/mkdemo/DemoLevels.h"
 #include "tools/mkdemo/HudData.h"
 #include "tools/mkdemo/DemoTaskFile.h"
+#include "tools/mkdemo/GadgetData.h"
 #include "tools/mkdemo/PixelFont.h"
 #include "tools/mkdemo/PlayerFigure.h"
 #include "tools/mkdemo/PlayerSounds.h"
@@ -155,6 +156,7 @@ bool MakeIcons(const fs::path& out, std::ostream& log, std::string* error)
     }
     OMediaOmtWriter w;
     w.add_canvas(9, "shadow", *SoftShadow(64));
+    AddGadgetSprites(w);
     return WriteDatabase(w, out / "omt" / "retainedsprites.omt", log, error);
 }
 
@@ -202,6 +204,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
          [](int i, int n, uint32_t&) { return 0.8f * std::sin(kTau * 520 * float(i) / 11025) * std::exp(-3.0f * float(i) / float(n)); }},
     };
     OMediaOmtWriter w;
+    AddGadgetSounds(w);  // first: the bubble's loop takes id 2
     for (const Item& it : items) {
         OMediaSound s;
         s.set_samples16(Synth(it.frames, it.wave), 11025);
@@ -471,6 +474,9 @@ bool MakeLevel5a(const fs::path& out, const fs::path& src, std::ostream& log, st
     s.shape("slope", std::move(slope));
     AseMesh wall;
     wall.add_box({-2000, 0, 1900, 1}, {2000, 300, 2000, 1}, 130);
+    AddHookPlate(wall);  // ahead of the start, for the grappling hook
+    s.textures.push_back({kHookPlateTexture, "hookplate", HookPlateTexture()});
+    s.materials += HookPlateMaterial();
     s.shape("wall", std::move(wall));
     AseMesh bridge;
     bridge.add_box({500, 120, 400, 1}, {1500, 140, 600, 1}, 140);
@@ -1049,6 +1055,8 @@ std::vector<std::string> OutputFiles()
             "NewGame.tsk"};
     for (const std::string& f : PlayerFigureFiles())
         files.push_back(f);
+    for (const std::string& f : GadgetDataFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1063,7 +1071,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeLevel5a(out, src, log, error) && MakeLevel1(out, src, log, error) && MakeLevel1a(out, src, log, error) &&
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
-           MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && WriteDemoLevels(outDir, log, error) &&
+           MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error);
 }
 
