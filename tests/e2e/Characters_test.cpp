@@ -1,0 +1,151 @@
+// Arvo in the running game on the story level: he walks his patrol P1 -> P2 -> P3 with his stop at
+// P2, sees Tobin come up in front of him, talks (points, the story step, the hint), the
+// conversation plays, and its end sends him back to his patrol. Captures of both.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/app/BuildDefaults.h"
+#include "game/app/GameViewPort.h"
+#include "game/engine/Gfx.h"
+#include "game/characters/TalkingCharacters.h"
+#include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
+#include "game/player/3DTobin.h"
+#include "game/player/PlayerScore.h"
+#include "game/shell/Editor.h"
+#include "game/tasks/TaskList.h"
+#include "game/ui/HudFunctions.h"
+#include "tests/driver/DemoGameTest.h"
+#include "toolkit/audio/OMediaSoundDevice.h"
+
+namespace {
+constexpr int kRate = 44100;
+
+class CharactersInGame : public DemoGameTest {
+protected:
+    CharactersInGame() : DemoGameTest("gam/level1b.gam") {}
+    // The conversation's voices play on a loopback device, so its clips take their time.
+    void SetUp() override
+    {
+        device = OMediaSoundDevice::open_loopback(kRate);
+        ASSERT_TRUE(device);
+        omt_sound_device::use(device);
+        DemoGameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DemoGameTest::TearDown();
+        omt_sound_device::use_default();
+    }
+    void Frame()
+    {
+        device->render(mOut.data(), kRate / 30);
+        mGame->pass(1.0 / 30);
+    }
+    void Play(double seconds)
+    {
+        for (int i = 0; i < int(seconds * 30 + 0.5); ++i)
+            Frame();
+    }
+    void Press(int key)
+    {
+        mGame->key_down(key);
+        Frame();
+        mGame->key_up(key);
+        Frame();
+    }
+
+    static C3DArvo* Arvo() { return dynamic_cast<C3DArvo*>(FindObjectByTag("ARVO")); }
+    static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
+    static float Flat(const OMedia3DVector& a, const OMedia3DVector& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+    /// Plays until `done` holds or the seconds run out; true when it held.
+    template <class F>
+    bool PlayUntil(F done, double seconds)
+    {
+        for (int i = 0; i < int(seconds * 30); ++i) {
+            if (done())
+                return true;
+            Frame();
+        }
+        return done();
+    }
+    /// The camera a little above and behind Arvo, looking at him.
+    void LookAtArvo()
+    {
+        const OMedia3DVector a = Arvo()->GetPosition();
+        GameViewPort->place(a.x + 250, a.y + 260, a.z - 500);
+        OMedia3DVector d(-250, -200, 500, 0);
+        int ax = 0, ay = 0;
+        d.angles(ax, ay);
+        GameViewPort->set_angles(ax, ay, 0);
+    }
+
+    std::shared_ptr<OMediaSoundDevice> device;
+    std::vector<int16_t> mOut = std::vector<int16_t>(size_t(kRate / 30 + 1) * 2);
+};
+}  // namespace
+
+TEST_F(CharactersInGame, arvoPatrolsSeesTobinTalksAndGoesBackToHisRound)
+{
+    // Straight to the story level (the lab level's start would ask its story question first).
+    GameShell->SplashStage = 3;
+    GameShell->LoadLevel("level1b.gam");
+    Play(1.0);
+    ASSERT_NE(CurrentGame, nullptr);
+    ASSERT_EQ(CurrentGame->ObjectID, int32_t(omt_FourCCFrom("LV1B")));
+    ASSERT_NE(Tobin(), nullptr);
+    ASSERT_NE(Arvo(), nullptr);
+    C3DArvo* arvo = Arvo();
+    EXPECT_EQ(arvo->CurrentState, AI_PATROL_LOOKOUT);
+    // The story reaches Arvo's line: the story level shows him while SCENE is 0 to 60.
+    SetTask("SCENE", 70);
+    EXPECT_TRUE(arvo->hidden());
+    SetTask("SCENE", 50);
+    EXPECT_FALSE(arvo->hidden());
+    EXPECT_EQ(arvo->TaskState, 50);
+    const CGameObject* p1 = FindObjectByTag("P1");
+    const CGameObject* p2 = FindObjectByTag("P2");
+    const CGameObject* p3 = FindObjectByTag("P3");
+    ASSERT_TRUE(p1 && p2 && p3);
+
+    // Tobin stays out of his sight by the start. Arvo walks to P2 and stops there for its three
+    // seconds, then goes on to P3.
+    ASSERT_TRUE(PlayUntil([&] { return arvo->CurrentState == AI_PATROL_PAUSE; }, 12));
+    EXPECT_LT(Flat(arvo->GetPosition(), p2->GetPosition()), 130.0f);
+    EXPECT_TRUE(arvo->IsSequence("STOP"));
+    LookAtArvo();
+    Play(1.0);
+    Capture("characters-arvo-waits");
+    EXPECT_EQ(arvo->CurrentState, AI_PATROL_PAUSE);
+    ASSERT_TRUE(PlayUntil([&] { return arvo->CurrentPatrolPoint == p3; }, 4));
+    Play(1.5);
+    EXPECT_EQ(arvo->CurrentState, AI_PATROL_LOOKOUT);
+    EXPECT_TRUE(arvo->IsSequence("WALK"));
+    EXPECT_LT(Flat(arvo->GetPosition(), p3->GetPosition()), Flat(p2->GetPosition(), p3->GetPosition()));
+    LookAtArvo();
+    Capture("characters-arvo-patrols");
+
+    // Tobin stands 300 in front of him: seen, and the talk starts at once.
+    const int32_t score = Score;
+    const OMedia3DVector ahead = arvo->LocalToWorld(0, 0, 300);
+    Tobin()->SetPosition(ahead.x, Tobin()->GetPosition().y, ahead.z);
+    ASSERT_TRUE(PlayUntil([&] { return arvo->CurrentState == AI_TALK; }, 3));
+    EXPECT_EQ(Score, score + 100);
+    EXPECT_EQ(GetTask("SCENE"), 60);
+    EXPECT_EQ(CurrentHint, 3);
+    EXPECT_EQ(arvo->TalkCount, 1);
+    EXPECT_NE(CameraTarget, static_cast<CGameObject*>(Tobin())) << "the conversation has the camera";
+    Play(0.5);
+    Capture("characters-arvo-talks");
+
+    // The conversation's end sends him back to his round and gives Tobin his controls.
+    ASSERT_TRUE(PlayUntil([&] { return arvo->CurrentState != AI_TALK; }, 12));
+    EXPECT_TRUE(arvo->CurrentState == AI_PATROL || arvo->CurrentState == AI_WAIT) << arvo->CurrentState;
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
+    Play(1.0);
+    EXPECT_EQ(arvo->TalkCount, 1) << "no pair for SCENE 60";
+}

@@ -1,0 +1,253 @@
+#include "tools/mkdemo/CharacterData.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <tuple>
+
+#include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/TerrainKit.h"
+#include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/assets/OMediaOmtWriter.h"
+#include "toolkit/assets/OMediaSound.h"
+
+namespace mkdemo {
+namespace {
+namespace fs = std::filesystem;
+using V = OMedia3DVector;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// Arvo: a tall, thin figure in a long coat reaching below the knees, a narrow head and a hat
+// with a wide brim; nothing like the player's stocky box figure.
+enum { kLeftLeg, kRightLeg, kCoat, kHead, kBrim, kCrown, kLeftArm, kRightArm, kParts };
+struct Part {
+    const char* name;
+    V lo, hi;
+    V pivot;  // turns about x through this point
+    float u0, v0, u1, v1;
+};
+const Part kArvo[kParts] = {
+    {"leftleg", {-16, -120, -7}, {-4, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1},
+    {"rightleg", {4, -120, -7}, {16, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1},
+    {"coat", {-22, -75, -11}, {22, 45, 11}, {0, -50, 0}, 0, 0, 0.5f, 0.5f},
+    {"head", {-10, 45, -10}, {10, 72, 10}, {0, 45, 0}, 0.5f, 0, 1, 0.5f},
+    {"brim", {-26, 72, -26}, {26, 76, 26}, {0, 45, 0}, 0, 0.5f, 0.5f, 1},
+    {"crown", {-13, 76, -13}, {13, 100, 13}, {0, 45, 0}, 0, 0.5f, 0.5f, 1},
+    {"leftarm", {-32, -20, -6}, {-22, 42, 6}, {0, 40, 0}, 0, 0, 0.5f, 0.5f},
+    {"rightarm", {22, -20, -6}, {32, 42, 6}, {0, 40, 0}, 0, 0, 0.5f, 0.5f},
+};
+
+// A pose: per part a resting angle and a swing (radians about x), a bob height, a squash of the
+// whole figure (the teleport) and a swell of the coat (the deep breath).
+struct Pose {
+    const char* file;
+    int frames;
+    float base[kParts];
+    float swing[kParts];
+    float bob = 0;
+    float squash = 0;
+    float swell = 0;
+};
+// Legs, legs, coat, head, brim, crown, arms, arms.
+const Pose kPoses[] = {
+    // A long, slow stride with the arms stiff at the sides.
+    {"arvowalk.ase", 8, {0, 0, 0.05f, 0, 0, 0, 0, 0}, {0.5f, -0.5f, 0, 0.05f, 0.05f, 0.05f, -0.25f, 0.25f}, 4},
+    // One arm raised and waving, the head nodding under the hat.
+    {"arvotalk.ase", 4, {0, 0, 0, 0, 0, 0, 0, -1.9f}, {0, 0, 0, 0.15f, 0.15f, 0.15f, 0.1f, 0.5f}},
+    // Shrinking into a flat disc and back.
+    {"arvoteleport.ase", 6, {0, 0, 0, 0, 0, 0, -0.3f, -0.3f}, {}, 0, 0.8f},
+    // Both arms up, jumping.
+    {"arvocheer.ase", 4, {0, 0, 0, 0, 0, 0, 2.9f, 2.9f}, {0.3f, 0.3f, 0, 0, 0, 0, 0.2f, -0.2f}, 25},
+    // A deep breath: the coat swells, the head tips back.
+    {"arvoinhale.ase", 6, {0, 0, 0, -0.2f, -0.2f, -0.2f, 0.4f, 0.4f}, {0, 0, 0, 0.1f, 0.1f, 0.1f, 0.2f, 0.2f}, 0, 0,
+     0.25f},
+    // Standing straight, hands folded before the coat.
+    {"arvostop.ase", 1, {0, 0, 0, 0, 0, 0, -0.9f, -0.9f}, {}},
+};
+
+V TurnAbout(const V& p, const V& pivot, float a)
+{
+    const float y = p.y - pivot.y, z = p.z - pivot.z;
+    return {p.x, pivot.y + y * std::cos(a) - z * std::sin(a), pivot.z + y * std::sin(a) + z * std::cos(a), 1};
+}
+
+std::string PoseAse(const Pose& pose)
+{
+    const int step = 4, ticks = 160;
+    const int frames = std::max(1, pose.frames);
+    AseWriter w;
+    w.scene(0, (frames - 1) * step, 30, ticks);
+    for (int p = 0; p < kParts; ++p) {
+        const Part& part = kArvo[p];
+        AseMesh m;
+        m.add_box(part.lo, part.hi, 0, part.u0, part.v0, part.u1, part.v1);
+        auto placed = [&](int k) {
+            const float phase = 2 * kPi * (float(k) + 0.25f) / float(frames);
+            const float a = pose.base[p] + pose.swing[p] * std::sin(phase);
+            const float half = std::sin(kPi * float(k) / float(frames));
+            const float lift = pose.bob * std::fabs(std::sin(phase));
+            const float squash = 1.0f - pose.squash * half;            // height kept
+            const float widen = 1.0f + 0.5f * pose.squash * half;      // width gained
+            const float swell = p == kCoat ? 1.0f + pose.swell * half : 1.0f;
+            std::vector<V> pos;
+            for (const V& v : m.vertices) {
+                V q = TurnAbout(v, part.pivot, a);
+                q.x *= widen * swell;
+                q.z *= widen * swell;
+                q.y = (q.y + 120.0f) * squash - 120.0f + lift;  // squashed toward the feet
+                pos.push_back(q);
+            }
+            return pos;
+        };
+        std::vector<std::vector<V>> anim;
+        if (frames > 1)
+            for (int k = 0; k < frames; ++k)
+                anim.push_back(placed(k));
+        else
+            m.vertices = placed(0);
+        w.add_object(part.name, m, anim, long(step) * ticks);
+    }
+    return w.text();
+}
+
+// Plum coat, pale face with a moustache, a black hat, grey trousers.
+omt_Ref<OMediaCanvas> Texture()
+{
+    auto c = omt_MakeRef<OMediaCanvas>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int n = int(Hash(uint32_t(x), uint32_t(y), 53) % 9) - 4;
+            uint32_t col;
+            if (y < 32 && x < 32)
+                col = (x % 8 == 0) ? Argb(255, 60, 20, 70) : Argb(255, 120 + n, 40 + n, 140 + n);  // coat, seams
+            else if (y < 32)
+                col = Argb(255, 250 + n / 2, 220 + n, 200 + n);  // face
+            else if (x < 32)
+                col = Argb(255, 25 + n, 25 + n, 30 + n);  // hat
+            else
+                col = Argb(255, 110 + n, 110 + n, 120 + n);  // trousers
+            c->set_pixel(x, y, col);
+        }
+    for (int x = 38; x < 58; ++x)  // moustache
+        for (int y = 20; y < 23; ++y)
+            c->set_pixel(x, y, Argb(255, 60, 40, 20));
+    for (int x : {41, 42, 53, 54})  // eyes
+        for (int y = 10; y < 13; ++y)
+            c->set_pixel(x, y, Argb(255, 10, 10, 60));
+    return c;
+}
+
+// A low, slow voice of our own: two beating tones in long syllables.
+std::vector<int16_t> Voice(double seconds, float pitch, uint32_t seed)
+{
+    constexpr float kRate = 11025;
+    const int n = int(seconds * kRate);
+    std::vector<int16_t> s(size_t(n), 0);
+    float phase = 0;
+    const float syllable = 0.3f;
+    for (int i = 0; i < n; ++i) {
+        const float t = float(i) / kRate;
+        const int k = int(t / syllable);
+        const float within = t / syllable - float(k);
+        const bool pause = (uint32_t(k) * 40503u + seed) % 4 == 0;
+        const float glide = 1.0f - 0.2f * within + 0.05f * float((uint32_t(k) + seed) % 3);
+        phase += 2 * kPi * pitch * glide / kRate;
+        const float env = pause ? 0.0f : std::sin(kPi * within) * std::sin(kPi * within);
+        const float v = (0.55f * std::sin(phase) + 0.3f * std::sin(1.01f * 2 * phase) + 0.1f * std::sin(3 * phase)) * env;
+        s[size_t(i)] = int16_t(std::clamp(v, -1.0f, 1.0f) * 20000);
+    }
+    return s;
+}
+
+bool WriteBytes(const fs::path& path, const std::string& bytes, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+    if (f.good())
+        return true;
+    if (error)
+        *error = "cannot write " + path.string();
+    return false;
+}
+
+DemoObject Point(const char* tag, float x, float z, const char* next, std::vector<DemoProperty> more = {})
+{
+    DemoObject o{"3PAT", tag, x, 0, z, {{"NextPatrolPoint", next}}};
+    o.properties.insert(o.properties.end(), more.begin(), more.end());
+    return o;
+}
+}  // namespace
+
+std::vector<CharacterSequenceFile> ArvoSequenceFiles()
+{
+    std::vector<CharacterSequenceFile> out;
+    for (const Pose& p : kPoses)
+        out.push_back({p.file, p.frames});
+    return out;
+}
+
+std::string ArvoSequenceAse(const std::string& file)
+{
+    for (const Pose& p : kPoses)
+        if (file == p.file)
+            return PoseAse(p);
+    return {};
+}
+
+std::vector<std::string> CharacterFiles()
+{
+    std::vector<std::string> out;
+    for (const Pose& p : kPoses)
+        out.push_back(std::string("ASE/") + p.file);
+    out.push_back("png/arvo.png");
+    out.push_back(std::string("omt/") + kArvoVoices);
+    return out;
+}
+
+bool MakeCharacterData(const fs::path& out, std::ostream& log, std::string* error)
+{
+    for (const Pose& p : kPoses)
+        if (!WriteBytes(out / "ASE" / p.file, PoseAse(p), error))
+            return false;
+    if (!WriteBytes(out / "png" / "arvo.png", Texture()->encode_png(), error))
+        return false;
+    OMediaOmtWriter voices;
+    for (const auto& [id, name, seconds, pitch] :
+         {std::tuple{kArvoClip, "arvohello", 2.4, 110.0f}, std::tuple{kArvoAnswerClip, "tobinanswer", 1.2, 210.0f}}) {
+        OMediaSound sound;
+        sound.set_samples16(Voice(seconds, pitch, uint32_t(id)), 11025);
+        voices.add_sound(id, name, sound);
+    }
+    const fs::path path = out / "omt" / kArvoVoices;
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    if (!voices.write_to_file(path.string(), error))
+        return false;
+    log << path.string() << ": " << voices.size() << " objects\n";
+    return true;
+}
+
+std::vector<DemoObject> StoryLevelCharacters()
+{
+    return {
+        // Arvo keeps a lookout on his round west of the start: P1, P2 (where he stops for 3 s),
+        // P3, then round again; at SCENE 50 meeting Tobin starts the conversation.
+        {"3CAR", "ARVO", -700, 10, 200,
+         {{"AIState", "2"}, {"PatrolPoint", "P1"}, {"TalkState0", "50"}, {"TalkTrigger0", "ARVOTALK"}}},
+        Point("P1", -700, 200, "P2"),
+        Point("P2", -700, 1000, "P3", {{"WaitTime", "3"}, {"WaitAnim", "STOP"}}),
+        Point("P3", -1100, 600, "none"),
+        // Arvo speaks, Tobin answers; the chain's end gives Tobin back his controls.
+        {"3MCA", "ARVOTALK", -700, 200, 600,
+         {{"SoundDatabase", kArvoVoices}, {"CameraTarget0", "ARVO"}, {"TargetAnim0", "TALK"},
+          {"SoundIndex0", std::to_string(kArvoClip)}, {"CameraType0", "1"}, {"CameraTarget1", "TOB1"},
+          {"SoundIndex1", std::to_string(kArvoAnswerClip)}, {"CameraType1", "2"}, {"TargetAnim1", "none"},
+          {"PlayerControlled", "NULL"}, {"NextTrigger", "DEFAULT"}}},
+    };
+}
+
+}  // namespace mkdemo
