@@ -16,6 +16,13 @@
 #include "game/characters/TalkingCharacters.h"
 #include "game/levels/GameType.h"
 #include "game/objects/3DSpriteObject.h"
+#include "game/levelobjects/AnimatedSprite.h"
+#include "game/levelobjects/EnergyCells.h"
+#include "game/levelobjects/GadgetPickups.h"
+#include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/StoryItems.h"
+#include "game/levelobjects/ToolChest.h"
+#include "game/levelobjects/Trophy.h"
 #include "game/levelobjects/CutSceneCamera.h"
 #include "game/levelobjects/LaserTrigger.h"
 #include "game/levelobjects/MultiCutSceneCamera.h"
@@ -138,6 +145,19 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"TRIG", Expect<CTrigger>("CTrigger")},
     {"TRIT", Expect<CTriggerTimer>("CTriggerTimer")},
     {"MELE", Expect<CMenuElement>("CMenuElement")},
+    {"3PIC", Expect<C3DPickupItem>("C3DPickupItem")},
+    {"3ANI", Expect<C3DAnimatedSprite>("C3DAnimatedSprite")},
+    {"3BUP", Expect<C3DBubblePickup>("C3DBubblePickup")},
+    {"3RED", Expect<C3DRedProxium>("C3DRedProxium")},
+    {"3PRX", Expect<C3DProxium>("C3DProxium")},
+    {"3MEP", Expect<C3DMetalPickup>("C3DMetalPickup")},
+    {"3BPU", Expect<C3DBaseballPickup>("C3DBaseballPickup")},
+    {"3HEL", Expect<C3DHelmet>("C3DHelmet")},
+    {"3PAS", Expect<C3DPasscard>("C3DPasscard")},
+    {"3FUE", Expect<C3DRocketFuel>("C3DRocketFuel")},
+    {"3TRO", Expect<C3DTrophy>("C3DTrophy")},
+    {"3ARR", Expect<C3DArrow>("C3DArrow")},
+    {"3TOL", Expect<C3DToolChest>("C3DToolChest")},
 };
 
 // The element type each family reaches.
