@@ -220,8 +220,9 @@ void C3DCutSceneCamera::StartCutScene()
     if (ActiveSoundDatabase) {
         CloseDatabase(kSoundEffectsDatabase);
         ActiveSoundDatabase = nullptr;
-        SoundEffectsLoaded = 0;
     }
+    // Whatever was active before: from now on object sounds would play from the voices.
+    SoundEffectsLoaded = 0;
     ActiveSoundDatabase = OpenDatabase(SoundDatabase);
     if (!ActiveSoundDatabase) {
         DebugLog("C3DCutSceneCamera %s: SoundDatabase %s does not open", ObjectTag, SoundDatabase);

@@ -134,8 +134,9 @@ void C3DMultiCutSceneCamera::StartCutScene()
     if (ActiveSoundDatabase) {
         CloseDatabase(kSoundEffectsDatabase);
         ActiveSoundDatabase = nullptr;
-        SoundEffectsLoaded = 0;
     }
+    // Whatever was active before: from now on object sounds would play from the voices.
+    SoundEffectsLoaded = 0;
     MusicVolume = CutSceneMusicVolume();
     ActiveSoundDatabase = OpenDatabase(SoundDatabase);
     if (!ActiveSoundDatabase) {

@@ -13,6 +13,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
 #include "game/shell/Editor.h"
+#include "tools/mkdemo/CutSceneData.h"
 
 namespace mkdemo {
 namespace {
@@ -93,7 +94,7 @@ std::vector<DemoLevel> DemoLevels()
     return {
         {"level5a.gam", "LV5A",
          {Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},
-        {"level1b.gam", "LV1B", {Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},
+        {"level1b.gam", "LV1B", WithCutScenes({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)})},
         {"level1a.gam", "LV1A",
          {Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},
         {"level1.gam", "LEV1", {Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},

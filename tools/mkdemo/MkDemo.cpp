@@ -10,6 +10,7 @@
 
 #include "game/ui/HudTables.h"
 #include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/CutSceneData.h"
 #include "tools/mkdemo/DemoLevels.h"
 #include "tools/mkdemo/HudData.h"
 #include "tools/mkdemo/DemoTaskFile.h"
@@ -151,6 +152,7 @@ bool MakeIcons(const fs::path& out, std::ostream& log, std::string* error)
         OMediaOmtWriter w;
         w.add_canvas(3, "", *Diamond(32, Argb(255, 255, 210, 40)));
         w.add_canvas(4, "", *Ring(32, Argb(255, 230, 60, 60)));
+        AddCutSceneIcons(w);
         if (!WriteDatabase(w, out / "omt" / name, log, error))
             return false;
     }
@@ -221,6 +223,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
         w.add_sound(id, "hud" + std::to_string(id), s);
     }
     AddPlayerSounds(w);
+    AddCutSceneSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 
@@ -1055,6 +1058,8 @@ std::vector<std::string> OutputFiles()
             "NewGame.tsk"};
     for (const std::string& f : PlayerFigureFiles())
         files.push_back(f);
+    for (const std::string& f : CutSceneFiles())
+        files.push_back(f);
     for (const std::string& f : GadgetDataFiles())
         files.push_back(f);
     return files;
@@ -1071,7 +1076,8 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeLevel5a(out, src, log, error) && MakeLevel1(out, src, log, error) && MakeLevel1a(out, src, log, error) &&
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
-           MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && WriteDemoLevels(outDir, log, error) &&
+           MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeCutSceneData(out, log, error) &&
+           WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error);
 }
 

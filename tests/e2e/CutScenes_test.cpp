@@ -1,0 +1,168 @@
+// The story level's opening in the running game: Tobin arrives at his start point, the intro
+// cut-scene takes the camera with its voice over ducked music, Space skips it, and control, the
+// effects and the level music come back to him. Sound plays on a loopback device, so the clip's
+// time passes with the frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/app/GameViewPort.h"
+#include "game/app/QelReal.h"
+#include "game/engine/DataBases.h"
+#include "game/engine/Gfx.h"
+#include "game/engine/Sound.h"
+#include "game/levelobjects/CutSceneCamera.h"
+#include "game/levelobjects/StartPoint.h"
+#include "game/levelobjects/TriggerType.h"
+#include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
+#include "game/player/3DTobin.h"
+#include "game/shell/Editor.h"
+#include "game/ui/HudFunctions.h"
+#include "tests/driver/DemoGameTest.h"
+#include "toolkit/audio/OMediaSoundDevice.h"
+
+namespace {
+constexpr int kEscape = 27, kEnter = 13, kSpace = 32, kUp = 38;
+constexpr int kRate = 44100;
+
+class CutScenes : public DemoGameTest {
+protected:
+    CutScenes() : DemoGameTest("gam/level1b.gam") {}
+    void SetUp() override
+    {
+        device = OMediaSoundDevice::open_loopback(kRate);
+        ASSERT_TRUE(device);
+        omt_sound_device::use(device);
+        DemoGameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DemoGameTest::TearDown();
+        omt_sound_device::use_default();
+    }
+    /// Frames at 30 a second with their sound time.
+    void Play(double seconds)
+    {
+        std::vector<int16_t> out(size_t(kRate / 30 + 1) * 2);
+        for (int i = 0; i < int(seconds * 30 + 0.5); ++i) {
+            device->render(out.data(), kRate / 30);
+            mGame->pass(1.0 / 30);
+        }
+    }
+    void Press(int key)
+    {
+        mGame->key_down(key);
+        Play(1.0 / 30);
+        mGame->key_up(key);
+        Play(1.0 / 30);
+    }
+    void Capture(const std::string& name) { DemoGameTest::Capture("cutscene-" + name); }
+    static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
+    static C3DCutSceneCamera* Intro() { return dynamic_cast<C3DCutSceneCamera*>(FindObjectByTag("INTRO")); }
+    static float CameraDistanceToTobin()
+    {
+        const OMedia3DVector p = Tobin()->GetPosition();
+        return std::hypot(GameViewPort->x - p.x, GameViewPort->y - p.y, GameViewPort->z - p.z);
+    }
+    static bool SongPlays() { return SongChannel != -1 && IsChannelPlaying(SongChannel); }
+
+    std::shared_ptr<OMediaSoundDevice> device;
+};
+}  // namespace
+
+TEST_F(CutScenes, theIntroTakesTheCameraAtArrivalSpaceSkipsItAndTobinHasControlAndHisMusicBack)
+{
+    for (int i = 0; i < 3; ++i)
+        Press(kEscape);
+    Play(1.0);
+    Press(kEnter);  // the lab's welcome
+    Play(0.5);
+    ASSERT_FALSE(IsPopupOpen());
+    ASSERT_NE(Tobin(), nullptr);
+    GameShell->LoadLevel("level1b.gam");
+    // Arrival: he stands at START1, and its script starts one frame after the load.
+    for (int i = 0; i < 90 && !(Intro() && Intro()->Running); ++i)
+        Play(1.0 / 30);
+    ASSERT_EQ(CurrentGame->ObjectID, int32_t(omt_FourCCFrom("LV1B")));
+    C3DCutSceneCamera* intro = Intro();
+    ASSERT_NE(intro, nullptr);
+    ASSERT_TRUE(intro->Running) << "the start point fired the intro";
+    auto* start = dynamic_cast<C3DStartPoint*>(FindObjectByTag("START1"));
+    ASSERT_NE(start, nullptr);
+    EXPECT_NEAR(Tobin()->GetPosition().x, start->GetDesignPosition().x, 1.0f);
+    EXPECT_NEAR(Tobin()->GetPosition().z, start->GetDesignPosition().z, 1.0f);
+    EXPECT_EQ(CameraTarget, nullptr) << "nobody steers during the scene";
+    EXPECT_TRUE(Tobin()->Frozen);
+    EXPECT_EQ(ActiveSoundDatabase, OpenDatabase("intro1b.omt"));
+    EXPECT_EQ(SoundEffectsLoaded, 0);
+    EXPECT_FALSE(SongPlays()) << "the music stops for the voice";
+    EXPECT_EQ(MusicVolume, 3);
+    EXPECT_TRUE(IsChannelPlaying(intro->VoiceChannel));
+
+    // The shots: the camera closes in on him while he talks.
+    Play(0.8);
+    const float first = CameraDistanceToTobin();
+    Capture("1-intro-shot");
+    Play(1.4);
+    const float second = CameraDistanceToTobin();
+    EXPECT_LT(second, first - 60.0f) << "zooming in";
+    EXPECT_STREQ(Tobin()->GetAnimName(), "TALK");
+    Capture("2-intro-closer");
+    ASSERT_TRUE(intro->Running);
+
+    // Space while the clip plays skips it.
+    Press(kSpace);
+    EXPECT_FALSE(intro->Running);
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin())) << "DEFAULT gave him control";
+    EXPECT_FALSE(Tobin()->Frozen);
+    EXPECT_EQ(SkipChainFlag, 0);
+    EXPECT_EQ(ActiveSoundDatabase, OpenDatabase(kSoundEffectsDatabase));
+    EXPECT_EQ(SoundEffectsLoaded, 1);
+    EXPECT_TRUE(SongPlays()) << "the level music is back";
+    EXPECT_EQ(ActiveSongDatabase, OpenDatabase("music1b.omt"));
+    EXPECT_EQ(MusicVolume, SavedMusicVolume);
+    bool voicesOpen = false;
+    for (long i = 0; const char* n = GetDatabaseName(i); ++i)
+        voicesOpen |= SameName(n, "intro1b.omt");
+    EXPECT_FALSE(voicesOpen) << "the voices are closed";
+    Play(0.5);
+    EXPECT_FALSE(IsPopupOpen()) << "the same Space (or Escape) asked nothing";
+    Capture("3-control-back");
+
+    // He walks again.
+    const float z = Tobin()->GetPosition().z;
+    mGame->key_down(kUp);
+    Play(0.6);
+    mGame->key_up(kUp);
+    EXPECT_GT(Tobin()->GetPosition().z, z + 100.0f);
+    Play(0.3);
+    Capture("4-walking");
+}
+
+TEST_F(CutScenes, theIntroPlayedToItsEndGivesControlBackToo)
+{
+    for (int i = 0; i < 3; ++i)
+        Press(kEscape);
+    Play(1.0);
+    Press(kEnter);  // the lab's welcome
+    Play(0.5);
+    ASSERT_FALSE(IsPopupOpen());
+    GameShell->LoadLevel("level1b.gam");
+    for (int i = 0; i < 90 && !(Intro() && Intro()->Running); ++i)
+        Play(1.0 / 30);
+    ASSERT_NE(Intro(), nullptr);
+    ASSERT_TRUE(Intro()->Running);
+    for (int i = 0; i < 300 && Intro()->Running; ++i)
+        Play(1.0 / 30);
+    EXPECT_FALSE(Intro()->Running);
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
+    EXPECT_FALSE(Tobin()->Frozen);
+    EXPECT_STREQ(Tobin()->GetAnimName(), "STOP");
+    EXPECT_TRUE(SongPlays());
+    EXPECT_EQ(SoundEffectsLoaded, 1);
+    Play(0.5);
+    Capture("5-after-the-intro");
+}
