@@ -407,7 +407,8 @@ void C3DTobin::FallRescue(float dt)
     if (fall > 900.0f) {
         if (s.GetItemState(0, 3) == kItemAvailable) {
             JetpackFlame->BurnTime = 3.0f;
-            SetSequence("FLY", 1);
+            if (!IsSequence("FLY"))
+                SetSequence("FLY", 1);
             startLoop(JetpackChannel, 1);
             EmergencyBurn = 1;
             EmergencyBurnTime = 5.0f;
