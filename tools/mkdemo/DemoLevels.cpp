@@ -14,6 +14,7 @@
 #include "game/physics/Physics.h"
 #include "game/shell/Editor.h"
 #include "tools/mkdemo/CutSceneData.h"
+#include "tools/mkdemo/PickupData.h"
 
 namespace mkdemo {
 namespace {
@@ -37,6 +38,13 @@ DemoObject Start(float x, float z) { return {"STRT", "START1", x, 10, z, {}}; }
 DemoObject Tobin(float x, float z) { return {"3TOB", "TOB1", x, 10, z, {{"StartPoint", "START1"}}}; }
 // A lamp high above the start: the figures' materials take light, the terrain does not.
 DemoObject Lamp(float x, float y, float z) { return {"3LIG", "LAMP1", x, y, z, {{"LightRange", "30000"}}}; }
+
+// A level's own objects followed by those another part of the demo places there.
+std::vector<DemoObject> With(std::vector<DemoObject> objects, const std::vector<DemoObject>& more)
+{
+    objects.insert(objects.end(), more.begin(), more.end());
+    return objects;
+}
 
 bool SetProperty(CGameObject& o, const DemoProperty& p, std::string* error)
 {
@@ -94,7 +102,7 @@ std::vector<DemoLevel> DemoLevels()
     return {
         {"level5a.gam", "LV5A",
          {Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},
-        {"level1b.gam", "LV1B", WithCutScenes({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)})},
+        {"level1b.gam", "LV1B", WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, StoryLevelPickups()))},
         {"level1a.gam", "LV1A",
          {Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},
         {"level1.gam", "LEV1", {Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},

@@ -1,0 +1,32 @@
+// The demo's pickups: their pictures in "omt/sprites.omt", their sounds in the effects database
+// and the pickups placed in the story level.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tools/mkdemo/DemoLevels.h"
+
+class OMediaOmtWriter;
+
+namespace mkdemo {
+
+/// Sound ids of the demo's pickups.
+inline constexpr int32_t kPickupChimeSound = 12;   // a coin or gem taken
+inline constexpr int32_t kNeedMoreSound = 13;      // a requirement not met
+inline constexpr int32_t kStoryPickupSound = 15;   // a story item taken
+/// The pickup whose chain starts a cut-scene names this link.
+inline constexpr const char* kPickupCutScene = "CUTPICKUP";
+
+/// The sprite ids "sprites.omt" holds.
+std::vector<int32_t> PickupSpriteIds();
+/// Writes "omt/sprites.omt" with every pickup picture.
+bool MakeSprites(const std::filesystem::path& out, std::ostream& log, std::string* error);
+/// Adds the pickups' sounds to the effects database being written.
+void AddPickupSounds(OMediaOmtWriter& w);
+/// The pickups of the story level (LV1B).
+std::vector<DemoObject> StoryLevelPickups();
+
+}  // namespace mkdemo
