@@ -10,12 +10,12 @@
 
 #include "game/ui/HudTables.h"
 #include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/CharacterData.h"
 #include "tools/mkdemo/CutSceneData.h"
 #include "tools/mkdemo/DemoLevels.h"
 #include "tools/mkdemo/HudData.h"
 #include "tools/mkdemo/DemoTaskFile.h"
 #include "tools/mkdemo/GadgetData.h"
-#include "tools/mkdemo/PickupData.h"
 #include "tools/mkdemo/PixelFont.h"
 #include "tools/mkdemo/PlayerFigure.h"
 #include "tools/mkdemo/PlayerSounds.h"
@@ -224,7 +224,6 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
         w.add_sound(id, "hud" + std::to_string(id), s);
     }
     AddPlayerSounds(w);
-    AddPickupSounds(w);
     AddCutSceneSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
@@ -1052,7 +1051,7 @@ std::vector<std::string> OutputFiles()
 {
     std::vector<std::string> files = {
             "alpha.omt", "omt/icons.omt", "omt/permanenticons.omt", "omt/retainedsprites.omt", "omt/SoundEffects.omt",
-            "omt/splash.omt", "omt/hud.omt", "omt/sprites.omt",
+            "omt/splash.omt", "omt/hud.omt",
             "omt/level5a.omt", "omt/level1.omt", "omt/level1a.omt", "omt/level1b.omt",
             "omt/bluesky3.omt", "omt/dusksky.omt", "omt/nightsky.omt",
             "ASE/boxman.ase", "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png",
@@ -1061,6 +1060,8 @@ std::vector<std::string> OutputFiles()
     for (const std::string& f : PlayerFigureFiles())
         files.push_back(f);
     for (const std::string& f : CutSceneFiles())
+        files.push_back(f);
+    for (const std::string& f : CharacterFiles())
         files.push_back(f);
     for (const std::string& f : GadgetDataFiles())
         files.push_back(f);
@@ -1074,13 +1075,12 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
     fs::create_directories(out / "omt", ec);
     fs::create_directories(src, ec);
     return MakeAlpha(out, log, error) && MakeIcons(out, log, error) && MakeSounds(out, log, error) &&
-           MakeSprites(out, log, error) &&
            MakeSplash(out, log, error) && MakeHud(outDir, log, error) &&
            MakeLevel5a(out, src, log, error) && MakeLevel1(out, src, log, error) && MakeLevel1a(out, src, log, error) &&
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeCutSceneData(out, log, error) &&
-           WriteDemoLevels(outDir, log, error) &&
+           MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error);
 }
 
