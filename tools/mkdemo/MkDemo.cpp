@@ -16,6 +16,7 @@
 #include "tools/mkdemo/HudData.h"
 #include "tools/mkdemo/DemoTaskFile.h"
 #include "tools/mkdemo/GadgetData.h"
+#include "tools/mkdemo/PickupData.h"
 #include "tools/mkdemo/PixelFont.h"
 #include "tools/mkdemo/PlayerFigure.h"
 #include "tools/mkdemo/PlayerSounds.h"
@@ -224,6 +225,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
         w.add_sound(id, "hud" + std::to_string(id), s);
     }
     AddPlayerSounds(w);
+    AddPickupSounds(w);
     AddCutSceneSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
@@ -1051,7 +1053,7 @@ std::vector<std::string> OutputFiles()
 {
     std::vector<std::string> files = {
             "alpha.omt", "omt/icons.omt", "omt/permanenticons.omt", "omt/retainedsprites.omt", "omt/SoundEffects.omt",
-            "omt/splash.omt", "omt/hud.omt",
+            "omt/splash.omt", "omt/hud.omt", "omt/sprites.omt",
             "omt/level5a.omt", "omt/level1.omt", "omt/level1a.omt", "omt/level1b.omt",
             "omt/bluesky3.omt", "omt/dusksky.omt", "omt/nightsky.omt",
             "ASE/boxman.ase", "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png",
@@ -1075,6 +1077,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
     fs::create_directories(out / "omt", ec);
     fs::create_directories(src, ec);
     return MakeAlpha(out, log, error) && MakeIcons(out, log, error) && MakeSounds(out, log, error) &&
+           MakeSprites(out, log, error) &&
            MakeSplash(out, log, error) && MakeHud(outDir, log, error) &&
            MakeLevel5a(out, src, log, error) && MakeLevel1(out, src, log, error) && MakeLevel1a(out, src, log, error) &&
            MakeLevel1b(out, src, log, error) &&
