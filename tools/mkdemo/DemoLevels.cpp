@@ -16,6 +16,7 @@
 #include "tools/mkdemo/CharacterData.h"
 #include "tools/mkdemo/CutSceneData.h"
 #include "tools/mkdemo/PickupData.h"
+#include "tools/mkdemo/TriggerData.h"
 
 namespace mkdemo {
 namespace {
@@ -104,10 +105,12 @@ std::vector<DemoLevel> DemoLevels()
         {"level5a.gam", "LV5A",
          {Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},
         {"level1b.gam", "LV1B",
-         With(WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, StoryLevelPickups())),
-              StoryLevelCharacters())},
+         With(With(WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, StoryLevelPickups())),
+                   StoryLevelCharacters()),
+              StoryLevelTriggers())},
         {"level1a.gam", "LV1A",
-         {Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},
+         With({Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)},
+              HallLevelTriggers())},
         {"level1.gam", "LEV1", {Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},
     };
 }

@@ -20,6 +20,7 @@
 #include "tools/mkdemo/PixelFont.h"
 #include "tools/mkdemo/PlayerFigure.h"
 #include "tools/mkdemo/PlayerSounds.h"
+#include "tools/mkdemo/TriggerData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -155,6 +156,7 @@ bool MakeIcons(const fs::path& out, std::ostream& log, std::string* error)
         w.add_canvas(3, "", *Diamond(32, Argb(255, 255, 210, 40)));
         w.add_canvas(4, "", *Ring(32, Argb(255, 230, 60, 60)));
         AddCutSceneIcons(w);
+        AddTriggerIcons(w);
         if (!WriteDatabase(w, out / "omt" / name, log, error))
             return false;
     }
