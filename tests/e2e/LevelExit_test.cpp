@@ -156,3 +156,44 @@ TEST_F(LevelExit, theStoryMovesOnAVolumeStartsAChainAndTheExitsLeadToTheHallAndB
     EXPECT_FALSE(IsPopupOpen());
     Capture("4-back-in-the-yard");
 }
+
+TEST_F(LevelExit, fadeTypeMinusOneSwapsAtTheNextTickAndOtherFadesWaitForTheDarkScreen)
+{
+    for (int i = 0; i < 3; ++i)
+        Press(kEscape);
+    Play(1.0);
+    ASSERT_NE(Tobin(), nullptr);
+    Press(kEnter);
+    struct Row {
+        int32_t fadeType;
+        int minTicks, maxTicks;
+    } rows[] = {
+        {-1, 1, 2},   // no fade: the shell's next tick
+        {0, 20, 60},  // the fade-out (1 s) first
+        {4, 20, 60},  // not an exit fade: taken as 0, so the load is not left cancelled
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fadeType);
+        GameShell->LoadLevel("level1b.gam");
+        PlayUntilLevel(Level("LV1B"), 2.0);
+        ASSERT_EQ(CurrentLevel(), Level("LV1B"));
+        Play(0.5);
+        Press(kSpace);  // the intro, when it plays
+        for (int i = 0; i < 90 && CameraTarget != static_cast<CGameObject*>(Tobin()); ++i)
+            Play(1.0 / 30);
+        auto* exit = dynamic_cast<C3DLoadLevel*>(FindObjectByTag("TOHALL"));
+        ASSERT_NE(exit, nullptr);
+        exit->FadeType = r.fadeType;
+        PutAt(mkdemo::kYardExit);
+        int ticks = 0;
+        for (; ticks < 120 && CurrentLevel() != Level("LV1A"); ++ticks)
+            Play(1.0 / 30);
+        EXPECT_EQ(CurrentLevel(), Level("LV1A"));
+        EXPECT_GE(ticks, r.minTicks);
+        EXPECT_LE(ticks, r.maxTicks);
+        Play(1.5);
+        ExpectAt(mkdemo::kHallArrivalPlace);
+        EXPECT_TRUE(FadeIdle) << "the fades have ended";
+        EXPECT_FALSE(GameShell->PendingLoad);
+    }
+}
