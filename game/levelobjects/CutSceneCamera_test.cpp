@@ -346,3 +346,28 @@ TEST_F(CutSceneCameraTest, anAITargetHoldsItsAnimationsOnlyForTheShotWhetherItEn
         KeyLatch = 0;
     }
 }
+
+TEST_F(CutSceneCameraTest, atTheEndTheCameraCatchesUpWithThePlayerOnlyFromFartherThan1000)
+{
+    // A fixed camera at the camera object, that far from the catch-up point of "DEFAULT".
+    struct Case {
+        float distance;
+        bool jumps;
+    };
+    for (const Case k : {Case{999, false}, Case{1001, true}}) {
+        auto* c = Camera();
+        c->CameraType = 2;
+        c->SoundIndex = kShortClip;
+        const OMedia3DVector behind = tobin->LocalToWorld(0, 500, -500);
+        c->SetPosition(behind.x, behind.y, behind.z + k.distance);
+        c->StartCutScene();
+        Frames({c}, kShortSeconds + 0.1);
+        ASSERT_FALSE(c->Running);
+        EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin));
+        EXPECT_NEAR(GameViewPort->z, k.jumps ? behind.z : behind.z + k.distance, 0.01f) << k.distance;
+        EXPECT_NEAR(GameViewPort->y, behind.y, 0.01f) << k.distance;
+        c->DeleteLater();
+        DeleteMarkedObjects();
+        LevelSoundOn();
+    }
+}
