@@ -3,8 +3,10 @@
 #include <iterator>
 
 #include "game/app/DebugLog.h"
+#include "game/characters/Creatures.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/TalkingCharacters.h"
+#include "game/characters/Zorvan.h"
 #include "game/levelobjects/AnimatedSprite.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
@@ -65,7 +67,7 @@ const FactoryEntry kFactory[] = {
     {C("3CUB"), "C3DCube", F3D, Make<C3DCube>()},
     {C("3DAI"), "C3DAI", F3D, kNotBuilt},
     {C("3DIG"), "C3DDigger", F3D, kNotBuilt},
-    {C("3DIN"), "C3DDino", F3D, kNotBuilt},
+    {C("3DIN"), "C3DDino", F3D, Make<C3DDino>()},
     {C("3DOR"), "C3DZorDoor", F3D, kNotBuilt},
     {C("3DUD"), "C3DDoorUpDown", F3D, kNotBuilt},
     {C("3DUS"), "C3DDusty", F3D, Make<C3DDusty>()},
@@ -73,15 +75,15 @@ const FactoryEntry kFactory[] = {
     {C("3EYE"), "C3DEye", F3D, kNotBuilt},
     {C("3FAN"), "C3DFan", F3D, kNotBuilt},
     {C("3FER"), "C3DFerris", F3D, kNotBuilt},
-    {C("3FIS"), "C3DHoskelFish", F3D, kNotBuilt},
+    {C("3FIS"), "C3DHoskelFish", F3D, Make<C3DHoskelFish>()},
     {C("3FLA"), "C3DFlag", F3D, kNotBuilt},
-    {C("3FLE"), "C3DFleetCommander", F3D, kNotBuilt},
+    {C("3FLE"), "C3DFleetCommander", F3D, Make<C3DFleetCommander>()},
     {C("3GAT"), "C3DGate1", F3D, kNotBuilt},
     {C("3GEY"), "C3DGeyser", F3D, kNotBuilt},
-    {C("3GIR"), "C3DGirlEatingPlant", F3D, kNotBuilt},
+    {C("3GIR"), "C3DGirlEatingPlant", F3D, Make<C3DGirlEatingPlant>()},
     {C("3GRE"), "C3DGreta", F3D, Make<C3DGreta>()},
     {C("3GRI"), "C3DGrill", F3D, kNotBuilt},
-    {C("3GUA"), "C3DZorvanGuard", F3D, kNotBuilt},
+    {C("3GUA"), "C3DZorvanGuard", F3D, Make<C3DZorvanGuard>()},
     {C("3HAR"), "C3DHarrier", F3D, kNotBuilt},
     {C("3HOO"), "C3DHook", F3D, kNotBuilt},
     {C("3HYD"), "C3DHydrant", F3D, kNotBuilt},
@@ -90,12 +92,12 @@ const FactoryEntry kFactory[] = {
     {C("3KIT"), "C3DKitty", F3D, kNotBuilt},
     {C("3LAS"), "C3DLaserTrigger", F3D, Make<C3DLaserTrigger>()},
     {C("3LCO"), "C3DLightCone", F3D, kNotBuilt},
-    {C("3LUD"), "C3DLudovic", F3D, kNotBuilt},
+    {C("3LUD"), "C3DLudovic", F3D, Make<C3DLudovic>()},
     {C("3MEG"), "C3DMegaBaron", F3D, Make<C3DMegaBaron>()},
     {C("3MER"), "C3DMerryGo", F3D, kNotBuilt},
     {C("3MOM"), "C3DMira", F3D, Make<C3DMira>()},
     {C("3MOV"), "C3DMover", F3D, kNotBuilt},
-    {C("3MUT"), "C3DMutantFish", F3D, kNotBuilt},
+    {C("3MUT"), "C3DMutantFish", F3D, Make<C3DMutantFish>()},
     {C("3NES"), "C3DNessa", F3D, Make<C3DNessa>()},
     {C("3OCT"), "C3DOctapuke", F3D, kNotBuilt},
     {C("3OLA"), "C3DOlaf", F3D, Make<C3DOlaf>()},
@@ -116,11 +118,11 @@ const FactoryEntry kFactory[] = {
     {C("3SCR"), "C3DLabScreen", F3D, kNotBuilt},
     {C("3SHR"), "C3DShrinkRay", F3D, kNotBuilt},
     {C("3SKY"), "C3DSky", F3D, Make<C3DSky>()},
-    {C("3SOL"), "C3DZorvanSoldier", F3D, kNotBuilt},
+    {C("3SOL"), "C3DZorvanSoldier", F3D, Make<C3DZorvanSoldier>()},
     {C("3SPA"), "C3DSparkWire", F3D, kNotBuilt},
     {C("3SPH"), "C3DSphere", F3D, Make<C3DSphere>()},
     {C("3SPW"), "C3DSparrow", F3D, kNotBuilt},
-    {C("3SPY"), "C3DZorvanSpy", F3D, kNotBuilt},
+    {C("3SPY"), "C3DZorvanSpy", F3D, Make<C3DZorvanSpy>()},
     {C("3STA"), "C3DStalagtite", F3D, kNotBuilt},
     {C("3STE"), "C3DSteamVent", F3D, kNotBuilt},
     {C("3SUB"), "C3DSub", F3D, kNotBuilt},

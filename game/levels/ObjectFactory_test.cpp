@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "game/characters/PatrolPoint.h"
+#include "game/characters/Creatures.h"
 #include "game/characters/TalkingCharacters.h"
+#include "game/characters/Zorvan.h"
+#include "game/characters/ZorvanShield.h"
 #include "game/levels/GameType.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/levelobjects/AnimatedSprite.h"
@@ -142,6 +145,15 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3VRL", Expect<C3DVerl>("C3DVerl")},
     {"3CAR", Expect<C3DArvo>("C3DArvo")},
     {"3PAT", Expect<C3DPatrolPoint>("C3DPatrolPoint")},
+    {"3FIS", Expect<C3DHoskelFish>("C3DHoskelFish")},
+    {"3DIN", Expect<C3DDino>("C3DDino")},
+    {"3GIR", Expect<C3DGirlEatingPlant>("C3DGirlEatingPlant")},
+    {"3LUD", Expect<C3DLudovic>("C3DLudovic")},
+    {"3MUT", Expect<C3DMutantFish>("C3DMutantFish")},
+    {"3GUA", Expect<C3DZorvanGuard>("C3DZorvanGuard")},
+    {"3SOL", Expect<C3DZorvanSoldier>("C3DZorvanSoldier")},
+    {"3SPY", Expect<C3DZorvanSpy>("C3DZorvanSpy")},
+    {"3FLE", Expect<C3DFleetCommander>("C3DFleetCommander")},
     {"TRIG", Expect<CTrigger>("CTrigger")},
     {"TRIT", Expect<CTriggerTimer>("CTriggerTimer")},
     {"MELE", Expect<CMenuElement>("CMenuElement")},
@@ -246,8 +258,15 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
             // A talking character leaves its blob shadow to the level swap, as owners leave their children.
             auto* talker = dynamic_cast<C3DFriend*>(o);
             CGameObject* shadow = talker ? static_cast<CGameObject*>(talker->Shadow) : nullptr;
+            // An alien leaves its shield, shadow and helmet the same way.
+            auto* alien = dynamic_cast<C3DZorvan*>(o);
+            CGameObject* alienParts[3] = {alien ? static_cast<CGameObject*>(alien->Shield) : nullptr,
+                                          alien ? static_cast<CGameObject*>(alien->Shadow) : nullptr,
+                                          alien ? static_cast<CGameObject*>(alien->Attachment) : nullptr};
             delete o;
             delete shadow;
+            for (CGameObject* part : alienParts)
+                delete part;
         } else if (e.family == ObjectFamily::GameType) {
             // The levels' own entry point makes them.
             EXPECT_EQ(e.creator.make, &CreateLevelGame);
