@@ -14,6 +14,7 @@
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/CutSceneCamera.h"
+#include "game/levelobjects/LaserTrigger.h"
 #include "game/levelobjects/StartPoint.h"
 #include "game/levelobjects/TriggerType.h"
 #include "game/levels/GameType.h"
@@ -140,6 +141,22 @@ TEST_F(CutScenes, theIntroTakesTheCameraAtArrivalSpaceSkipsItAndTobinHasControlA
     EXPECT_GT(Tobin()->GetPosition().z, z + 100.0f);
     Play(0.3);
     Capture("4-walking");
+
+    // On through the first beam: the alarm sounds, the yard turns red and the second beam goes out.
+    auto* beam1 = dynamic_cast<C3DLaserTrigger*>(FindObjectByTag("LASER1"));
+    auto* beam2 = dynamic_cast<C3DLaserTrigger*>(FindObjectByTag("LASER2"));
+    ASSERT_NE(beam1, nullptr);
+    ASSERT_NE(beam2, nullptr);
+    EXPECT_EQ(beam2->Active, 1);
+    mGame->key_down(kUp);
+    for (int i = 0; i < 90 && beam1->AlarmTimer == 0.0f; ++i)
+        Play(1.0 / 30);
+    mGame->key_up(kUp);
+    EXPECT_GT(beam1->AlarmTimer, 9.0f) << "he walked through the beam at z " << Tobin()->GetPosition().z;
+    EXPECT_EQ(beam2->Active, 0) << "the first beam switched the second";
+    EXPECT_TRUE(beam2->hidden());
+    Play(0.2);
+    Capture("5-laser-alarm");
 }
 
 TEST_F(CutScenes, theIntroPlayedToItsEndGivesControlBackToo)
@@ -164,5 +181,5 @@ TEST_F(CutScenes, theIntroPlayedToItsEndGivesControlBackToo)
     EXPECT_TRUE(SongPlays());
     EXPECT_EQ(SoundEffectsLoaded, 1);
     Play(0.5);
-    Capture("5-after-the-intro");
+    Capture("6-after-the-intro");
 }
