@@ -1,0 +1,153 @@
+// Tobin takes the pickups of the story level in the running game: the coins and the counted gem
+// with the HUD's pop-up, the shrink ray once the story has reached it, and they stay taken after
+// leaving the level and coming back, and after a save to a slot and its load.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/levelobjects/EnergyCells.h"
+#include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/PickupTable.h"
+#include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
+#include "game/player/3DPlayer.h"
+#include "game/player/3DTobin.h"
+#include "game/player/PlayerScore.h"
+#include "game/shell/Editor.h"
+#include "game/tasks/TaskList.h"
+#include "game/ui/HudFunctions.h"
+#include "tests/driver/DemoGameTest.h"
+
+namespace {
+constexpr int kUp = 38, kN = 78;
+
+class PickupsInGame : public DemoGameTest {
+protected:
+    PickupsInGame() : DemoGameTest("gam/level1b.gam") {}
+
+    void Capture(const std::string& name) { DemoGameTest::Capture("pickups-" + name); }
+    static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
+    static C3DPickupItem* Item(const char* tag) { return dynamic_cast<C3DPickupItem*>(FindObjectByTag(tag)); }
+    static bool InLevel(const char (&code)[5])
+    {
+        return CurrentGame && CurrentGame->ObjectID == int32_t(omt_FourCCFrom(code));
+    }
+    static bool Gone(const C3DPickupItem* p) { return p && p->hidden() && !p->GetCollisionEnabled(); }
+
+    /// Into the story level at its start, past the splash screens.
+    void EnterStoryLevel()
+    {
+        GameShell->SplashStage = 3;
+        GameShell->LoadLevel("level1b.gam");
+        Play(1.0);
+    }
+    /// Travels there and back the way the level exits send him, and waits for each level.
+    void Travel(const char* file, const char (&code)[5])
+    {
+        Tobin()->PlayerLoadLevel(file, "START1");
+        for (int i = 0; i < 120 && !InLevel(code); ++i)
+            mGame->pass(1.0 / 30);
+        Play(1.0);
+    }
+    /// Stands him just short of (x, z), facing +z, and walks him forward for a moment.
+    void WalkInto(float x, float z)
+    {
+        Tobin()->SetPosition(x, Tobin()->GetPosition().y, z - 200);
+        Tobin()->SetRotation(0, 0, 0);
+        mGame->key_down(kUp);
+        Play(0.8);
+        mGame->key_up(kUp);
+        Play(0.3);
+    }
+};
+}  // namespace
+
+TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossLevelsAndASave)
+{
+    EnterStoryLevel();
+    ASSERT_TRUE(InLevel("LV1B"));
+    ASSERT_NE(Tobin(), nullptr);
+    ASSERT_NE(TheHud, nullptr);
+    C3DPickupItem* coin1 = Item("COIN1");
+    C3DPickupItem* coin2 = Item("COIN2");
+    C3DPickupItem* gem = Item("GEM1");
+    C3DPickupItem* ray = Item("SHRINKRAY");
+    ASSERT_TRUE(coin1 && coin2 && gem && ray);
+    // Numbered from the level's band in the order the level holds them.
+    EXPECT_GT(coin1->PickupIndex, 300);
+    EXPECT_LE(coin1->PickupIndex, 400);
+    EXPECT_EQ(coin2->PickupIndex, coin1->PickupIndex + 1);
+    EXPECT_EQ(gem->PickupIndex, coin1->PickupIndex + 2);
+    EXPECT_EQ(gem->PIC_NUMBER, 9);
+    EXPECT_TRUE(ray->hidden()) << "the shrink ray waits for SCENE 35";
+    Capture("1-start");
+
+    // Straight ahead through both coins.
+    const int32_t score = Score;
+    mGame->key_down(kUp);
+    for (int i = 0; i < 150 && Tobin()->GetPosition().z < 650; ++i)
+        mGame->pass(1.0 / 30);
+    mGame->key_up(kUp);
+    EXPECT_EQ(Score, score + 100);
+    EXPECT_TRUE(Gone(coin1));
+    EXPECT_TRUE(Gone(coin2));
+    EXPECT_EQ(PickupCollectedTable.Get(coin1->PickupIndex), 1);
+    Capture("2-coins");
+
+    // The gem counts item 9, and the HUD shows it.
+    WalkInto(gem->GetPosition().x, gem->GetPosition().z);
+    EXPECT_TRUE(Gone(gem));
+    EXPECT_EQ(GetPickupCount(9), 1);
+    EXPECT_EQ(GetItemState(2, 9), kItemAvailable);
+    EXPECT_EQ(PickupPopupKind, 9);
+    EXPECT_GT(PickupPopupTime, 0.0f);
+    Capture("3-gem-popup");
+
+    // The shrink ray: there once the story reaches SCENE 35; taking it moves the story on.
+    SetTask("SCENE", 35);
+    Play(0.2);
+    EXPECT_FALSE(ray->hidden());
+    WalkInto(ray->GetPosition().x, ray->GetPosition().z);
+    EXPECT_EQ(GetTask("SCENE"), 50);
+    EXPECT_EQ(CurrentHint, 2);
+    EXPECT_EQ(GetItemState(0, 3), kItemAvailable);
+    EXPECT_TRUE(IsPopupOpen());
+    EXPECT_EQ(PopupType, 0);
+    Capture("4-shrinkray-question");
+    Press(kN);
+    Play(0.5);
+    EXPECT_FALSE(IsPopupOpen());
+    EXPECT_TRUE(Gone(ray));
+
+    // Away and back: what he took stays taken.
+    Travel("level5a.gam", "LV5A");
+    ASSERT_TRUE(InLevel("LV5A"));
+    Travel("level1b.gam", "LV1B");
+    ASSERT_TRUE(InLevel("LV1B"));
+    for (const char* tag : {"COIN1", "COIN2", "GEM1", "SHRINKRAY"})
+        EXPECT_TRUE(Gone(Item(tag))) << tag;
+    EXPECT_FALSE(Item("CUTPICK")->hidden());
+    Capture("5-back");
+
+    // Saved to a slot, forgotten, and loaded again.
+    SaveSlotSelector = 6;
+    const bool slotWasThere = std::filesystem::exists("TobinGame1.tsk");
+    ASSERT_TRUE(SaveGameSlot());
+    const int32_t coinIndex = Item("COIN1")->PickupIndex;
+    const int32_t scene = GetTask("SCENE");  // the lab level moves the story on too
+    PickupCollectedTable.Clear();
+    SetTask("SCENE", 30);
+    LoadGameSlot();
+    for (int i = 0; i < 150 && GetTask("SCENE") != scene; ++i)
+        mGame->pass(1.0 / 30);
+    Play(1.5);
+    ASSERT_TRUE(InLevel("LV1B"));
+    EXPECT_EQ(GetTask("SCENE"), scene);
+    EXPECT_EQ(PickupCollectedTable.Get(coinIndex), 1);
+    for (const char* tag : {"COIN1", "COIN2", "GEM1", "SHRINKRAY"})
+        EXPECT_TRUE(Gone(Item(tag))) << tag;
+    Capture("6-loaded");
+    if (!slotWasThere)
+        std::filesystem::remove("TobinGame1.tsk");
+}
