@@ -137,6 +137,20 @@ struct Picture {
 struct MeshGroup {
     const OMedia3DMaterial* material = nullptr;
     uint32_t firstIndex = 0, indexCount = 0;
+    uint32_t firstRange = 0, rangeCount = 0;  // its pieces of a chunked shape
+};
+
+// Large shapes are cut into spatial chunks, each with its own bounding sphere (shape space), so
+// parts outside the view are not sent, and parts wholly inside need no clipping in the driver.
+constexpr uint32_t kChunkMinTriangles = 1024;
+constexpr uint32_t kChunkTriangles = 128;  // about, a chunk
+
+struct MeshChunk {
+    float x = 0, y = 0, z = 0, radius = 0;
+};
+// A group's triangles in one chunk: consecutive in the index buffer, chunks in order.
+struct ChunkRange {
+    uint32_t chunk, firstIndex, indexCount;
 };
 
 // A shape's geometry in GL buffers, in the shape's own space: positions, normals and u/v of every
@@ -156,6 +170,9 @@ struct ShapeMesh {
     std::vector<uint32_t> drawGroups;          // ... and its group
     std::vector<uint32_t> cornerStart;         // ... and where its corners start in cornerVertices
     std::vector<uint32_t> cornerVertices;      // buffer vertex of every corner
+    std::vector<MeshChunk> chunks;             // none: the shape is drawn whole
+    std::vector<ChunkRange> ranges;            // per group, in chunk order
+    std::vector<uint32_t> triangles;           // the index buffer, kept for the chunks' spheres
     float radius = 0;
     uint64_t lastUsed = 0;
 };
@@ -202,15 +219,23 @@ struct OMediaGLRenderer::Impl {
 
     // the atlas of small 2-D pictures: shelves of slots, each with a one-pixel border of its
     // own edge pixels, so filtering reads what clamping to the edge would
-    struct AtlasSlot {
+    // A place in the atlas, border included.
+    struct AtlasPlace {
         int x = 0, y = 0, w = 0, h = 0;
+    };
+    struct AtlasSlot {
+        int x = 0, y = 0, w = 0, h = 0;  // the picture
+        AtlasPlace place;                // what it holds, given back whole when it goes
         uint32_t revision = 0;
+        uint64_t lastUsed = 0;
     };
     GLuint atlas = 0;
     GLint atlasFilter = 0;
     int shelfX = 0, shelfY = 0, shelfH = 0;
     bool atlasFull = false;  // emptied at the next collection; what is still drawn comes back
+    unsigned long atlasRestarts = 0;
     std::unordered_map<uint64_t, AtlasSlot> atlasSlots;
+    std::vector<AtlasPlace> atlasFree;
     std::vector<uint32_t> atlasScratch;
 
     std::unordered_map<MeshKey, ShapeMesh, MeshKeyHash> meshes;
@@ -223,6 +248,7 @@ struct OMediaGLRenderer::Impl {
     std::vector<Vertex> quads;
     std::vector<Picture> pictures;
     std::vector<const OMediaLight*> lights;
+    std::vector<uint8_t> chunkClasses;  // of the shape being drawn: 0 outside, 1 at the edge, 2 inside
 
     unsigned long triangles = 0;
     std::vector<uint8_t> readback;
@@ -265,6 +291,7 @@ struct OMediaGLRenderer::Impl {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         textures.reserve(256);
         atlasSlots.reserve(256);
+        atlasFree.reserve(64);
         meshes.reserve(64);
         stateReady = true;
     }
@@ -356,6 +383,7 @@ struct OMediaGLRenderer::Impl {
         auto it = atlasSlots.find(c->serial());
         if (it != atlasSlots.end()) {
             AtlasSlot& s = it->second;
+            s.lastUsed = frame;
             if (s.revision == c->revision())
                 return &s;
             if (s.w == c->get_width() && s.h == c->get_height()) {
@@ -363,7 +391,8 @@ struct OMediaGLRenderer::Impl {
                 s.revision = c->revision();
                 return &s;
             }
-            atlasSlots.erase(it);  // resized: its old place is left unused
+            free_slot(s);  // resized: its old place serves the next picture that fits
+            atlasSlots.erase(it);
         }
         if (!atlas) {
             glGenTextures(1, &atlas);
@@ -373,25 +402,63 @@ struct OMediaGLRenderer::Impl {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kAtlasSize, kAtlasSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         }
         const int bw = c->get_width() + 2, bh = c->get_height() + 2;
-        if (shelfX + bw > kAtlasSize) {
-            shelfY += shelfH;
-            shelfX = 0;
-            shelfH = 0;
-        }
-        if (shelfY + bh > kAtlasSize) {
-            atlasFull = true;
-            return nullptr;
+        AtlasPlace place;
+        if (!take_free_place(bw, bh, place)) {
+            if (shelfX + bw > kAtlasSize) {
+                shelfY += shelfH;
+                shelfX = 0;
+                shelfH = 0;
+            }
+            if (shelfY + bh > kAtlasSize) {
+                atlasFull = true;
+                return nullptr;
+            }
+            place = AtlasPlace{shelfX, shelfY, bw, bh};
+            shelfX += bw;
+            shelfH = std::max(shelfH, bh);
         }
         AtlasSlot s;
-        s.x = shelfX + 1;
-        s.y = shelfY + 1;
+        s.x = place.x + 1;
+        s.y = place.y + 1;
+        s.place = place;
         s.w = c->get_width();
         s.h = c->get_height();
         s.revision = c->revision();
-        shelfX += bw;
-        shelfH = std::max(shelfH, bh);
+        s.lastUsed = frame;
         upload_slot(s, *c);
         return &(atlasSlots[c->serial()] = s);
+    }
+
+    void free_slot(const AtlasSlot& s) { atlasFree.push_back(s.place); }
+
+    // The smallest given-back place that holds w x h. What it has left over to the right and
+    // below goes back to the list when it could hold a picture; slivers stay with the place, so
+    // a canvas resized back and forth keeps reusing one place.
+    bool take_free_place(int w, int h, AtlasPlace& out)
+    {
+        constexpr int kLeast = 3;  // a one-pixel picture and its border
+        size_t best = atlasFree.size();
+        for (size_t i = 0; i < atlasFree.size(); ++i) {
+            const AtlasPlace& p = atlasFree[i];
+            if (p.w >= w && p.h >= h && (best == atlasFree.size() || p.w * p.h < atlasFree[best].w * atlasFree[best].h))
+                best = i;
+        }
+        if (best == atlasFree.size())
+            return false;
+        const AtlasPlace p = atlasFree[best];
+        atlasFree[best] = atlasFree.back();
+        atlasFree.pop_back();
+        out = p;
+        const bool right = p.w - w >= kLeast, below = p.h - h >= kLeast;
+        if (right) {
+            atlasFree.push_back(AtlasPlace{p.x + w, p.y, p.w - w, below ? h : p.h});
+            out.w = w;
+        }
+        if (below) {
+            atlasFree.push_back(AtlasPlace{p.x, p.y + h, p.w, p.h - h});
+            out.h = h;
+        }
+        return true;
     }
 
     // Canvases and shapes that nobody drew for a while are probably gone; their GL objects go too.
@@ -401,8 +468,18 @@ struct OMediaGLRenderer::Impl {
             return;
         if (atlasFull) {
             atlasSlots.clear();
+            atlasFree.clear();
             shelfX = shelfY = shelfH = 0;
             atlasFull = false;
+            ++atlasRestarts;
+        }
+        for (auto it = atlasSlots.begin(); it != atlasSlots.end();) {
+            if (frame - it->second.lastUsed > kUnusedFrames) {
+                free_slot(it->second);
+                it = atlasSlots.erase(it);
+            } else {
+                ++it;
+            }
         }
         for (auto it = textures.begin(); it != textures.end();) {
             if (frame - it->second.lastUsed > kUnusedFrames) {
@@ -465,7 +542,8 @@ struct OMediaGLRenderer::Impl {
             glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, dif);
             glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, spe);
             glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emi);
-            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 16.0f);
+            // Without a specular colour the exponent changes nothing; at 0 the driver skips it.
+            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, w[2] == 0.0f ? 0.0f : 16.0f);
         } else {
             glDisable(GL_LIGHTING);
             glColor4f(c.red, c.green, c.blue, c.alpha);
@@ -681,20 +759,42 @@ struct OMediaGLRenderer::Impl {
             }
         }
         mesh.cornerStart.push_back(uint32_t(mesh.cornerVertices.size()));
-        // Triangles of each material, the polygons in their order.
-        std::vector<uint32_t> tris;
-        for (uint32_t g = 0; g < mesh.groups.size(); ++g) {
-            mesh.groups[g].firstIndex = uint32_t(tris.size());
-            for (size_t d = 0; d < mesh.drawPolygons.size(); ++d) {
-                if (mesh.drawGroups[d] != g)
-                    continue;
-                const uint32_t* c = mesh.cornerVertices.data() + mesh.cornerStart[d];
-                const uint32_t count = mesh.cornerStart[d + 1] - mesh.cornerStart[d];
-                for (uint32_t k = 1; k + 1 < count; ++k)
-                    tris.insert(tris.end(), {c[0], c[k], c[k + 1]});
+        // Triangles of each material, the polygons in their order (within a chunk, for a
+        // chunked shape).
+        const std::vector<uint32_t> chunkOf = assign_chunks(mesh);
+        std::vector<uint32_t> order(mesh.drawPolygons.size());
+        for (uint32_t d = 0; d < order.size(); ++d)
+            order[d] = d;
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            if (mesh.drawGroups[a] != mesh.drawGroups[b])
+                return mesh.drawGroups[a] < mesh.drawGroups[b];
+            return !chunkOf.empty() && chunkOf[a] < chunkOf[b];
+        });
+        std::vector<uint32_t>& tris = mesh.triangles;
+        tris.clear();
+        mesh.ranges.clear();
+        for (MeshGroup& g : mesh.groups)
+            g.indexCount = 0;
+        for (uint32_t d : order) {
+            MeshGroup& g = mesh.groups[mesh.drawGroups[d]];
+            if (g.indexCount == 0) {
+                g.firstIndex = uint32_t(tris.size());
+                g.firstRange = uint32_t(mesh.ranges.size());
+                g.rangeCount = 0;
             }
-            mesh.groups[g].indexCount = uint32_t(tris.size()) - mesh.groups[g].firstIndex;
+            if (!chunkOf.empty() && (g.rangeCount == 0 || mesh.ranges.back().chunk != chunkOf[d])) {
+                mesh.ranges.push_back(ChunkRange{chunkOf[d], uint32_t(tris.size()), 0});
+                ++g.rangeCount;
+            }
+            const uint32_t* c = mesh.cornerVertices.data() + mesh.cornerStart[d];
+            const uint32_t count = mesh.cornerStart[d + 1] - mesh.cornerStart[d];
+            for (uint32_t k = 1; k + 1 < count; ++k)
+                tris.insert(tris.end(), {c[0], c[k], c[k + 1]});
+            g.indexCount = uint32_t(tris.size()) - g.firstIndex;
+            if (!chunkOf.empty())
+                mesh.ranges.back().indexCount = uint32_t(tris.size()) - mesh.ranges.back().firstIndex;
         }
+        chunk_spheres(mesh);
         mesh.uploaded = verts;
         mesh.vertexCount = uint32_t(mesh.vertexSource.size());
         mesh.radius = 0;
@@ -717,6 +817,93 @@ struct OMediaGLRenderer::Impl {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(tris.size() * sizeof(uint32_t)), tris.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        if (mesh.chunks.empty())
+            tris.clear();
+    }
+
+    // The chunk of every drawable polygon (by its centre, in a grid over the shape's extent),
+    // or nothing when the shape is too small to cut.
+    static std::vector<uint32_t> assign_chunks(ShapeMesh& mesh)
+    {
+        mesh.chunks.clear();
+        uint32_t triangleCount = 0;
+        for (size_t d = 0; d < mesh.drawPolygons.size(); ++d)
+            triangleCount += mesh.cornerStart[d + 1] - mesh.cornerStart[d] - 2;
+        if (triangleCount < kChunkMinTriangles)
+            return {};
+        std::vector<std::array<float, 3>> centres(mesh.drawPolygons.size());
+        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (size_t d = 0; d < centres.size(); ++d) {
+            float c[3] = {0, 0, 0};
+            const uint32_t first = mesh.cornerStart[d], count = mesh.cornerStart[d + 1] - first;
+            for (uint32_t k = 0; k < count; ++k)
+                for (int a = 0; a < 3; ++a)
+                    c[a] += mesh.positions[3 * size_t(mesh.cornerVertices[first + k]) + size_t(a)];
+            for (int a = 0; a < 3; ++a) {
+                centres[d][size_t(a)] = c[a] / float(count);
+                if (!std::isfinite(centres[d][size_t(a)]))
+                    return {};  // a broken vertex: the shape is drawn whole
+                lo[a] = std::min(lo[a], centres[d][size_t(a)]);
+                hi[a] = std::max(hi[a], centres[d][size_t(a)]);
+            }
+        }
+        // Square cells over the two longest sides; as many layers across the third as fit.
+        float ext[3];
+        for (int a = 0; a < 3; ++a)
+            ext[a] = hi[a] - lo[a];
+        float sorted[3] = {ext[0], ext[1], ext[2]};
+        std::sort(sorted, sorted + 3);
+        const float wanted = float(triangleCount / kChunkTriangles);
+        float cell = std::sqrt(std::max(sorted[2] * sorted[1], sorted[2] * sorted[2] / wanted) / wanted);
+        if (!(cell > 0))
+            return {};
+        uint32_t cells[3];
+        for (int a = 0; a < 3; ++a)
+            cells[a] = std::clamp(uint32_t(ext[a] / cell) + 1, 1u, 64u);
+        std::vector<uint32_t> chunkOfCell(size_t(cells[0]) * cells[1] * cells[2], UINT32_MAX);
+        std::vector<uint32_t> chunkOf(centres.size());
+        for (size_t d = 0; d < centres.size(); ++d) {
+            uint32_t at[3];
+            for (int a = 0; a < 3; ++a)
+                at[a] = std::min(uint32_t((centres[d][size_t(a)] - lo[a]) / cell), cells[a] - 1);
+            uint32_t& id = chunkOfCell[(size_t(at[2]) * cells[1] + at[1]) * cells[0] + at[0]];
+            if (id == UINT32_MAX) {
+                id = uint32_t(mesh.chunks.size());
+                mesh.chunks.emplace_back();
+            }
+            chunkOf[d] = id;
+        }
+        return chunkOf;
+    }
+
+    // Each chunk's bounding sphere from the positions its triangles use.
+    static void chunk_spheres(ShapeMesh& mesh)
+    {
+        if (mesh.chunks.empty())
+            return;
+        std::vector<std::array<float, 6>> box(mesh.chunks.size(), {INFINITY, INFINITY, INFINITY, -INFINITY, -INFINITY, -INFINITY});
+        auto each = [&](auto&& f) {
+            for (const ChunkRange& r : mesh.ranges)
+                for (uint32_t i = r.firstIndex; i < r.firstIndex + r.indexCount; ++i)
+                    f(r.chunk, &mesh.positions[3 * size_t(mesh.triangles[i])]);
+        };
+        each([&](uint32_t c, const float* p) {
+            for (int a = 0; a < 3; ++a) {
+                box[c][size_t(a)] = std::min(box[c][size_t(a)], p[a]);
+                box[c][size_t(a) + 3] = std::max(box[c][size_t(a) + 3], p[a]);
+            }
+        });
+        for (size_t c = 0; c < mesh.chunks.size(); ++c) {
+            mesh.chunks[c] = MeshChunk{(box[c][0] + box[c][3]) * 0.5f, (box[c][1] + box[c][4]) * 0.5f,
+                                       (box[c][2] + box[c][5]) * 0.5f, 0};
+        }
+        each([&](uint32_t c, const float* p) {
+            MeshChunk& k = mesh.chunks[c];
+            const float dx = p[0] - k.x, dy = p[1] - k.y, dz = p[2] - k.z;
+            k.radius = std::max(k.radius, dx * dx + dy * dy + dz * dz);
+        });
+        for (MeshChunk& k : mesh.chunks)
+            k.radius = std::sqrt(k.radius);
     }
 
     // New morph positions: only the positions are sent again.
@@ -733,6 +920,7 @@ struct OMediaGLRenderer::Impl {
             mesh.positions[3 * i + 2] = q.z;
         }
         std::copy(verts.begin(), verts.end(), mesh.uploaded.begin());
+        chunk_spheres(mesh);
         glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(mesh.vertexCount) * 12, mesh.positions.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -803,6 +991,38 @@ struct OMediaGLRenderer::Impl {
         return (c.y - ahead * viewTanY) > r * viewLenY || (-c.y - ahead * viewTanY) > r * viewLenY;
     }
 
+    // True when a sphere (eye space) lies wholly inside the layer's view.
+    bool inside_view(const OMedia3DVector& c, float radius) const
+    {
+        const float r = radius * 1.001f + 1.0f;
+        const float ahead = -c.z;
+        if (ahead - r < viewNear || ahead + r > viewFar)
+            return false;
+        if ((c.x - ahead * viewTanX) > -r * viewLenX || (-c.x - ahead * viewTanX) > -r * viewLenX)
+            return false;
+        return (c.y - ahead * viewTanY) <= -r * viewLenY && (-c.y - ahead * viewTanY) <= -r * viewLenY;
+    }
+
+    // A group of a chunked shape: its chunks in view, neighbours of one kind in one call.
+    void draw_chunked_group(const ShapeMesh& mesh, const MeshGroup& g)
+    {
+        const ChunkRange* r = mesh.ranges.data() + g.firstRange;
+        const ChunkRange* end = r + g.rangeCount;
+        while (r != end) {
+            const uint8_t kind = chunkClasses[r->chunk];
+            const ChunkRange* run = r + 1;
+            while (run != end && chunkClasses[run->chunk] == kind)
+                ++run;
+            if (kind) {
+                const uint32_t first = r->firstIndex, count = (run - 1)->firstIndex + (run - 1)->indexCount - first;
+                glDrawRangeElements(GL_TRIANGLES, 0, GLuint(mesh.vertexCount - 1), GLsizei(count), GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void*>(uintptr_t(first) * sizeof(uint32_t)));
+                triangles += count / 3;
+            }
+            r = run;
+        }
+    }
+
     void draw_shape(OMedia3DShapeElement& e, const OMediaCameraTransform& cam)
     {
         OMedia3DShape* shape = e.get_shape();
@@ -817,6 +1037,14 @@ struct OMediaGLRenderer::Impl {
         if (outside_view(t.offset, mesh.radius))
             return;
         const uint8_t lightMask = layerLit ? lights_for(e, shape->get_radius()) : 0;
+        if (!mesh.chunks.empty()) {
+            chunkClasses.resize(mesh.chunks.size());
+            for (size_t c = 0; c < mesh.chunks.size(); ++c) {
+                const MeshChunk& k = mesh.chunks[c];
+                const OMedia3DVector q = t.point(OMedia3DVector(k.x, k.y, k.z, 1));
+                chunkClasses[c] = outside_view(q, k.radius) ? 0 : inside_view(q, k.radius) ? 2 : 1;
+            }
+        }
 
         bool anyBlended = false;
         bool bound = false;
@@ -839,6 +1067,10 @@ struct OMediaGLRenderer::Impl {
                 glNormalPointer(GL_FLOAT, 0, reinterpret_cast<const void*>(uintptr_t(nv * 12)));
                 glTexCoordPointer(2, GL_FLOAT, 0, reinterpret_cast<const void*>(uintptr_t(nv * 24)));
                 bound = true;
+            }
+            if (!mesh.chunks.empty()) {
+                draw_chunked_group(mesh, g);
+                continue;
             }
             // The range spares the driver a scan of the indices for their bounds.
             glDrawRangeElements(GL_TRIANGLES, 0, GLuint(mesh.vertexCount - 1), GLsizei(g.indexCount), GL_UNSIGNED_INT,
@@ -1237,6 +1469,7 @@ omt_RendererKind OMediaGLRenderer::kind() const { return mImpl->context->kind();
 int OMediaGLRenderer::width() const { return mImpl->context->width(); }
 int OMediaGLRenderer::height() const { return mImpl->context->height(); }
 unsigned long OMediaGLRenderer::triangles_drawn() const { return mImpl->triangles; }
+unsigned long OMediaGLRenderer::atlas_restarts() const { return mImpl->atlasRestarts; }
 
 bool OMediaGLRenderer::resize(int width, int height) { return mImpl->context->resize(width, height); }
 

@@ -42,6 +42,8 @@ public:
     // ---- what the last frame drew (tests and benchmarks)
     unsigned long frames_presented() const { return mPresented; }
     unsigned long triangles_drawn() const;
+    /// How often the shared texture of small pictures filled up and started over.
+    unsigned long atlas_restarts() const;
 
 private:
     struct Impl;

@@ -687,3 +687,48 @@ TEST(SoftwareRenderer, picturesShowTheirCanvasesWhenTheSharedTextureIsFull)
         }
     }
 }
+
+// Canvases resized again and again give their old places in the shared texture back: the
+// texture never fills and starts over, and each picture shows its own pixels at its new size.
+TEST(SoftwareRenderer, resizedPicturesReuseTheirPlacesInTheSharedTexture)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> sizes;  // each canvas runs through these, one a frame
+    };
+    const Case cases[] = {
+        {"largest and one smaller", {64, 63}},
+        {"halved and back", {40, 20}},
+        {"growing by one", {8, 9, 10, 11, 12}},
+    };
+    for (const Case& c : cases) {
+        auto r = Software();
+        ASSERT_TRUE(r);
+        Stage s;
+        std::vector<OMediaCanvasElement> pictures(8);
+        std::vector<omt_Ref<OMediaCanvas>> canvases;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            canvases.push_back(SolidCanvas(4, 4, 0xFF000000u));
+            pictures[i].set_canvas(canvases.back());
+            pictures[i].place(-W / 2.0f + float(i % 4) * 70, H / 2.0f - float(i / 4) * 70, 0);
+            pictures[i].link(&s.world);
+            pictures[i].link_layer(&s.flat);
+        }
+        for (int f = 0; f < 250; ++f) {
+            for (size_t i = 0; i < canvases.size(); ++i) {
+                const int size = c.sizes[(size_t(f) + i) % c.sizes.size()];
+                canvases[i]->set_size(size, size);
+                canvases[i]->fill(0xFF000000u | uint32_t((f * 29 + int(i) * 53) & 0xFF) << 8 | uint32_t(i * 30));
+                canvases[i]->changed();
+            }
+            auto frame = Draw(*r, s.world, s.camera);
+            for (size_t i = 0; i < canvases.size(); ++i) {
+                const uint32_t k = canvases[i]->get_pixel(0, 0);
+                const TestRGB want{int((k >> 16) & 0xFF), int((k >> 8) & 0xFF), int(k & 0xFF)};
+                const TestRGB got = PixelAt(frame, int(i % 4) * 70 + 2, int(i / 4) * 70 + 2);
+                ASSERT_TRUE(Near(got, want, 1)) << c.name << ", frame " << f << ", picture " << i;
+            }
+        }
+        EXPECT_EQ(r->atlas_restarts(), 0u) << c.name;
+    }
+}
