@@ -282,4 +282,35 @@ void BM_SweepEveryPolygon(benchmark::State& state)
 }
 BENCHMARK(BM_SweepEveryPolygon)->Arg(5000)->Arg(50000)->Arg(500000)->Unit(benchmark::kMicrosecond);
 
+// The contact pass alone over a column of objects, 40 units apart in height and so never in
+// contact, which the broad phase (on x and z) cannot tell apart: every pair asks whether each
+// object lists the other. Each list holds range(0) objects outside the world.
+void BM_ContactPassTouchingLists(benchmark::State& state)
+{
+    CPhysics::Reset();
+    const int listed = int(state.range(0));
+    SRandom rnd{5};
+    std::vector<std::unique_ptr<CBall>> outside, column;
+    for (int i = 0; i < listed; ++i) {
+        outside.emplace_back(new CBall(rnd));
+        CPhysics::RemoveObject(outside.back().get());
+    }
+    for (int i = 0; i < 100; ++i) {
+        column.emplace_back(new CBall(rnd));
+        column.back()->SetRadius(15);
+        column.back()->SetPosition4(0, float(i) * 40, 0, 1);
+        for (auto& o : outside)
+            column.back()->TouchingList.push_back(o.get());
+    }
+    const long before = sAllocations.load();
+    for (auto _ : state)
+        CPhysics::CheckTouches(1.0f / 60);
+    state.counters["allocs_per_pass"] =
+        benchmark::Counter(double(sAllocations.load() - before) / double(state.iterations()));
+    column.clear();
+    outside.clear();
+    CPhysics::Reset();
+}
+BENCHMARK(BM_ContactPassTouchingLists)->Arg(0)->Arg(8)->Arg(64)->Arg(512)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

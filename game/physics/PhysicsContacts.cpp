@@ -38,9 +38,81 @@ bool listed(const std::vector<CGameObject*>& list, const CGameObject* object)
     return std::find(list.begin(), list.end(), object) != list.end();
 }
 
+// Touching-list membership in constant time: a list of up to kShortTouchList entries is searched
+// as it stands; the entries of longer lists, as the contact pass last saw them, are kept as
+// (object, listed) pairs in an open-addressed table. The lists are public and any callback may
+// write them directly, so the table answers only while no callback has run since it was built or
+// since the lists were found unchanged; otherwise the object's own list answers.
+constexpr size_t kShortTouchList = 8;
+
+class CTouchIndex {
+public:
+    void Clear(size_t entries)
+    {
+        size_t size = 16;
+        while (size < 2 * entries)
+            size *= 2;
+        mSlots.assign(size, SSlot{});
+        mMask = size - 1;
+        valid = true;
+    }
+    void Add(const CGameObject* self, const CGameObject* other)
+    {
+        for (size_t k = hash(self, other);; k = (k + 1) & mMask) {
+            SSlot& s = mSlots[k];
+            if (!s.self) {
+                s = SSlot{self, other};
+                return;
+            }
+            if (s.self == self && s.other == other)
+                return;
+        }
+    }
+    bool Has(const CGameObject* self, const CGameObject* other) const
+    {
+        for (size_t k = hash(self, other);; k = (k + 1) & mMask) {
+            const SSlot& s = mSlots[k];
+            if (!s.self)
+                return false;
+            if (s.self == self && s.other == other)
+                return true;
+        }
+    }
+
+    bool valid = false;
+
+private:
+    struct SSlot {
+        const CGameObject* self = nullptr;
+        const CGameObject* other = nullptr;
+    };
+    size_t hash(const CGameObject* self, const CGameObject* other) const
+    {
+        uint64_t h = uint64_t(reinterpret_cast<uintptr_t>(self)) * 0x9E3779B97F4A7C15ull;
+        h ^= uint64_t(reinterpret_cast<uintptr_t>(other)) * 0xC2B2AE3D27D4EB4Full;
+        return size_t(h ^ (h >> 29)) & mMask;
+    }
+    std::vector<SSlot> mSlots;
+    size_t mMask = 0;
+};
+
+CTouchIndex sTouchIndex;
+
+bool isTouching(const CGameObject* self, const CGameObject* other)
+{
+    if (self->TouchingList.size() <= kShortTouchList)
+        return listed(self->TouchingList, other);
+    return sTouchIndex.valid ? sTouchIndex.Has(self, other) : self->IsTouching(other);
+}
+
+// What a callback may do is unknown: the table stops answering until the lists are checked.
+void beforeCallback() { sTouchIndex.valid = false; }
+
 void touchOrTouching(CGameObject* self, CGameObject* other)
 {
-    if (self->IsTouching(other))
+    const bool touching = isTouching(self, other);
+    beforeCallback();
+    if (touching)
         self->Touching(other);
     else
         self->Touched(other);
@@ -195,9 +267,11 @@ bool visitPair(size_t i, size_t j, CGameObject* a)
     bool touch;
     bool acted = false;
     if (a->GetCollisionKind() == kMeshCollision) {
+        beforeCallback();
         touch = meshTouches(a, b, paired);
         acted = true;
     } else if (b->GetCollisionKind() == kMeshCollision) {
+        beforeCallback();
         touch = meshTouches(b, a, paired);
         acted = true;
     } else {
@@ -206,6 +280,7 @@ bool visitPair(size_t i, size_t j, CGameObject* a)
         touch = d < a->GetRadius() + b->GetRadius() && !listed(a->NoCollisionList, b);
         if (touch) {
             acted = true;
+            beforeCallback();
             a->Bump(b, d);
             if (!paired())
                 return true;
@@ -220,12 +295,14 @@ bool visitPair(size_t i, size_t j, CGameObject* a)
             touchOrTouching(b, a);
         return true;
     }
-    if (a->IsTouching(b)) {
+    if (isTouching(a, b)) {
         acted = true;
+        beforeCallback();
         a->UnTouch(b);
     }
-    if (paired() && b->IsTouching(a)) {
+    if (paired() && isTouching(b, a)) {
         acted = true;
+        beforeCallback();
         b->UnTouch(a);
     }
     return acted;
@@ -306,6 +383,16 @@ public:
         }
         std::sort(mPairs.begin(), mPairs.end());
         mPairs.erase(std::unique(mPairs.begin(), mPairs.end()), mPairs.end());
+        size_t indexed = 0;
+        for (size_t k = 0; k < n; ++k)
+            indexed += mTouchSizes[k] > kShortTouchList ? mTouchSizes[k] : 0;
+        sTouchIndex.Clear(indexed);
+        flat = 0;
+        for (size_t k = 0; k < n; ++k) {
+            for (uint32_t t = 0; mTouchSizes[k] > kShortTouchList && t < mTouchSizes[k]; ++t)
+                sTouchIndex.Add(mSnap[k].object, mTouchFlat[flat + t]);
+            flat += mTouchSizes[k];
+        }
     }
 
     /// Whether the pairs may no longer cover every pair that can make a callback.
@@ -369,6 +456,7 @@ CPairFinder sPairFinder;
 void CheckTouchesEveryPair(float dt)
 {
     (void)dt;
+    sTouchIndex.valid = false;  // the plain pass asks the objects themselves
     SListWalk walk;
     for (size_t i = 0; i < ObjectList.size(); ++i) {
         CGameObject* a = ObjectList[i];
@@ -402,12 +490,17 @@ void CheckTouches(float dt)
         }
         if (!rowOpen || j >= ObjectList.size() || ObjectList[i] != a)
             continue;
-        if (visitPair(i, j, a) && finder.Stale()) {
-            finder.Build();
-            const auto& pairs = finder.Pairs();
-            k = size_t(std::upper_bound(pairs.begin(), pairs.end(), key) - pairs.begin());
+        if (visitPair(i, j, a)) {
+            if (finder.Stale()) {
+                finder.Build();
+                const auto& pairs = finder.Pairs();
+                k = size_t(std::upper_bound(pairs.begin(), pairs.end(), key) - pairs.begin());
+            } else {
+                sTouchIndex.valid = true;  // every list is as the table has it
+            }
         }
     }
+    sTouchIndex.valid = false;
 }
 
 bool MeshTouches(CGameObject* m, CGameObject* b)

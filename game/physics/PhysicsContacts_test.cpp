@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -486,5 +487,122 @@ INSTANTIATE_TEST_SUITE_P(
                       MissCase{"level with it", Pt(-10, 0, 30), Pt(110, 0, 30)},
                       MissCase{"zero length", Pt(20, 0, 30), Pt(20, 0, 30)},
                       MissCase{"outside the grid", Pt(-70000, 50, 30), Pt(-70000, -50, 30)}));
+
+// ---- touching lists written directly
+
+// Object code and tests write touching lists directly, before a pass or from its callbacks; the
+// pass answers from the lists as they stand. The parameter pads each list with that many objects
+// outside the world first (a long list is looked up through the pass's own table).
+class CListWriter : public CRecorder {
+public:
+    using CRecorder::CRecorder;
+    std::function<void(const std::string&)> OnCall;  // after the call of that name
+
+    void Bump(CGameObject* other, float distance) override
+    {
+        CRecorder::Bump(other, distance);
+        call("Bump");
+    }
+    void Touched(CGameObject* other) override
+    {
+        CRecorder::Touched(other);
+        call("Touched");
+    }
+    void UnTouch(CGameObject* other) override
+    {
+        CRecorder::UnTouch(other);
+        call("UnTouch");
+    }
+
+private:
+    void call(const std::string& what)
+    {
+        if (OnCall)
+            OnCall(what);
+    }
+};
+
+class DirectListWrites : public ContactPass, public ::testing::WithParamInterface<int> {
+protected:
+    void Pad(CGameObject& o)
+    {
+        for (int k = 0; k < GetParam(); ++k) {
+            phantoms.emplace_back(new CRecorder("P"));
+            o.TouchingList.insert(o.TouchingList.begin(), phantoms.back().get());
+        }
+    }
+    static void Erase(CGameObject& from, CGameObject* o)
+    {
+        std::erase(from.TouchingList, o);
+    }
+    std::vector<std::unique_ptr<CGameObject>> phantoms;  // never in the world
+};
+
+TEST_P(DirectListWrites, anEntryWrittenBeforeThePassIsUnTouchedWhenApart)
+{
+    CRecorder& a = Sphere("A", Pt(0, 0, 0), 10);
+    CRecorder& b = Sphere("B", Pt(100, 0, 0), 10);
+    Pad(a);
+    Pad(b);
+    a.TouchingList.push_back(&b);
+    EXPECT_EQ(Pass(), Log{"A.UnTouch(B)"});
+    EXPECT_FALSE(a.IsTouching(&b));
+    EXPECT_EQ(a.TouchingList.size(), size_t(GetParam()));
+}
+
+TEST_P(DirectListWrites, anEntryWrittenBeforeThePassMakesTheContactGoOn)
+{
+    CRecorder& a = Sphere("A", Pt(0, 0, 0), 10);
+    CRecorder& b = Sphere("B", Pt(15, 0, 0), 10);
+    Pad(a);
+    Pad(b);
+    a.TouchingList.push_back(&b);
+    EXPECT_EQ(Pass(), (Log{"A.Bump(B)", "B.Bump(A)", "A.Touching(B)", "B.Touched(A)"}));
+}
+
+TEST_P(DirectListWrites, anEntryWrittenByACallbackIsSeenByThePartnersTurn)
+{
+    CListWriter& a = Sphere<CListWriter>("A", Pt(0, 0, 0), 10);
+    CRecorder& b = Sphere("B", Pt(15, 0, 0), 10);
+    Pad(a);
+    Pad(b);
+    a.OnCall = [&](const std::string& what) {
+        if (what == "Touched")
+            b.TouchingList.push_back(&a);
+    };
+    EXPECT_EQ(Pass(), (Log{"A.Bump(B)", "B.Bump(A)", "A.Touched(B)", "B.Touching(A)"}));
+}
+
+TEST_P(DirectListWrites, anEntryErasedByABumpMakesANewTouch)
+{
+    CListWriter& a = Sphere<CListWriter>("A", Pt(0, 0, 0), 10);
+    CRecorder& b = Sphere("B", Pt(15, 0, 0), 10);
+    Pad(a);
+    Pad(b);
+    Pass();
+    a.OnCall = [&](const std::string& what) {
+        if (what == "Bump")
+            Erase(a, &b);
+    };
+    EXPECT_EQ(Pass(), (Log{"A.Bump(B)", "B.Bump(A)", "A.Touched(B)", "B.Touching(A)"}));
+}
+
+TEST_P(DirectListWrites, anEntryErasedByAnUnTouchIsNotUnTouchedAgain)
+{
+    CListWriter& a = Sphere<CListWriter>("A", Pt(0, 0, 0), 10);
+    CRecorder& b = Sphere("B", Pt(15, 0, 0), 10);
+    Pad(a);
+    Pad(b);
+    Pass();
+    b.SetPosition4(100, 0, 0, 1);
+    a.OnCall = [&](const std::string& what) {
+        if (what == "UnTouch")
+            Erase(b, &a);
+    };
+    EXPECT_EQ(Pass(), Log{"A.UnTouch(B)"});
+    EXPECT_EQ(b.TouchingList.size(), size_t(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ContactPass, DirectListWrites, ::testing::Values(0, 20));
 
 }  // namespace
