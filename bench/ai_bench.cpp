@@ -1,0 +1,134 @@
+// Cost of 200 AIs updating in a level: patrollers on the lookout walking chains of three points,
+// wanderers around their homes and followers of a moving target, over a bumpy terrain whose walls
+// block their sight lines; each frame runs every AI's state machine, sight test (with its line
+// test), movement and turning, then the physics step. Reports what a warm frame allocates.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "bench/AllocationCount.h"
+#include "game/characters/AI.h"
+#include "game/characters/PatrolPoint.h"
+#include "game/engine/Gfx.h"
+#include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
+#include "game/physics/GridTerrain.h"
+#include "game/physics/Physics.h"
+#include "toolkit/assets/OMedia3DShape.h"
+
+namespace {
+
+constexpr int kAIs = 200;
+constexpr float kTile = 100.0f;
+constexpr int kSide = 60;  // 6000 x 6000 units, 7200 triangles
+
+struct SRandom {
+    uint32_t state;
+    uint32_t next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    float unit() { return float(next() % 10000) / 10000.0f; }
+};
+
+// Level ground with raised vertices here and there: their slopes are walls that block sight.
+omt_Ref<OMedia3DShape> MakeTerrain()
+{
+    omt_Ref<OMedia3DShape> shape = omt_MakeRef<OMedia3DShape>();
+    SRandom rnd{11};
+    const float origin = -kSide * kTile / 2;
+    for (int i = 0; i <= kSide; ++i)
+        for (int j = 0; j <= kSide; ++j) {
+            const float h = rnd.next() % 9 == 0 ? 400.0f : 0.0f;
+            shape->vertices().push_back(OMedia3DVector(origin + i * kTile, h, origin + j * kTile, 1));
+        }
+    TriangulateGrid(*shape, kSide);
+    return shape;
+}
+
+class CBenchAI : public C3DAI {
+public:
+    CBenchAI() { SetTypeName("CBenchAI"); }
+};
+
+// The target every AI looks for: it walks a wide circle.
+class CWalker : public C3DAnimated {
+public:
+    CWalker() { std::snprintf(ObjectTag, sizeof ObjectTag, "TOB1"); }
+    void Step(float t)
+    {
+        const OMedia3DVector p(std::cos(t * 0.2f) * 2000, 10, std::sin(t * 0.2f) * 2000, 1);
+        SetPosition4(p.x, p.y, p.z, 1);
+        SetRotation(0, std::fmod(t * 11.0f, 360.0f), 0);
+    }
+};
+
+void BM_AIFrame(benchmark::State& state)
+{
+    InitWorld();
+    CPhysics::Reset();
+    CPhysics::Gravity = OMedia3DVector(0, -800, 0, 0);
+    omt_Ref<OMedia3DShape> terrain = MakeTerrain();
+    CPhysics::Add3DTerrain(terrain.get());
+    SRandom rnd{3};
+    auto* walker = new CWalker;
+    std::vector<C3DAI*> ais;
+    char tag[32], next[32];
+    for (int i = 0; i < kAIs; ++i) {
+        const float x = (rnd.unit() * 2 - 1) * 2500, z = (rnd.unit() * 2 - 1) * 2500;
+        for (int k = 0; k < 3; ++k) {
+            auto* p = new C3DPatrolPoint;
+            std::snprintf(tag, sizeof tag, "PT%d_%d", i, k);
+            std::snprintf(next, sizeof next, "PT%d_%d", i, (k + 1) % 3);
+            std::snprintf(p->ObjectTag, sizeof p->ObjectTag, "%s", tag);
+            std::snprintf(p->NextPatrolPoint, sizeof p->NextPatrolPoint, "%s", next);
+            p->SetPosition(x + (rnd.unit() - 0.5f) * 1200, 0, z + (rnd.unit() - 0.5f) * 1200);
+        }
+        auto* ai = new CBenchAI;
+        std::snprintf(ai->ObjectTag, sizeof ai->ObjectTag, "AI%d", i);
+        std::snprintf(ai->PatrolPoint, sizeof ai->PatrolPoint, "PT%d_0", i);
+        ai->AIState = ai->CurrentState = i % 4 == 0 ? AI_WANDER : i % 4 == 1 ? AI_FOLLOW : AI_PATROL_LOOKOUT;
+        ai->FollowOffset = OMedia3DVector(0, 0, 300, 0);
+        ai->FOV = 120;
+        ai->SetDesignPosition(x, 20, z);
+        ai->TouchingList.reserve(32);
+        ai->PostLoad();
+        ai->InitPhysics();
+        ais.push_back(ai);
+    }
+    const float dt = 1.0f / 30;
+    float t = 0;
+    long seen = 0;
+    auto frame = [&] {
+        t += dt;
+        walker->Step(t);
+        for (C3DAI* ai : ais) {
+            ai->Update(dt);
+            // Attackers go back to their round, so the lookouts keep testing their sight.
+            if (ai->CurrentState == AI_ATTACK) {
+                ++seen;
+                ai->SetAIState(AI_PATROL_LOOKOUT);
+            }
+        }
+        CPhysics::Step(dt);
+    };
+    for (int i = 0; i < 300; ++i)  // warm up: land, reach points, size every buffer
+        frame();
+    const long before = sAllocations.load();
+    seen = 0;
+    for (auto _ : state)
+        frame();
+    const double n = double(state.iterations());
+    state.counters["allocs_per_frame"] = double(sAllocations.load() - before) / n;
+    state.counters["sightings_per_frame"] = double(seen) / n;
+    UnInitObjects();
+    CPhysics::Reset();
+}
+BENCHMARK(BM_AIFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
