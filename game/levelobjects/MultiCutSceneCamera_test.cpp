@@ -215,3 +215,26 @@ TEST_F(MultiCutSceneTest, aConversationThatCannotStartAfterControlWasTakenHandsO
     EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin));
     EXPECT_EQ(ActiveSoundDatabase, OpenDatabase(kSoundEffectsDatabase));
 }
+
+TEST_F(MultiCutSceneTest, aLaterShotWhoseTargetOrClipIsMissingEndsTheConversationNormally)
+{
+    struct Case {
+        const char* what;
+        const char* target;
+        int32_t clip;
+    };
+    const Case cases[] = {{"target missing", "NOBODY", kThirdClip}, {"clip missing", "BOB", 99}};
+    for (const Case& k : cases) {
+        auto* m = Conversation({{"ANNA", kThirdClip}, {k.target, k.clip}});
+        m->StartCutScene();
+        ASSERT_TRUE(m->Running) << k.what;
+        for (int i = 0; i < 60 && m->Running; ++i)
+            Frames({m}, 1.0 / 30);
+        EXPECT_FALSE(m->Running) << k.what;
+        EXPECT_EQ(m->ShotCounter, 0) << k.what;
+        EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << k.what;
+        ExpectLevelSoundBack(k.what);
+        m->DeleteLater();
+        DeleteMarkedObjects();
+    }
+}
