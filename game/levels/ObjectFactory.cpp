@@ -5,6 +5,7 @@
 #include "game/app/DebugLog.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/PatrolPoint.h"
+#include "game/characters/Rusko.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
 #include "game/levelobjects/AnimatedSprite.h"
@@ -111,7 +112,7 @@ const FactoryEntry kFactory[] = {
     {C("3RCK"), "C3DRocket", F3D, kNotBuilt},
     {C("3ROC"), "C3DRocketShip", F3D, kNotBuilt},
     {C("3ROK"), "C3DRock", F3D, kNotBuilt},
-    {C("3RUS"), "C3DRusko", F3D, kNotBuilt},
+    {C("3RUS"), "C3DRusko", F3D, Make<C3DRusko>()},
     {C("3SAI"), "C3DSailboat", F3D, kNotBuilt},
     {C("3SBU"), "C3DBus", F3D, kNotBuilt},
     {C("3SCD"), "C3DSchoolDoor", F3D, kNotBuilt},

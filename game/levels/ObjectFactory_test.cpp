@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/characters/PatrolPoint.h"
+#include "game/characters/Rusko.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
@@ -154,6 +155,7 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3SOL", Expect<C3DZorvanSoldier>("C3DZorvanSoldier")},
     {"3SPY", Expect<C3DZorvanSpy>("C3DZorvanSpy")},
     {"3FLE", Expect<C3DFleetCommander>("C3DFleetCommander")},
+    {"3RUS", Expect<C3DRusko>("C3DRusko")},
     {"TRIG", Expect<CTrigger>("CTrigger")},
     {"TRIT", Expect<CTriggerTimer>("CTriggerTimer")},
     {"MELE", Expect<CMenuElement>("CMenuElement")},
