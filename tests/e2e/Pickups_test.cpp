@@ -1,6 +1,6 @@
 // Tobin takes the pickups of the story level in the running game: the coins and the counted gem
 // with the HUD's pop-up, the shrink ray once the story has reached it, and they stay taken after
-// leaving the level and coming back, and after a save to a slot and its load.
+// leaving the level through its exit and coming back, and after a save to a slot and its load.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,23 +42,26 @@ protected:
         GameShell->LoadLevel("level1b.gam");
         Play(1.0);
     }
-    /// Travels there and back the way the level exits send him, and waits for each level.
-    void Travel(const char* file, const char (&code)[5])
+    /// Stands him 200 short of (x, z), facing +z (or -z), and walks him forward for a moment.
+    void WalkInto(float x, float z, bool backwards = false)
     {
-        Tobin()->PlayerLoadLevel(file, "START1");
-        for (int i = 0; i < 120 && !InLevel(code); ++i)
-            mGame->pass(1.0 / 30);
-        Play(1.0);
-    }
-    /// Stands him just short of (x, z), facing +z, and walks him forward for a moment.
-    void WalkInto(float x, float z)
-    {
-        Tobin()->SetPosition(x, Tobin()->GetPosition().y, z - 200);
-        Tobin()->SetRotation(0, 0, 0);
+        Tobin()->SetPosition(x, Tobin()->GetPosition().y, backwards ? z + 200 : z - 200);
+        Tobin()->SetRotation(0, backwards ? 180.0f : 0.0f, 0);
         mGame->key_down(kUp);
         Play(0.8);
         mGame->key_up(kUp);
         Play(0.3);
+    }
+    /// Walks him into the level exit at (x, z), heading -z, until the level `code` has come.
+    void LeaveBy(float x, float z, const char (&code)[5])
+    {
+        Tobin()->SetPosition(x, Tobin()->GetPosition().y, z + 250);
+        Tobin()->SetRotation(0, 180.0f, 0);
+        mGame->key_down(kUp);
+        for (int i = 0; i < 240 && !InLevel(code); ++i)
+            mGame->pass(1.0 / 30);
+        mGame->key_up(kUp);
+        Play(1.0);
     }
 };
 }  // namespace
@@ -104,8 +107,11 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     EXPECT_GT(PickupPopupTime, 0.0f);
     Capture("3-gem-popup");
 
-    // The shrink ray: there once the story reaches SCENE 35; taking it moves the story on.
-    SetTask("SCENE", 35);
+    // The shrink ray: there once the teleporter has been explained (SCENE 35), and taking it
+    // moves the story on.
+    EXPECT_TRUE(ray->hidden());
+    WalkInto(600, -300);
+    ASSERT_EQ(GetTask("SCENE"), 35) << "the teleporter's explanation";
     Play(0.2);
     EXPECT_FALSE(ray->hidden());
     WalkInto(ray->GetPosition().x, ray->GetPosition().z);
@@ -120,10 +126,10 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     EXPECT_FALSE(IsPopupOpen());
     EXPECT_TRUE(Gone(ray));
 
-    // Away and back: what he took stays taken.
-    Travel("level5a.gam", "LV5A");
-    ASSERT_TRUE(InLevel("LV5A"));
-    Travel("level1b.gam", "LV1B");
+    // Out through the exit to the hall and back through the hall's: what he took stays taken.
+    LeaveBy(0, -1200, "LV1A");
+    ASSERT_TRUE(InLevel("LV1A"));
+    LeaveBy(0, -1150, "LV1B");
     ASSERT_TRUE(InLevel("LV1B"));
     for (const char* tag : {"COIN1", "COIN2", "GEM1", "SHRINKRAY"})
         EXPECT_TRUE(Gone(Item(tag))) << tag;
@@ -135,7 +141,7 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     const bool slotWasThere = std::filesystem::exists("TobinGame1.tsk");
     ASSERT_TRUE(SaveGameSlot());
     const int32_t coinIndex = Item("COIN1")->PickupIndex;
-    const int32_t scene = GetTask("SCENE");  // the lab level moves the story on too
+    const int32_t scene = GetTask("SCENE");
     PickupCollectedTable.Clear();
     SetTask("SCENE", 30);
     LoadGameSlot();
