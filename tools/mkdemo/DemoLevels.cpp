@@ -15,6 +15,7 @@
 #include "game/shell/Editor.h"
 #include "tools/mkdemo/CharacterData.h"
 #include "tools/mkdemo/CutSceneData.h"
+#include "tools/mkdemo/EnemyData.h"
 #include "tools/mkdemo/PickupData.h"
 #include "tools/mkdemo/TriggerData.h"
 
@@ -105,9 +106,10 @@ std::vector<DemoLevel> DemoLevels()
         {"level5a.gam", "LV5A",
          {Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},
         {"level1b.gam", "LV1B",
-         With(With(WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, StoryLevelPickups())),
+         With(With(With(WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, StoryLevelPickups())),
                    StoryLevelCharacters()),
-              StoryLevelTriggers())},
+              StoryLevelTriggers()),
+             StoryLevelEnemies())},
         {"level1a.gam", "LV1A",
          With({Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)},
               HallLevelTriggers())},

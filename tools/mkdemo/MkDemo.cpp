@@ -15,6 +15,7 @@
 #include "tools/mkdemo/DemoLevels.h"
 #include "tools/mkdemo/HudData.h"
 #include "tools/mkdemo/DemoTaskFile.h"
+#include "tools/mkdemo/EnemyData.h"
 #include "tools/mkdemo/DogData.h"
 #include "tools/mkdemo/GadgetData.h"
 #include "tools/mkdemo/PickupData.h"
@@ -230,6 +231,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddPlayerSounds(w);
     AddPickupSounds(w);
     AddCutSceneSounds(w);
+    AddEnemySounds(w);
     AddDogSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
@@ -1071,6 +1073,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : GadgetDataFiles())
         files.push_back(f);
+    for (const std::string& f : EnemyDataFiles())
+        files.push_back(f);
     for (const std::string& f : DogDataFiles())
         files.push_back(f);
     return files;
@@ -1088,7 +1092,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeLevel5a(out, src, log, error) && MakeLevel1(out, src, log, error) && MakeLevel1a(out, src, log, error) &&
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
-           MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeCutSceneData(out, log, error) &&
+           MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
            MakeDogData(out, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error);

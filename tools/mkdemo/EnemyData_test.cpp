@@ -1,0 +1,146 @@
+#include "tools/mkdemo/EnemyData.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/characters/Creatures.h"
+#include "game/characters/Zorvan.h"
+#include "game/objects/SceneTestSupport.h"
+#include "toolkit/assets/OMedia3DMorphAnimDef.h"
+#include "toolkit/assets/OMedia3DShape.h"
+#include "toolkit/assets/OMediaASEConverter.h"
+#include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaOmtWriter.h"
+#include "toolkit/io/OMediaFileStream.h"
+
+namespace {
+class EnemyDataTest : public scene_test::SceneTest {
+protected:
+    EnemyDataTest() : SceneTest("enemydata") {}
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        C3DAnimated::ResetSharedDatabaseForTest();
+        std::string error;
+        ASSERT_TRUE(mkdemo::MakeEnemyData(mFolder.dir(), &error)) << error;
+    }
+    void TearDown() override
+    {
+        SceneTest::TearDown();
+        C3DAnimated::ResetSharedDatabaseForTest();
+    }
+};
+
+// The vertices of every frame of a converted sequence.
+std::vector<std::vector<OMedia3DVector>> Frames(const std::string& file)
+{
+    OMediaASEConverter::clear_cache();
+    OMediaDataBase shared;
+    omt_Ref<OMedia3DShape> shape;
+    OMediaFileStream f("ASE\\" + file);
+    std::vector<std::vector<OMedia3DVector>> out;
+    if (!f.open())
+        return out;
+    OMediaASEConverter::set_anim_mode(2);
+    OMediaASEConverter::set_object_mode(2);
+    if (!OMediaASEConverter::import(&shared, f, shape) || !shape)
+        return out;
+    const auto& defs = OMediaASEConverter::get_related_morph_defs();
+    if (defs.empty()) {
+        out.emplace_back(shape->vertices().begin(), shape->vertices().end());
+    } else if (OMedia3DMorphAnimDef* def = shared.get_morph_def(defs.at(0))) {
+        for (const auto& frame : def->get_sequence(0)->frames)
+            out.emplace_back(frame.vertices.begin(), frame.vertices.end());
+    }
+    OMediaASEConverter::clear_cache();
+    return out;
+}
+
+float Height(const std::vector<OMedia3DVector>& vs)
+{
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& v : vs)
+        lo = std::min(lo, v.y), hi = std::max(hi, v.y);
+    return hi - lo;
+}
+
+std::string Key(const std::vector<OMedia3DVector>& vs)
+{
+    std::string s;
+    for (const auto& v : vs)
+        s += std::to_string(int(v.x)) + "," + std::to_string(int(v.y)) + "," + std::to_string(int(v.z)) + ";";
+    return s;
+}
+}  // namespace
+
+TEST_F(EnemyDataTest, everySequenceConvertsWithItsFramesAndMovesInAWayOfItsOwn)
+{
+    std::set<std::string> poses;
+    for (const auto& seq : mkdemo::EnemySequenceFiles()) {
+        SCOPED_TRACE(seq.file);
+        const auto frames = Frames(seq.file);
+        ASSERT_EQ(int(frames.size()), seq.frames);
+        ASSERT_FALSE(frames[0].empty());
+        EXPECT_TRUE(poses.insert(Key(frames[0]) + Key(frames[1])).second) << "same as another";
+        EXPECT_NE(Key(frames.front()), Key(frames.back()));
+        const std::string name = seq.file;
+        // Shrinking ends at a third of the size or less.
+        if (name.find("shrink") != std::string::npos) {
+            EXPECT_LT(Height(frames.back()), 0.4f * Height(frames.front()));
+        }
+    }
+    EXPECT_TRUE(mkdemo::EnemySequenceAse("nothing.ase").empty());
+}
+
+TEST_F(EnemyDataTest, theFishAndTheGuardLoadEverySequenceAndTheirTexture)
+{
+    auto* fish = new C3DHoskelFish;
+    for (const char* name : {"HIWALK", "HISHRINK", "HISTOP"})
+        EXPECT_NE(fish->FindAnim(name), nullptr) << name;
+    EXPECT_EQ(fish->EntryCount, 3);
+    EXPECT_TRUE(fish->Textures[0].Canvas);
+    auto* guard = new C3DZorvanGuard;
+    for (const char* name : {"HIWALK", "HISHRINK", "HISTOP"})
+        EXPECT_NE(guard->FindAnim(name), nullptr) << name;
+    EXPECT_EQ(guard->EntryCount, 3);
+    EXPECT_TRUE(guard->Textures[0].Canvas);
+    EXPECT_FALSE(mTrace.contains("does not exist"));
+}
+
+TEST_F(EnemyDataTest, theStoryLevelHoldsTheFishOnItsOwnPatrolAndTheGuard)
+{
+    const auto objects = mkdemo::StoryLevelEnemies();
+    std::set<std::string> tags;
+    auto prop = [](const mkdemo::DemoObject& o, const char* name) {
+        for (const auto& p : o.properties)
+            if (std::string(p.name) == name)
+                return p.value;
+        return std::string();
+    };
+    const mkdemo::DemoObject* fish = nullptr;
+    for (const auto& o : objects) {
+        tags.insert(o.tag);
+        if (std::string(o.code) == "3FIS")
+            fish = &o;
+    }
+    ASSERT_NE(fish, nullptr);
+    EXPECT_EQ(prop(*fish, "AIState"), "2");
+    EXPECT_EQ(prop(*fish, "TargetName"), "TOB1");
+    EXPECT_EQ(prop(*fish, "PatrolPoint"), "F1");
+    EXPECT_TRUE(tags.count("F1") && tags.count("F2") && tags.count("GUARD1"));
+    for (const auto& o : objects) {
+        if (std::string(o.tag) == "F1") {
+            EXPECT_EQ(prop(o, "NextPatrolPoint"), "F2");
+        }
+    }
+
+    const auto ids = mkdemo::EnemySoundIds();
+    EXPECT_EQ(ids, (std::vector<int32_t>{56, 243, 244, 245, 246}));
+    OMediaOmtWriter w;
+    mkdemo::AddEnemySounds(w);
+    EXPECT_EQ(w.size(), 5u);
+}
