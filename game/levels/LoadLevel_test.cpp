@@ -8,6 +8,7 @@
 #include "game/levelobjects/TriggerTestSupport.h"
 #include "game/objects/ObjectList.h"
 #include "game/ui/HudFunctions.h"
+#include "game/ui/HudServices.h"
 
 using namespace trigger_test;
 
@@ -288,6 +289,7 @@ TEST_F(LoadLevelTest, theChainsExitLinkAppliesTheExitsOwnRules)
         CallNextTrigger(nullptr, "CHAINEXIT");
         EXPECT_EQ(services.joined(), r.calls);
         EXPECT_EQ(HoldCutSceneView, r.hold);
+        EXPECT_EQ(HudServices().HoldCutSceneView(), r.hold != 0) << "the HUD's fade keeps the view";
         EXPECT_EQ(services.controlled, player);
         delete e;
     }
