@@ -168,9 +168,11 @@ void CTriggerServices::OpenPopup(int32_t popup) { ::OpenPopup(popup); }
 
 bool CTriggerServices::StartBonusScreen()
 {
-    if (!tobin(FindObjectByTag("TOB1")) || !TheHud)
+    C3DTobin* player = tobin(FindObjectByTag("TOB1"));
+    C2DInGameMenu* menu = player ? dynamic_cast<C2DInGameMenu*>(player->InGameMenu) : nullptr;
+    if (!menu)
         return false;
-    TheHud->BonusActive = 1;
+    menu->BonusActive = 1;
     return true;
 }
 
