@@ -140,6 +140,8 @@ bool WriteDemoLevels(const std::string& outDir, std::ostream& log, std::string* 
                 break;
         }
     }
+    // The player's helpers open databases for the whole run; the writer's run ends here.
+    ClosePermanentDatabases();
     CPhysics::Reset();
     ResetGameTypeGlobals();
     fs::current_path(old, ec);

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "game/engine/DataBases.h"
 #include "game/levelobjects/PickupTable.h"
+#include "game/objects/ObjectList.h"
 #include "game/player/3DTobin.h"
 #include "game/tasks/TaskFile.h"
 #include "game/tasks/TaskFileServices.h"
@@ -53,6 +55,10 @@ bool WriteDemoTaskFile(const std::string& outDir, std::ostream& log, std::string
         std::snprintf(player.StartPoint, sizeof player.StartPoint, "%s", kNewGameStartPoint);
         ok = TaskGameSave(kNewGameFile);
     }
+    // The helpers he made (bubble, cursors, balls...) and the databases they opened go with him.
+    UnInitObjects();
+    CloseAllDatabases();
+    ClosePermanentDatabases();
     SetTaskFileServices(nullptr);
     PickupCollectedTable = collected;
     if (!hadTasks)
