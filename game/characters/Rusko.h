@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "game/characters/AI.h"
+#include "game/levelobjects/PickupServices.h"
 
 class C3DCursor;
 class C3DShadow;
@@ -19,14 +20,15 @@ inline constexpr int kFollowPresets = 6;
 /// The six follow positions in the player's own frame (z ahead, x to the side).
 extern const OMedia3DVector kFollowPresetOffsets[kFollowPresets];
 
-class C3DRusko : public C3DAI {
+/// A metal piece lures the dog through CDogLureTarget: whom it follows, and how closely.
+class C3DRusko : public C3DAI, public CDogLureTarget {
 public:
     C3DRusko();
     ~C3DRusko() override;
 
     // ---- the dog's operations
     /// The follow offset of preset n; a number outside 0..5 is only stored.
-    void SetFollowPreset(int32_t n);
+    void SetFollowPreset(int32_t n) override;
     /// Takes preset n when the line from the dog to that place beside the player is clear.
     bool TryPreset(int32_t n);
     /// The two alternatives of the current preset, in order; the current one stays when both fail.
@@ -37,6 +39,10 @@ public:
     void SetControlled(bool on);
     /// Steering, throttle, climbing, animation, arrows, hand-back and camera of the steered dog.
     void PlayerControl(float dt);
+
+    // ---- what a metal piece asks
+    CGameObject* GetDogTarget() override { return TargetObject; }
+    void SetDogTarget(CGameObject* target) override { TargetObject = target; }
 
     // ---- AI operations
     void FaceTarget() override;

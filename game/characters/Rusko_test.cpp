@@ -12,6 +12,9 @@
 #include "game/characters/AITestSupport.h"
 #include "game/characters/Cursor.h"
 #include "game/characters/RuskoServices.h"
+#include "game/levelobjects/GadgetPickups.h"
+#include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/PickupTestSupport.h"
 #include "game/objects/3DSpriteObject.h"
 
 using namespace ai_test;
@@ -890,6 +893,32 @@ TEST_F(RuskoTest, sentAtAnEnemyTheDogBarksOnceWhileTheBarkPlays)
     EXPECT_EQ(dog->TargetObject, player);
     SendDogAt(dog, enemy, 5.0f);
     EXPECT_EQ(dogServices.named.size(), 2u);
+}
+
+TEST_F(RuskoTest, aMetalPieceLuresTheDogToItAndTakenSendsItBackToThePlayer)
+{
+    pickup_test::CFakePickupServices pickups;
+    pickups.ClearChannels();
+    CTestDog* dog = MakeDog(0, 0);
+    pickups.player = player;
+    pickups.dog = dog;
+    auto* metal = new C3DMetalPickup;
+    metal->SetDesignCollisionEnabled(true);
+    metal->SetPosition(1000, 0, 0);
+    EXPECT_EQ(pickups.DogLure(dog), static_cast<CDogLureTarget*>(dog));
+    for (int i = 0; i < 11; ++i)
+        metal->Update(0.1f);  // past its first second
+    EXPECT_EQ(dog->TargetObject, metal);
+    EXPECT_EQ(dog->FollowPreset, kDogFollowLure);
+    EXPECT_FLOAT_EQ(dog->FollowOffset.z, kFollowPresetOffsets[kDogFollowLure].z);
+    // It runs to the piece, not to the player.
+    Run(dog, 2.0f);
+    EXPECT_LT(Dist(dog->GetPosition(), metal->LocalToWorld(0, 0, 430)), Dist(OMedia3DVector(0, 0, 0, 1), metal->LocalToWorld(0, 0, 430)));
+    EXPECT_EQ(dog->TargetObject, metal);
+    metal->Touched(player);
+    EXPECT_EQ(dog->TargetObject, player);
+    EXPECT_EQ(dog->FollowPreset, kDogFollowPlayer);
+    EXPECT_FLOAT_EQ(dog->FollowOffset.x, kFollowPresetOffsets[kDogFollowPlayer].x);
 }
 
 }  // namespace
