@@ -378,6 +378,27 @@ TEST_F(ZorvanTest, onTheBonusLevelsTheSoldiersMouthDoesNotChange)
     EXPECT_EQ(SoldierTextureFile(0, 2), nullptr);
 }
 
+TEST_F(ZorvanTest, aSoldierMadeOnABonusLevelWearsTheBonusTextureInBothSlots)
+{
+    WritePng("png/vrzorsoldier.png", 4, 4, 0xFF4080C0);
+    WritePng("png/zorsold.png", 8, 8, 0xFF40C040);
+    WritePng("png/zorsoldtalk.png", 16, 16, 0xFFC04040);
+    struct Case {
+        int32_t level;
+        int widths[2];
+    };
+    const Case cases[] = {{int32_t(omt_FourCCFrom("VR03")), {4, 4}}, {int32_t(omt_FourCCFrom("LV1B")), {8, 16}}};
+    for (const Case& c : cases) {
+        level->ObjectID = c.level;
+        auto* soldier = new C3DZorvanSoldier;
+        for (int slot = 0; slot < 2; ++slot) {
+            ASSERT_TRUE(soldier->Textures[slot].Canvas) << slot;
+            EXPECT_EQ(soldier->Textures[slot].Canvas->get_width(), c.widths[slot]) << slot;
+        }
+        delete soldier;
+    }
+}
+
 TEST_F(ZorvanTest, theCommanderIsShownByEveryTaskChange)
 {
     auto* commander = Alien<C3DFleetCommander>();
