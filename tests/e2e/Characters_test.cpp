@@ -73,15 +73,21 @@ protected:
         }
         return done();
     }
-    /// The camera a little above and behind Arvo, looking at him.
-    void LookAtArvo()
+    /// A frame seen from a little above and in front of Arvo, written as a capture; the player's
+    /// chase camera is held back for that frame.
+    void CaptureArvo(const std::string& name)
     {
+        CGameObject* held = CameraTarget;
+        CameraTarget = nullptr;
         const OMedia3DVector a = Arvo()->GetPosition();
-        GameViewPort->place(a.x + 250, a.y + 260, a.z - 500);
-        OMedia3DVector d(-250, -200, 500, 0);
+        const OMedia3DVector eye = Arvo()->LocalToWorld(150, 180, 450);
+        GameViewPort->place(eye.x, eye.y, eye.z);
         int ax = 0, ay = 0;
-        d.angles(ax, ay);
+        OMedia3DVector(a.x - eye.x, a.y + 40 - eye.y, a.z - eye.z, 0).angles(ax, ay);
         GameViewPort->set_angles(ax, ay, 0);
+        Frame();
+        Capture(name);
+        CameraTarget = held;
     }
 
     std::shared_ptr<OMediaSoundDevice> device;
@@ -117,17 +123,15 @@ TEST_F(CharactersInGame, arvoPatrolsSeesTobinTalksAndGoesBackToHisRound)
     ASSERT_TRUE(PlayUntil([&] { return arvo->CurrentState == AI_PATROL_PAUSE; }, 12));
     EXPECT_LT(Flat(arvo->GetPosition(), p2->GetPosition()), 130.0f);
     EXPECT_TRUE(arvo->IsSequence("STOP"));
-    LookAtArvo();
     Play(1.0);
-    Capture("characters-arvo-waits");
+    CaptureArvo("characters-arvo-waits");
     EXPECT_EQ(arvo->CurrentState, AI_PATROL_PAUSE);
     ASSERT_TRUE(PlayUntil([&] { return arvo->CurrentPatrolPoint == p3; }, 4));
     Play(1.5);
     EXPECT_EQ(arvo->CurrentState, AI_PATROL_LOOKOUT);
     EXPECT_TRUE(arvo->IsSequence("WALK"));
     EXPECT_LT(Flat(arvo->GetPosition(), p3->GetPosition()), Flat(p2->GetPosition(), p3->GetPosition()));
-    LookAtArvo();
-    Capture("characters-arvo-patrols");
+    CaptureArvo("characters-arvo-patrols");
 
     // Tobin stands 300 in front of him: seen, and the talk starts at once.
     const int32_t score = Score;
