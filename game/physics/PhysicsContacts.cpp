@@ -370,10 +370,19 @@ public:
                 if (mSnap[k].object && k != w)
                     addPair(w, uint32_t(k));
         std::sort(mByObject.begin(), mByObject.end());
+        // Long lists are first checked against a table of the objects in the list.
+        const bool filter = mTouchFlat.size() > 4 * mByObject.size();
+        if (filter) {
+            mInList.Clear(mByObject.size());
+            for (const auto& [object, k] : mByObject)
+                mInList.Add(object, nullptr);
+        }
         size_t flat = 0;
         for (size_t k = 0; k < n; ++k) {
             for (uint32_t t = 0; t < mTouchSizes[k]; ++t) {
                 const CGameObject* other = mTouchFlat[flat + t];
+                if (filter && !mInList.Has(other, nullptr))
+                    continue;  // not in the list: no pair
                 auto it = std::lower_bound(mByObject.begin(), mByObject.end(), std::pair<CGameObject*, uint32_t>{const_cast<CGameObject*>(other), 0});
                 for (; it != mByObject.end() && it->first == other; ++it)
                     if (it->second != k)
@@ -445,6 +454,7 @@ private:
     std::vector<SBox> mBoxes;
     std::vector<uint32_t> mWild;
     std::vector<std::pair<CGameObject*, uint32_t>> mByObject;
+    CTouchIndex mInList;  // the objects of mByObject
     std::vector<uint32_t> mTouchSizes;
     std::vector<CGameObject*> mTouchFlat;
     std::vector<uint64_t> mPairs;
