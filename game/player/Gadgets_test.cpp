@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/app/QelReal.h"
+#include "game/characters/Enemy.h"
 #include "game/levels/GameType.h"
 #include "game/objects/SceneTestSupport.h"
 #include "game/physics/Physics.h"
@@ -881,4 +882,19 @@ TEST_F(GadgetsTest, theDefaultPickupSeamFindsTheNearestItemThatAsksForTheArrow)
     EXPECT_EQ(defaults.NearestPointedPickup({0, 0, 0, 1}, 399.0f), nullptr);
     EXPECT_EQ(defaults.NearestPointedPickup({0, 0, 700, 1}, 850.0f), farther);
     (void)unmarked;
+}
+
+TEST_F(GadgetsTest, theDefaultEnemySeamShrinksRealEnemiesOnly)
+{
+    CPlayerServices defaults;
+    auto* enemy = new C3DEnemy;
+    EXPECT_TRUE(enemy->IsA("C3DENEMY"));
+    EXPECT_TRUE(defaults.IsShrinkable(enemy));
+    EXPECT_FALSE(defaults.IsShrinkable(tobin));
+    EXPECT_FALSE(defaults.IsShrunk(enemy));
+    defaults.ShrinkCharacter(enemy);
+    EXPECT_TRUE(defaults.IsShrunk(enemy));
+    EXPECT_EQ(defaults.CharacterState(enemy), AI_FLEE);
+    defaults.ShrinkCharacter(tobin);  // no AI: left alone
+    EXPECT_EQ(defaults.CharacterState(tobin), -1);
 }

@@ -7,6 +7,9 @@
 #include "game/app/BuildDefaults.h"
 #include "game/app/DebugLog.h"
 #include "game/app/QelReal.h"
+#include "game/characters/AI.h"
+#include "game/characters/Enemy.h"
+#include "game/characters/RuskoServices.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
@@ -218,15 +221,22 @@ CGameObject* CPlayerServices::NearestPointedPickup(const OMedia3DVector& from, f
     return best;
 }
 
-// The enemies and characters join here.
-bool CPlayerServices::IsShrinkable(CGameObject*) { return false; }
-void CPlayerServices::ShrinkCharacter(CGameObject* enemy)
+bool CPlayerServices::IsShrinkable(CGameObject* enemy) { return IsShrinkableEnemy(enemy); }
+void CPlayerServices::ShrinkCharacter(CGameObject* enemy) { ::ShrinkCharacter(enemy); }
+void CPlayerServices::SetFleeFactor(CGameObject* character, float factor) { SetCharacterFleeFactor(character, factor); }
+void CPlayerServices::SetRunAnimation(CGameObject* character, const char* name)
 {
-    DebugLog("Player: shrinking %s is not built yet", enemy ? enemy->ObjectTag : "nothing");
+    SetCharacterRunAnimation(character, name);
 }
-void CPlayerServices::SetFleeFactor(CGameObject*, float) {}
-void CPlayerServices::SetRunAnimation(CGameObject*, const char*) {}
-void CPlayerServices::FreeCharacter(CGameObject*) {}
+void CPlayerServices::FreeCharacter(CGameObject* character)
+{
+    auto* ai = dynamic_cast<C3DAI*>(character);
+    if (!ai)
+        return;
+    ai->SetAIState(AI_ATTACK);
+    ai->Speed = 160.0f;
+    ai->SetAnimName(kMoveAnimSlot, "WALK");  // it walks and runs alike
+}
 
 void CPlayerServices::SetGamePaused(bool paused)
 {
@@ -266,9 +276,12 @@ void CPlayerServices::BoardVehicle(CGameObject* vehicle, CGameObject*)
 {
     DebugLog("Player: boarding %s is not built yet", vehicle ? vehicle->ObjectTag : "nothing");
 }
-bool CPlayerServices::IsShrunk(CGameObject*) { return false; }
-int32_t CPlayerServices::CharacterState(CGameObject*) { return 0; }
-void CPlayerServices::Flee(CGameObject*, float, float) {}
+bool CPlayerServices::IsShrunk(CGameObject* character) { return IsCharacterShrunk(character); }
+int32_t CPlayerServices::CharacterState(CGameObject* character) { return ::CharacterState(character); }
+void CPlayerServices::Flee(CGameObject* character, float distance, float seconds)
+{
+    FleeCharacter(character, distance, seconds);
+}
 void CPlayerServices::StopAttackSound(CGameObject*) {}
 void CPlayerServices::SetReactorFlag() {}
 
@@ -317,12 +330,14 @@ void CPlayerServices::SetRocketThrustSound(CGameObject*, int32_t) {}
 CGameObject* CPlayerServices::CreateRobotDog() { return createIfBuilt(omt_FourCCFrom("3RUS")); }
 CGameObject* CPlayerServices::CreateScooter() { return createIfBuilt(omt_FourCCFrom("3JEE")); }
 
-// The robot dog joins here.
-int32_t CPlayerServices::DogFollowMode(CGameObject*) { return -1; }
-float CPlayerServices::DogModeTime(CGameObject*) { return 0.0f; }
-void CPlayerServices::RestartDogModeTime(CGameObject*) {}
-int32_t CPlayerServices::DogFollowPreset(CGameObject*) { return 0; }
-void CPlayerServices::SetDogFollowPreset(CGameObject*, int32_t) {}
-void CPlayerServices::SetDogControlled(CGameObject*, bool) {}
-void CPlayerServices::SendDogAt(CGameObject*, CGameObject*, float) {}
+int32_t CPlayerServices::DogFollowMode(CGameObject* dog) { return ::DogFollowMode(dog); }
+float CPlayerServices::DogModeTime(CGameObject* dog) { return ::DogModeTime(dog); }
+void CPlayerServices::RestartDogModeTime(CGameObject* dog) { ::RestartDogModeTime(dog); }
+int32_t CPlayerServices::DogFollowPreset(CGameObject* dog) { return ::DogFollowPreset(dog); }
+void CPlayerServices::SetDogFollowPreset(CGameObject* dog, int32_t preset) { ::SetDogFollowPreset(dog, preset); }
+void CPlayerServices::SetDogControlled(CGameObject* dog, bool controlled) { ::SetDogControlled(dog, controlled); }
+void CPlayerServices::SendDogAt(CGameObject* dog, CGameObject* target, float seconds)
+{
+    ::SendDogAt(dog, target, seconds);
+}
 void CPlayerServices::ReadyScooter(CGameObject*, bool) {}
