@@ -1,0 +1,141 @@
+// Rusko in the running game on the story level: made by Tobin at his first level start, he sits
+// through the intro cut-scene and stays sitting a while after it, follows Tobin when he walks off
+// and comes to his side while G is held. Captures at each step, in both builds.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/characters/Rusko.h"
+#include "game/levelobjects/CutSceneCamera.h"
+#include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
+#include "game/player/3DTobin.h"
+#include "game/shell/Editor.h"
+#include "game/ui/HudFunctions.h"
+#include "tests/driver/DemoGameTest.h"
+#include "toolkit/audio/OMediaSoundDevice.h"
+
+namespace {
+constexpr int kEscape = 27, kEnter = 13, kSpace = 32, kUp = 38, kG = 71;
+constexpr int kRate = 44100;
+
+// Sound plays on a loopback device, so the intro's voice clip runs with the frames.
+class DogPlay : public DemoGameTest {
+protected:
+    DogPlay() : DemoGameTest("gam/level1b.gam") {}
+    void SetUp() override
+    {
+        device = OMediaSoundDevice::open_loopback(kRate);
+        ASSERT_TRUE(device);
+        omt_sound_device::use(device);
+        DemoGameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DemoGameTest::TearDown();
+        omt_sound_device::use_default();
+    }
+    void Play(double seconds)
+    {
+        std::vector<int16_t> out(size_t(kRate / 30 + 1) * 2);
+        for (int i = 0; i < int(seconds * 30 + 0.5); ++i) {
+            device->render(out.data(), kRate / 30);
+            mGame->pass(1.0 / 30);
+        }
+    }
+    void Press(int key)
+    {
+        mGame->key_down(key);
+        Play(1.0 / 30);
+        mGame->key_up(key);
+        Play(1.0 / 30);
+    }
+    void Capture(const std::string& name) { DemoGameTest::Capture("dog-" + name); }
+    static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
+    static C3DRusko* Dog()
+    {
+        return AsRusko(CObjectList::Find([](CGameObject* o) { return o->ObjectID == kRuskoCode && !o->MarkedForDeletion; }));
+    }
+    static C3DCutSceneCamera* Intro() { return dynamic_cast<C3DCutSceneCamera*>(FindObjectByTag("INTRO")); }
+    /// Ground distance from the dog to Tobin.
+    static float Apart()
+    {
+        const OMedia3DVector d = Dog()->GetPosition() - Tobin()->GetPosition();
+        return std::hypot(d.x, d.z);
+    }
+    static int DogsInTheGame()
+    {
+        int n = 0;
+        CObjectList::ForEach([&](CGameObject* o) { n += o->ObjectID == kRuskoCode && !o->MarkedForDeletion; });
+        return n;
+    }
+
+    std::shared_ptr<OMediaSoundDevice> device;
+};
+}  // namespace
+
+TEST_F(DogPlay, theDogSitsThroughTheIntroFollowsTobinAndComesOnG)
+{
+    for (int i = 0; i < 3; ++i)
+        Press(kEscape);
+    Play(1.0);
+    Press(kEnter);  // the lab's welcome
+    Play(0.5);
+    ASSERT_FALSE(IsPopupOpen());
+    ASSERT_NE(Tobin(), nullptr);
+    ASSERT_NE(Dog(), nullptr) << "Tobin made his dog at the first level start";
+    GameShell->LoadLevel("level1b.gam");
+    for (int i = 0; i < 90 && !(Intro() && Intro()->Running); ++i)
+        Play(1.0 / 30);
+    ASSERT_EQ(CurrentGame->ObjectID, int32_t(omt_FourCCFrom("LV1B")));
+    ASSERT_TRUE(Intro() && Intro()->Running);
+    EXPECT_EQ(DogsInTheGame(), 1) << "one dog per game, through the level change";
+    C3DRusko* dog = Dog();
+    ASSERT_NE(dog, nullptr);
+    EXPECT_EQ(dog->TargetObject, static_cast<CGameObject*>(Tobin())) << "its target found again on the new level";
+
+    // The scene has the control: the following dog sits.
+    Play(1.0);
+    EXPECT_EQ(CameraTarget, nullptr);
+    EXPECT_EQ(dog->CurrentState, AI_FOLLOW);
+    EXPECT_STREQ(dog->GetAnimName(), "SIT");
+    EXPECT_EQ(dog->FixedTargetPoint, 1);
+    Capture("1-sits-in-the-intro");
+
+    // Skipped: Tobin has the control; the dog stays where it is for now.
+    Press(kSpace);
+    ASSERT_FALSE(Intro()->Running);
+    ASSERT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
+    Play(0.5);
+    if (Apart() <= 350.0f) {
+        // Its AI waits (the following frames show it standing or sliding, no longer "SIT").
+        EXPECT_EQ(dog->FixedTargetPoint, 1);
+    }
+    Capture("2-still-sitting");
+
+    // Tobin walks off: beyond 350 (or after 5 s) the dog gets up and follows him.
+    mGame->key_down(kUp);
+    Play(2.0);
+    mGame->key_up(kUp);
+    Play(0.2);
+    EXPECT_EQ(dog->FixedTargetPoint, 0);
+    EXPECT_STRNE(dog->GetAnimName(), "SIT");
+    Play(3.0);
+    EXPECT_LT(Apart(), 900.0f) << "it keeps up with him";
+    EXPECT_GT(dog->Speed, 0.0f);
+    Capture("3-follows");
+
+    // G held: it comes to his side, 250 behind him.
+    mGame->key_down(kG);
+    Play(2.0 / 30);
+    const OMedia3DVector behind = Tobin()->CGameObject::LocalToWorld(0, 0, -250);
+    const OMedia3DVector d = dog->GetPosition() - behind;
+    EXPECT_LT(std::hypot(d.x, d.z), 60.0f) << "put behind him (and moved on a frame)";
+    mGame->key_up(kG);
+    Play(1.0 / 30);
+    Capture("4-summoned");
+    EXPECT_EQ(DogsInTheGame(), 1);
+}
