@@ -96,25 +96,17 @@ uint32_t floatBits(float f)
     return b;
 }
 
-// What a polygon contributes to its shape's buffers; a change rebuilds them. Its u/v have their
-// own signature: scrolling textures move them every pass, and only they are sent again then.
-uint64_t polygonSignature(const OMedia3DPolygon& p, uint64_t& uvSignature)
-{
-    // Two independent multiply chains: this runs over every corner of every shape each frame.
-    constexpr uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full;
-    const OMedia3DMaterial* m = p.get_material();
-    const OMedia3DVector& n = p.get_normal();
-    uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(m)) ^ (uint64_t(p.get_flags()) << 48) ^ p.corners.size()) * k1;
-    h = (h ^ (uint64_t(m ? uint32_t(m->get_light_mode()) : 0xFFFFFFFFu) << 32 | floatBits(n.x))) * k1;
-    h = (h ^ ((uint64_t(floatBits(n.y)) << 32) | floatBits(n.z))) * k1;
-    uint64_t uv = k2;
-    for (const OMedia3DPolygonCorner& c : p.corners) {
-        h = (h ^ c.vertex) * k1;
-        uv = (uv ^ ((uint64_t(floatBits(c.u)) << 32) | floatBits(c.v))) * k2;
-    }
-    uvSignature = uv ^ (uv >> 29);
-    return h ^ (h >> 31);
-}
+// What a polygon contributed to its shape's buffers, kept to see each frame whether the game
+// changed it in place (a change rebuilds the buffers). Its corners are kept apart: scrolling
+// textures move their u/v every pass, and only the u/v are sent again then.
+static_assert(sizeof(OMedia3DPolygonCorner) == 12, "corners are compared as bytes");
+
+struct PolygonShadow {
+    const OMedia3DMaterial* material;
+    uint32_t nx, ny, nz;
+    uint32_t flags;
+    uint32_t firstCorner, count;
+};
 
 // What one blended piece needs to be drawn later, in depth order.
 struct BlendItem {
@@ -136,6 +128,7 @@ struct Picture {
 // One material's triangles in a shape's index buffer, and its polygons (for the blended pass).
 struct MeshGroup {
     const OMedia3DMaterial* material = nullptr;
+    int lightMode = 0;  // the material's when the buffers were made
     uint32_t firstIndex = 0, indexCount = 0;
     uint32_t firstRange = 0, rangeCount = 0;  // its pieces of a chunked shape
 };
@@ -159,8 +152,8 @@ struct ShapeMesh {
     omt_Ref<OMedia3DShape> shape;  // kept, so the address is not reused while cached
     GLuint vbo = 0, ibo = 0;
     uint32_t vertexCount = 0;      // in the buffer
-    std::vector<uint64_t> signature;           // per polygon of the shape
-    std::vector<uint64_t> uvSignature;         // ... and of its u/v
+    std::vector<PolygonShadow> shadow;         // per polygon of the shape
+    std::vector<OMedia3DPolygonCorner> shadowCorners;
     bool ownCorners = false;                   // every corner its own vertex (moving u/v)
     std::vector<OMedia3DVector> uploaded;      // source positions the buffer holds
     std::vector<uint32_t> vertexSource;        // buffer vertex -> source vertex
@@ -714,8 +707,8 @@ struct OMediaGLRenderer::Impl {
             v.normalize();
         }
 
-        mesh.signature.resize(polys.size());
-        mesh.uvSignature.resize(polys.size());
+        mesh.shadow.resize(polys.size());
+        mesh.shadowCorners.clear();
         mesh.vertexSource.clear();
         mesh.positions.clear();
         mesh.normals.clear();
@@ -729,13 +722,16 @@ struct OMediaGLRenderer::Impl {
         std::unordered_map<const OMedia3DMaterial*, uint32_t> groupOf;
         for (size_t pi = 0; pi < polys.size(); ++pi) {
             const OMedia3DPolygon& p = polys[pi];
-            mesh.signature[pi] = polygonSignature(p, mesh.uvSignature[pi]);
+            const OMedia3DVector& pn = p.get_normal();
+            mesh.shadow[pi] = PolygonShadow{p.get_material(), floatBits(pn.x), floatBits(pn.y), floatBits(pn.z), p.get_flags(),
+                                            uint32_t(mesh.shadowCorners.size()), uint32_t(p.corners.size())};
+            mesh.shadowCorners.insert(mesh.shadowCorners.end(), p.corners.begin(), p.corners.end());
             if (!polygon_drawable(p, n))
                 continue;
             const OMedia3DMaterial* m = p.get_material() ? p.get_material() : &defaultMaterial();
             auto [g, added] = groupOf.try_emplace(m, uint32_t(mesh.groups.size()));
             if (added)
-                mesh.groups.push_back(MeshGroup{m, 0, 0});
+                mesh.groups.push_back(MeshGroup{m, m->get_light_mode()});
             const bool smooth = m->get_light_mode() == om3dlm_Smooth;
             mesh.drawPolygons.push_back(uint32_t(pi));
             mesh.drawGroups.push_back(g->second);
@@ -944,23 +940,45 @@ struct OMediaGLRenderer::Impl {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
 
+    // Whether the polygons are as the buffers have them (`same`), and if so whether their u/v
+    // are too (the kept u/v then take the new values).
+    static void compare_polygons(ShapeMesh& mesh, const OMedia3DShape& shape, bool& same, bool& sameUVs)
+    {
+        const auto& polys = shape.polygons();
+        same = polys.size() == mesh.shadow.size();
+        // A material's light mode decides the normals: checked once for each material drawn.
+        for (size_t g = 0; same && g < mesh.groups.size(); ++g)
+            same = mesh.groups[g].material->get_light_mode() == mesh.groups[g].lightMode;
+        for (size_t i = 0; same && i < polys.size(); ++i) {
+            const OMedia3DPolygon& p = polys[i];
+            const PolygonShadow& k = mesh.shadow[i];
+            const OMedia3DVector& n = p.get_normal();
+            if (p.get_material() != k.material || p.get_flags() != k.flags || p.corners.size() != k.count ||
+                floatBits(n.x) != k.nx || floatBits(n.y) != k.ny || floatBits(n.z) != k.nz) {
+                same = false;
+                break;
+            }
+            OMedia3DPolygonCorner* kept = mesh.shadowCorners.data() + k.firstCorner;
+            if (std::memcmp(p.corners.data(), kept, k.count * sizeof(OMedia3DPolygonCorner)) == 0)
+                continue;
+            for (uint32_t c = 0; c < k.count; ++c)
+                same = same && p.corners[c].vertex == kept[c].vertex;
+            if (!same)
+                break;
+            std::copy(p.corners.begin(), p.corners.end(), kept);
+            sameUVs = false;
+        }
+    }
+
     // The buffers of a shape drawn with these vertices, made or brought up to date.
     ShapeMesh& mesh_for(OMedia3DShape& shape, const std::vector<OMedia3DVector>& verts)
     {
         ShapeMesh& mesh = meshes[MeshKey{&shape, &verts}];
         mesh.lastUsed = frame;
-        bool same = mesh.vbo && mesh.shape.get() == &shape && mesh.signature.size() == shape.polygons().size() &&
-                    mesh.uploaded.size() == verts.size();
-        const auto& polys = shape.polygons();
+        bool same = mesh.vbo && mesh.shape.get() == &shape && mesh.uploaded.size() == verts.size();
         bool sameUVs = true;
-        for (size_t i = 0; same && i < polys.size(); ++i) {
-            uint64_t uv;
-            same = mesh.signature[i] == polygonSignature(polys[i], uv);
-            if (uv != mesh.uvSignature[i]) {
-                sameUVs = false;
-                mesh.uvSignature[i] = uv;
-            }
-        }
+        if (same)
+            compare_polygons(mesh, shape, same, sameUVs);
         if (same && !sameUVs) {
             if (mesh.ownCorners) {
                 update_uvs(mesh, shape);
