@@ -1,12 +1,17 @@
 // Tobin takes the pickups of the story level in the running game: the coins and the counted gem
-// with the HUD's pop-up, the shrink ray once the story has reached it, and they stay taken after
-// leaving the level through its exit and coming back, and after a save to a slot and its load.
+// with the HUD's pop-up, the clapperboard whose chain starts a conversation, the shrink ray once the
+// story has reached it, and they stay taken after leaving the level through its exit and coming
+// back, and after a save to a slot and its load.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
+#include "game/engine/Sound.h"
 #include "game/levelobjects/EnergyCells.h"
+#include "game/levelobjects/MultiCutSceneCamera.h"
+#include "game/levelobjects/TriggerType.h"
 #include "game/levelobjects/PickupItem.h"
 #include "game/levelobjects/PickupTable.h"
 #include "game/levels/GameType.h"
@@ -18,13 +23,29 @@
 #include "game/tasks/TaskList.h"
 #include "game/ui/HudFunctions.h"
 #include "tests/driver/DemoGameTest.h"
+#include "toolkit/audio/OMediaSoundDevice.h"
 
 namespace {
-constexpr int kUp = 38, kN = 78;
+constexpr int kUp = 38, kN = 78, kSpace = 32;
 
 class PickupsInGame : public DemoGameTest {
 protected:
     PickupsInGame() : DemoGameTest("gam/level1b.gam") {}
+
+    // A loopback device in place of the sound card, so that sounds and voices play.
+    void SetUp() override
+    {
+        mDevice = OMediaSoundDevice::open_loopback(22050);
+        omt_sound_device::use(mDevice);
+        DemoGameTest::SetUp();
+    }
+    void TearDown() override
+    {
+        DemoGameTest::TearDown();
+        ResetSoundForTest();
+        omt_sound_device::use_default();
+    }
+    std::shared_ptr<OMediaSoundDevice> mDevice;
 
     void Capture(const std::string& name) { DemoGameTest::Capture("pickups-" + name); }
     static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
@@ -41,6 +62,10 @@ protected:
         GameShell->SplashStage = 3;
         GameShell->LoadLevel("level1b.gam");
         Play(1.0);
+        // Loaded directly, the level has no effects database active until a chain's end opens
+        // one, as the end of its intro does.
+        if (!ActiveSoundDatabase)
+            ReopenSoundEffects();
     }
     /// Stands him 200 short of (x, z), facing +z (or -z), and walks him forward for a moment.
     void WalkInto(float x, float z, bool backwards = false)
@@ -96,6 +121,7 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     EXPECT_TRUE(Gone(coin1));
     EXPECT_TRUE(Gone(coin2));
     EXPECT_EQ(PickupCollectedTable.Get(coin1->PickupIndex), 1);
+    EXPECT_NE(PickupSoundChannel.Channel, -1) << "the chime got a channel";
     Capture("2-coins");
 
     // The gem counts item 9, and the HUD shows it.
@@ -106,6 +132,22 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     EXPECT_EQ(PickupPopupKind, 9);
     EXPECT_GT(PickupPopupTime, 0.0f);
     Capture("3-gem-popup");
+
+    // The clapperboard's chain starts the yard's conversation; Space skips it and he is back.
+    auto* talk = dynamic_cast<C3DMultiCutSceneCamera*>(FindObjectByTag("CUTPICKUP"));
+    ASSERT_NE(talk, nullptr);
+    C3DPickupItem* clapper = Item("CUTPICK");
+    WalkInto(clapper->GetPosition().x, clapper->GetPosition().z);
+    EXPECT_TRUE(Gone(clapper));
+    EXPECT_TRUE(talk->Running) << "the pickup's chain started the conversation";
+    Capture("4-conversation");
+    for (int i = 0; i < 10 && talk->Running; ++i) {
+        Press(kSpace);
+        Play(0.3);
+    }
+    EXPECT_FALSE(talk->Running);
+    Play(0.5);
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
 
     // The shrink ray: there once the teleporter has been explained (SCENE 35), and taking it
     // moves the story on.
@@ -120,7 +162,7 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     EXPECT_EQ(GetItemState(0, 3), kItemAvailable);
     EXPECT_TRUE(IsPopupOpen());
     EXPECT_EQ(PopupType, 0);
-    Capture("4-shrinkray-question");
+    Capture("5-shrinkray-question");
     Press(kN);
     Play(0.5);
     EXPECT_FALSE(IsPopupOpen());
@@ -131,10 +173,9 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     ASSERT_TRUE(InLevel("LV1A"));
     LeaveBy(0, -1150, "LV1B");
     ASSERT_TRUE(InLevel("LV1B"));
-    for (const char* tag : {"COIN1", "COIN2", "GEM1", "SHRINKRAY"})
+    for (const char* tag : {"COIN1", "COIN2", "GEM1", "CUTPICK", "SHRINKRAY"})
         EXPECT_TRUE(Gone(Item(tag))) << tag;
-    EXPECT_FALSE(Item("CUTPICK")->hidden());
-    Capture("5-back");
+    Capture("6-back");
 
     // Saved to a slot, forgotten, and loaded again.
     SaveSlotSelector = 6;
@@ -151,9 +192,9 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     ASSERT_TRUE(InLevel("LV1B"));
     EXPECT_EQ(GetTask("SCENE"), scene);
     EXPECT_EQ(PickupCollectedTable.Get(coinIndex), 1);
-    for (const char* tag : {"COIN1", "COIN2", "GEM1", "SHRINKRAY"})
+    for (const char* tag : {"COIN1", "COIN2", "GEM1", "CUTPICK", "SHRINKRAY"})
         EXPECT_TRUE(Gone(Item(tag))) << tag;
-    Capture("6-loaded");
+    Capture("7-loaded");
     if (!slotWasThere)
         std::filesystem::remove("TobinGame1.tsk");
 }
