@@ -464,3 +464,44 @@ TEST_F(TalkingCharactersTest, restoreStateNotifiesAgainAndPlacesArvoAndHidesEmil
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TalkingCharactersTest, sequencesLoadOnceExceptOlafsAndThreeWalkersPlaceTheirElementHomeOnReset)
+{
+    for (const char* f : {"arvowalk.ase", "arvotalk.ase", "arvoteleport.ase", "arvocheer.ase", "arvoinhale.ase",
+                          "arvostop.ase", "olaftalk.ase", "olafwalk.ase", "olafcount.ase", "olafstop.ase"})
+        WriteFile(std::string("ASE/") + f, scene_test::BoxFigureAse(2));
+    auto* arvo = new C3DArvo;
+    EXPECT_EQ(arvo->EntryCount, 6);
+    EXPECT_NE(arvo->FindAnim("HITELE"), nullptr);
+    arvo->InitObject();
+    EXPECT_EQ(arvo->EntryCount, 6) << "once per object";
+    auto* olaf = new C3DOlaf;
+    EXPECT_EQ(olaf->EntryCount, 4);
+    olaf->InitObject();
+    EXPECT_EQ(olaf->EntryCount, 8) << "Olaf loads his on every InitObject";
+
+    struct Row {
+        ECharacter who;
+        bool home;
+    } rows[] = {{ECharacter::Mira, true}, {ECharacter::Nessa, true}, {ECharacter::Brask, true},
+                {ECharacter::Dusty, false}};
+    CTarget point("SOMEWHERE");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(CharacterInfo(r.who).className);
+        auto* c = dynamic_cast<C3DTalkingCharacter*>(CreateObject(CharacterInfo(r.who).code));
+        ASSERT_NE(c, nullptr);
+        c->SetDesignPosition(100, 0, 200);
+        c->SetPosition(900, 0, 900);
+        c->CurrentPatrolPoint = &point;
+        c->ResetObject();
+        EXPECT_EQ(c->GetPosition().x, 100.0f) << "the base reset takes the design position";
+        EXPECT_EQ(c->x, r.home ? 100.0f : 900.0f) << "these three also move their element there";
+        EXPECT_EQ(c->CurrentPatrolPoint, nullptr);
+        EXPECT_EQ(c->CurrentState, c->AIState);
+        delete c;
+    }
+}
+
+}  // namespace
