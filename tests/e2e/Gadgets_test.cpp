@@ -66,6 +66,7 @@ TEST_F(Gadgets, theBubbleTheFlameTheHookAndTheRayShowInPlay)
     EXPECT_EQ(PlayerMode, -1) << "the lab's rocket ship is not built yet";
     const float ground = t->GetPosition().y;
 
+
     // The bubble: chosen as the gadget page does; it grows round him in a second and floats.
     t->SelectGadget(0);
     ASSERT_EQ(PlayerMode, 0);
@@ -143,4 +144,19 @@ TEST_F(Gadgets, theBubbleTheFlameTheHookAndTheRayShowInPlay)
     mGame->key_up(kCtrl);
     Play(0.2);
     EXPECT_FALSE(Shown(t->ShrinkRay));
+
+    // The lab offers the ray; the pickups beside the start make the bubble and the baseballs available.
+    EXPECT_NE(GetItemState(0, 0), kItemAvailable);
+    EXPECT_NE(GetItemState(0, 6), kItemAvailable);
+    EXPECT_EQ(GetItemState(0, 3), kItemAvailable) << "the ray";
+    for (const OMedia3DVector at : {OMedia3DVector(700, 0, 300, 1), OMedia3DVector(700, 0, -300, 1)}) {
+        t->SetPosition(at.x, t->GetPosition().y, at.z);
+        Play(0.3);
+        if (IsPopupOpen()) {
+            Press(kEnter);
+            Play(0.3);
+        }
+    }
+    EXPECT_EQ(GetItemState(0, 0), kItemAvailable) << "the bubble, taken";
+    EXPECT_EQ(GetItemState(0, 6), kItemAvailable) << "the baseballs, taken";
 }
