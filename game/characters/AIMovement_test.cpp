@@ -389,4 +389,38 @@ TEST_F(AIMovementTest, aWandererPicksAPointAtTheStartAfter11SecondsAndOnArrival)
     EXPECT_EQ(ai->WanderClock, 0.0f);
 }
 
+TEST_F(AIMovementTest, aStuckAIWithoutARealPointIsPutBackHome)
+{
+    CTarget home("HOME"), crate("CRATE");
+    home.SetPosition(-500, 0, -500);
+    crate.SetPosition(0, 0, 3000);
+    CTestAI* ai = Patroller("CRATE");
+    std::snprintf(ai->PatrolPoint, sizeof ai->PatrolPoint, "CRATE");
+    ai->StuckCheck = 1;
+    for (int i = 0; i < 502; ++i)
+        ai->Update(kDt);  // never moves: two checks
+    EXPECT_EQ(ai->GetPosition().z, 3000.0f) << "placed at the object named by PatrolPoint";
+    std::snprintf(ai->PatrolPoint, sizeof ai->PatrolPoint, "HOME");
+    ai->LastDistance = ai->Distance;  // no progress since the last check
+    ai->CheckStuck(5.1f);
+    EXPECT_EQ(ai->GetPosition().x, -500.0f);
+}
+
+TEST_F(AIMovementTest, wallsPushAWandererAwayAndLiftAFlyer)
+{
+    CTestAI* ai = MakeAI(100, 100, AI_WANDER);
+    ai->HitSurface(OMedia3DVector(0, 0, -1, 0), nullptr);
+    EXPECT_NEAR(ai->TargetPoint.x, 100.0f, 0.01f) << "push.x is 0: a random pick";
+    ai->HitSurface(OMedia3DVector(-1, 0, 0, 0), nullptr);
+    EXPECT_NEAR(ai->TargetPoint.x, -450.0f, 0.01f);
+    EXPECT_EQ(ai->WanderClock, 0.0f);
+    ai->SetAIState(AI_PATROL);
+    ai->Flying = 1;
+    ai->Hitwall(OMedia3DVector(1, 0, 0, 0));
+    EXPECT_EQ(ai->FixedTargetPoint, 1);
+    EXPECT_EQ(ai->TargetPoint.y, 500.0f);
+    EXPECT_TRUE(mTrace.contains("Hitwall called by AI1"));
+}
+
 }  // namespace
+
