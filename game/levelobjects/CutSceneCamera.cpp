@@ -14,20 +14,13 @@
 #include "game/objects/3DAnimated.h"
 #include "game/objects/ObjectList.h"
 #include "game/player/3DTobin.h"
+#include "game/player/Gadgets.h"
 
 namespace {
 constexpr int kEscapeKey = 27;
 constexpr int kSpaceKey = 32;
 
 void SetText(char (&field)[kTextFieldSize], const char* text) { std::snprintf(field, sizeof field, "%s", text); }
-
-void FreezeEveryObject(bool frozen)
-{
-    CObjectList::ForEach([frozen](CGameObject* o) {
-        if (auto* t = dynamic_cast<CTaskObject*>(o))
-            t->Frozen = frozen;
-    });
-}
 
 // The song comes back only when none plays, so a scene that left it running never restarts it.
 void RestoreMusic()
@@ -88,7 +81,7 @@ void HandOnCutScene(C3DTriggerType* caller, const char* next)
         // Nothing later ends this scene: its sound, its freeze and a skip end here, as at "DEFAULT".
         ReopenSoundEffects();
         RestoreMusic();
-        FreezeEveryObject(false);
+        FreezeAllObjects(false);
         SkipChainFlag = 0;
         KeyLatch = 1;
         return;
@@ -194,7 +187,7 @@ void C3DCutSceneCamera::StartCutScene()
     // No target to show is a camera that only hands control over, not a failure.
     if (SameName(CameraTargetName, "none"))
         return;
-    FreezeEveryObject(true);
+    FreezeAllObjects(true);
     CGameObject* target = Target();
     if (!target) {
         DebugLog("C3DCutSceneCamera %s: CameraTarget %s not found", ObjectTag, CameraTargetName);
@@ -247,7 +240,7 @@ void C3DCutSceneCamera::StartCutScene()
 
 void C3DCutSceneCamera::StartFailed(bool voicesOpen)
 {
-    FreezeEveryObject(false);
+    FreezeAllObjects(false);
     if (voicesOpen)
         CloseDatabase(SoundDatabase);
     HandOnCutScene(this, SameName(NextTrigger, "none") ? "DEFAULT" : NextTrigger);
@@ -263,7 +256,7 @@ void C3DCutSceneCamera::EndShot(bool skipped)
         SkipChainFlag = 1;
     }
     // A skip too: a chain whose later links do not end in "DEFAULT" must not leave anyone frozen.
-    FreezeEveryObject(false);
+    FreezeAllObjects(false);
     StopVoice(VoiceChannel);
     // Normal end and skip alike: the AI animates by itself again.
     if (ai)
