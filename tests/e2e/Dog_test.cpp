@@ -1,6 +1,7 @@
 // Rusko in the running game on the story level: made by Tobin at his first level start, he sits
-// through the intro cut-scene and stays sitting a while after it, follows Tobin when he walks off
-// and comes to his side while G is held. Captures at each step, in both builds.
+// through the intro cut-scene and waits a while after it, follows Tobin when he walks off, comes
+// to his side while G is held, is driven with the arrows as Tobin's dog gadget and gives the
+// control back on Tab. Captures at each step, in both builds.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +20,7 @@
 #include "toolkit/audio/OMediaSoundDevice.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kSpace = 32, kUp = 38, kG = 71;
+constexpr int kTab = 9, kEscape = 27, kEnter = 13, kSpace = 32, kLeft = 37, kUp = 38, kG = 71;
 constexpr int kRate = 44100;
 
 // Sound plays on a loopback device, so the intro's voice clip runs with the frames.
@@ -138,4 +139,36 @@ TEST_F(DogPlay, theDogSitsThroughTheIntroFollowsTobinAndComesOnG)
     Play(1.0 / 30);
     Capture("4-summoned");
     EXPECT_EQ(DogsInTheGame(), 1);
+
+    // The dog gadget: Tobin stays, the dog is driven with the arrows.
+    Tobin()->SelectGadget(5);
+    ASSERT_EQ(CameraTarget, static_cast<CGameObject*>(dog));
+    Play(0.2);
+    const OMedia3DVector tobinAt = Tobin()->GetPosition();
+    const OMedia3DVector from = dog->GetPosition();
+    const float heading = dog->GetRotation().y;
+    mGame->key_down(kUp);
+    Play(1.0);
+    EXPECT_GT(dog->Speed, 200.0f);
+    const OMedia3DVector moved = dog->GetPosition() - from;
+    EXPECT_GT(std::hypot(moved.x, moved.z), 150.0f) << "driven forward";
+    mGame->key_down(kLeft);
+    Play(0.5);
+    mGame->key_up(kLeft);
+    mGame->key_up(kUp);
+    EXPECT_GT(std::fabs(std::remainder(dog->GetRotation().y - heading, 360.0f)), 5.0f) << "steered";
+    Play(3.0);
+    EXPECT_FLOAT_EQ(dog->Speed, 0.0f) << "every key let go: it stops";
+    if (dog->GetOnGround()) {
+        EXPECT_STREQ(dog->GetAnimName(), "WAG");
+    }
+    const OMedia3DVector still = Tobin()->GetPosition() - tobinAt;
+    EXPECT_LT(std::hypot(still.x, still.z), 20.0f) << "Tobin stood while the dog was driven";
+    Capture("5-steered");
+
+    // Tab gives the control back to Tobin.
+    Press(kTab);
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
+    Play(0.5);
+    Capture("6-handed-back");
 }

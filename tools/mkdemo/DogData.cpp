@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 using V = OMedia3DVector;
 constexpr float kPi = std::numbers::pi_v<float>;
 
-// ---- the dog: a box body on four legs, a head with snout, ears and an antenna, a tail
+// ---- the dog: a box body on four legs, a head with snout, eyes, ears and an antenna, a tail
 
 enum Group { kBody, kHead, kFrontLeft, kFrontRight, kBackLeft, kBackRight, kTail };
 
@@ -32,6 +32,8 @@ const Part kDog[] = {
     {"body", kBody, {-35, -20, -70}, {35, 30, 70}, 0, 0, 0.5f, 0.5f},
     {"head", kHead, {-25, 20, 55}, {25, 70, 105}, 0.5f, 0, 1, 0.5f},
     {"snout", kHead, {-12, 25, 105}, {12, 45, 135}, 0, 0.5f, 0.5f, 1},
+    {"lefteye", kHead, {-20, 50, 105}, {-9, 60, 108}, 0.75f, 0.75f, 1, 1},
+    {"righteye", kHead, {9, 50, 105}, {20, 60, 108}, 0.75f, 0.75f, 1, 1},
     {"leftear", kHead, {-25, 70, 70}, {-15, 95, 80}, 0.5f, 0.5f, 1, 1},
     {"rightear", kHead, {15, 70, 70}, {25, 95, 80}, 0.5f, 0.5f, 1, 1},
     {"antenna", kHead, {-3, 70, 86}, {3, 112, 92}, 0.75f, 0.75f, 1, 1},
@@ -141,7 +143,7 @@ std::string ArrowAse()
     return w.text();
 }
 
-// Steel grey panels with rivets, a lighter head with red eyes, dark legs, a red antenna tip.
+// Steel grey panels with rivets, a lighter head, dark legs, red for the eyes, antenna and tail.
 omt_Ref<OMediaCanvas> Texture()
 {
     return Paint(64, [](int x, int y) {
@@ -153,13 +155,10 @@ omt_Ref<OMediaCanvas> Texture()
                 return Argb(255, 60, 70, 90);  // panel seams
             return Argb(255, 120 + n, 135 + n, 160 + n);
         }
-        if (y < 32) {
-            if (y >= 10 && y < 16 && ((x >= 38 && x < 44) || (x >= 52 && x < 58)))
-                return Argb(255, 240, 30, 30);  // eyes
-            return Argb(255, 175 + n, 185 + n, 200 + n);
-        }
+        if (y < 32)
+            return Argb(255, 175 + n, 185 + n, 200 + n);  // head
         if (x >= 48 && y >= 48)
-            return Argb(255, 230, 40 + n, 30);  // antenna tip, tail
+            return Argb(255, 230, 40 + n, 30);  // eyes, antenna, tail
         if (x < 32)
             return Argb(255, 70 + n, 75 + n, 85 + n);  // legs, snout
         return Argb(255, 100 + n, 110 + n, 130 + n);  // ears
