@@ -76,7 +76,7 @@ const char* SoldierTextureFile(int32_t code, int slot)
     return slot == 0 ? "zorsold.png" : "zorsoldtalk.png";
 }
 
-void StopAttackSound(CGameObject* character)
+void StopAlienAttackSound(CGameObject* character)
 {
     if (auto* alien = dynamic_cast<C3DZorvan*>(character))
         alien->StopAttackLoop();

@@ -121,7 +121,7 @@ const char* SoldierTextureFile(int32_t levelCode, int slot);
 /// The cry of one draw of the shared generator.
 int32_t ShrinkCryFor(uint32_t draw);
 /// The player's touch: an alien's attack loop stops and is forgotten (nothing for others).
-void StopAttackSound(CGameObject* character);
+void StopAlienAttackSound(CGameObject* character);
 
 const SAlienInfo& ZorvanGuardInfo();
 const SAlienInfo& ZorvanSoldierInfo();

@@ -189,10 +189,10 @@ TEST_F(ZorvanTest, attackingStartsOneLoopThatPatrollingStops)
     // The player's touch stops it too.
     a->SetAIState(AI_ATTACK);
     EXPECT_NE(a->AttackChannel, -1);
-    StopAttackSound(a);
+    StopAlienAttackSound(a);
     EXPECT_EQ(a->AttackChannel, -1);
-    StopAttackSound(tobin);
-    StopAttackSound(nullptr);
+    StopAlienAttackSound(tobin);
+    StopAlienAttackSound(nullptr);
 }
 
 TEST_F(ZorvanTest, aShrunkAlienRefusesScanAndAttack)

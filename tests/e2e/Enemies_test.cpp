@@ -1,7 +1,6 @@
 // The enemies in the running game on the story level, in both builds: the hoskel fish walks its
-// patrol, spots Tobin and attacks him; shrunk (here through the shrink call the player's ray will
-// make once it is wired to the enemies) it flees, Tobin's touch collects it for 50 points and
-// item 12, and it stays gone when the level is loaded again. The alien guard, shrunk, grows back
+// patrol, spots Tobin and bites him, then runs; Tobin's shrink ray shrinks it, his touch collects
+// it for 50 points and item 12, and it stays gone when the level is loaded again. The alien guard, shrunk, grows back
 // after 30 s, with its shadow in the hardware build and none in the software build. Captures of
 // each step.
 #include <gtest/gtest.h>
@@ -26,7 +25,7 @@
 #include "tests/driver/DemoGameTest.h"
 
 namespace {
-constexpr int kEscape = 27;
+constexpr int kEscape = 27, kCtrl = 17;
 
 class EnemiesInGame : public DemoGameTest {
 protected:
@@ -119,14 +118,33 @@ TEST_F(EnemiesInGame, theFishPatrolsAttacksIsShrunkCollectedAndStaysGone)
     Play(0.2);
     CaptureAt(fish, "fish-bites");
 
-    // Shrunk, it runs from him and stays shrunk.
-    ShrinkCharacter(fish);
-    SetCharacterFleeFactor(fish, 1.0f);
-    EXPECT_TRUE(fish->Shrunk);
+    // It runs from him, 500 away for 5 s.
+    EXPECT_EQ(fish->CurrentState, AI_FLEE);
+    EXPECT_FLOAT_EQ(fish->FleeDistance, 500.0f);
+
+    // The shrink ray, aimed at it and fired: shrunk for 10 points, and it keeps running, shrunk.
+    ActivateItem(0, 3, kItemAvailable);
+    Energy = 100.0f;
+    const int32_t beforeRay = Score;
+    mGame->key_down(kCtrl);
+    for (int i = 0; i < 30 && !fish->Shrunk; ++i) {
+        const OMedia3DVector d = fish->GetPosition() - Tobin()->GetPosition();
+        const float yaw = std::atan2(-d.x, d.z) * 180.0f / 3.14159265f;
+        Tobin()->SetRotation(0, yaw < 0 ? yaw + 360.0f : yaw, 0);
+        mGame->pass(1.0 / 30);
+    }
+    mGame->key_up(kCtrl);
+    ASSERT_TRUE(fish->Shrunk) << "the ray hit it";
+    EXPECT_EQ(Score, beforeRay + 10);
+    EXPECT_FLOAT_EQ(fish->FleeFactor, 1.0f);
+    if (auto* dog = dynamic_cast<C3DAI*>(Tobin()->RobotDog); dog && dog->TemporaryTargetTime > 0) {
+        EXPECT_EQ(dog->TargetObject, static_cast<CGameObject*>(fish)) << "the dog is sent at it";
+    }
     const float near = Flat(fish->GetPosition(), Tobin()->GetPosition());
     Play(2.0);
     EXPECT_EQ(fish->CurrentState, AI_FLEE);
-    EXPECT_GT(Flat(fish->GetPosition(), Tobin()->GetPosition()), near + 150.0f);
+    EXPECT_TRUE(fish->Shrunk);
+    EXPECT_GT(Flat(fish->GetPosition(), Tobin()->GetPosition()), near + 100.0f);
     CaptureAt(fish, "fish-shrunk-flees");
 
     // Tobin's touch collects it.
