@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/characters/Cursor.h"
 #include "game/characters/Rusko.h"
 #include "game/levelobjects/CutSceneCamera.h"
 #include "game/levels/GameType.h"
@@ -150,6 +151,13 @@ TEST_F(DogPlay, theDogSitsThroughTheIntroFollowsTobinAndComesOnG)
     mGame->key_down(kUp);
     Play(1.0);
     EXPECT_GT(dog->Speed, 200.0f);
+    // Its arrows point at the level's red cell and nearest pickup.
+    ASSERT_NE(dog->NearestRedCell, nullptr) << "the story level's red cell";
+    EXPECT_EQ(dog->NearestRedCell->ObjectID, int32_t(omt_FourCCFrom("3RED")));
+    ASSERT_NE(dog->Cursor1, nullptr);
+    EXPECT_FALSE(dog->Cursor1->hidden());
+    ASSERT_NE(dog->NearestPickup, nullptr) << "the story level's coins";
+    EXPECT_FALSE(dog->Cursor2->hidden());
     const OMedia3DVector moved = dog->GetPosition() - from;
     EXPECT_GT(std::hypot(moved.x, moved.z), 150.0f) << "driven forward";
     mGame->key_down(kLeft);
