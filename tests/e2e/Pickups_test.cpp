@@ -4,6 +4,7 @@
 // back, and after a save to a slot and its load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -67,13 +68,13 @@ protected:
         if (!ActiveSoundDatabase)
             ReopenSoundEffects();
     }
-    /// Stands him 200 short of (x, z), facing +z (or -z), and walks him forward for a moment.
-    void WalkInto(float x, float z, bool backwards = false)
+    /// Stands him 150 short of (x, z), facing +z, and walks him forward for half a second.
+    void WalkInto(float x, float z)
     {
-        Tobin()->SetPosition(x, Tobin()->GetPosition().y, backwards ? z + 200 : z - 200);
-        Tobin()->SetRotation(0, backwards ? 180.0f : 0.0f, 0);
+        Tobin()->SetPosition(x, Tobin()->GetPosition().y, z - 150);
+        Tobin()->SetRotation(0, 0, 0);
         mGame->key_down(kUp);
-        Play(0.8);
+        Play(0.5);
         mGame->key_up(kUp);
         Play(0.3);
     }
@@ -132,6 +133,23 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     EXPECT_EQ(PickupPopupKind, 9);
     EXPECT_GT(PickupPopupTime, 0.0f);
     Capture("3-gem-popup");
+
+    // The red energy cell: a red cell, 200 points and 25 energy.
+    C3DRedProxium* cell = dynamic_cast<C3DRedProxium*>(FindObjectByTag("REDCELL1"));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_FALSE(cell->Collected);
+    const int32_t before = Score;
+    const int16_t cells = RedCellCount;
+    const float energy = Energy;
+    WalkInto(cell->GetPosition().x, cell->GetPosition().z - 200);
+    EXPECT_TRUE(cell->Collected);
+    EXPECT_EQ(Score, before + 200);
+    EXPECT_EQ(RedCellCount, cells + 1);
+    EXPECT_FLOAT_EQ(Energy, std::min(energy + 25.0f, 100.0f));
+    EXPECT_EQ(PickupCollectedTable.Get(cell->PickupIndex), 1);
+    EXPECT_NE(GetTask("SCENE"), 90) << "not the story's cell";
+    Play(1.0);
+    EXPECT_TRUE(cell->hidden()) << "its burst has played";
 
     // The clapperboard's chain starts the yard's conversation; Space skips it and he is back.
     auto* talk = dynamic_cast<C3DMultiCutSceneCamera*>(FindObjectByTag("CUTPICKUP"));

@@ -339,7 +339,7 @@ std::vector<DemoObject> StoryLevelPickups()
         Pickup("SHRINKRAY", -500, 700,
                {{"SpriteIndex", "50"}, {"SpriteSize", "80"}, {"RequiredLevel", "35"},
                 {"SoundIndex", std::to_string(kStoryPickupSound)}}),
-        {"3RED", "REDCELL1", 500, 60, 700, {{"SpriteSize", "100"}}},
+        {"3RED", "REDCELL1", -800, 60, 100, {{"SpriteSize", "100"}}},
     };
 }
 
