@@ -851,8 +851,8 @@ struct OMediaGLRenderer::Impl {
         std::sort(sorted, sorted + 3);
         const float wanted = float(triangleCount / kChunkTriangles);
         float cell = std::sqrt(std::max(sorted[2] * sorted[1], sorted[2] * sorted[2] / wanted) / wanted);
-        if (!(cell > 0))
-            return {};
+        if (!(cell > 0) || !std::isfinite(cell) || !std::isfinite(sorted[2]))
+            return {};  // no extent, or one no float holds: drawn whole
         uint32_t cells[3];
         for (int a = 0; a < 3; ++a)
             cells[a] = std::clamp(uint32_t(ext[a] / cell) + 1, 1u, 64u);

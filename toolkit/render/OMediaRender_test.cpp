@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -731,4 +732,118 @@ TEST(SoftwareRenderer, resizedPicturesReuseTheirPlacesInTheSharedTexture)
         }
         EXPECT_EQ(r->atlas_restarts(), 0u) << c.name;
     }
+}
+
+namespace {
+// Cells (x0..x1, y0..y1) of a checkered grid in the plane z = 0 facing the camera, `cell` units
+// a side and centred on the origin for a whole grid of `n` cells; two triangles a cell.
+omt_Ref<OMedia3DShape> GridPart(int n, int x0, int x1, int y0, int y1, float cell, OMedia3DMaterial* a, OMedia3DMaterial* b)
+{
+    auto s = omt_MakeRef<OMedia3DShape>();
+    auto& v = s->vertices();
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            v.push_back({(float(x) - n / 2.0f) * cell, (n / 2.0f - float(y)) * cell, 0, 1});
+    const uint32_t row = uint32_t(x1 - x0 + 1);
+    auto at = [&](int x, int y) { return uint32_t(y - y0) * row + uint32_t(x - x0); };
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            OMedia3DPolygon p, q;  // clockwise on screen
+            p.corners = {{at(x, y), 0, 0}, {at(x + 1, y), 1, 0}, {at(x + 1, y + 1), 1, 1}};
+            q.corners = {{at(x, y), 0, 0}, {at(x + 1, y + 1), 1, 1}, {at(x, y + 1), 0, 1}};
+            for (OMedia3DPolygon* t : {&p, &q}) {
+                t->set_normal({0, 0, -1});
+                t->set_material(((x + y) & 1) ? a : b);
+                s->polygons().push_back(*t);
+            }
+        }
+    s->compute_bounds();
+    return s;
+}
+
+bool SamePixels(const OMediaCanvas& x, const OMediaCanvas& y)
+{
+    return x.pixel_bytes() == y.pixel_bytes() && std::memcmp(x.pixels(), y.pixels(), x.pixel_bytes()) == 0;
+}
+}  // namespace
+
+// A large shape is drawn in chunks, those outside the view left out: the picture is the one its
+// pieces give as small shapes drawn whole, from every viewpoint.
+TEST(SoftwareRenderer, aLargeShapeInChunksDrawsWhatItsPiecesDrawWhole)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    auto red = UnlitMaterial({1, 1, 0.2f, 0.2f});
+    auto blue = UnlitMaterial({1, 0.2f, 0.3f, 1});
+    constexpr int n = 48;  // 4608 triangles; nine pieces of 512
+    Stage whole, pieces;
+    auto big = GridPart(n, 0, n, 0, n, 20, red.get(), blue.get());
+    OMedia3DShapeElement bigElement;
+    bigElement.set_shape(big);
+    bigElement.link(&whole.world);
+    bigElement.link_layer(&whole.layer);
+    std::vector<omt_Ref<OMedia3DShape>> parts;
+    std::vector<OMedia3DShapeElement> partElements(9);
+    for (int k = 0; k < 9; ++k) {
+        const int x0 = (k % 3) * 16, y0 = (k / 3) * 16;
+        parts.push_back(GridPart(n, x0, x0 + 16, y0, y0 + 16, 20, red.get(), blue.get()));
+        partElements[size_t(k)].set_shape(parts.back());
+        partElements[size_t(k)].link(&pieces.world);
+        partElements[size_t(k)].link_layer(&pieces.layer);
+    }
+    struct View {
+        float x, y, z;
+        int anglex, angley;
+        bool whole;  // every triangle in view
+    };
+    const View views[] = {
+        {0, 0, -2000, 0, 0, true},      // all of it
+        {0, 0, -400, 0, 0, false},      // the middle
+        {300, -200, -300, 0, 0, false},  // a corner
+        {0, 0, -600, 0, 1200, false},   // turned: one side
+        {0, 700, -300, 1500, 0, false},  // looking down across the top edge
+        {0, 0, -12, 0, 0, false},       // the near plane almost on it
+    };
+    const unsigned long all = (unsigned long)big->polygons().size();
+    for (const View& v : views) {
+        for (Stage* s : {&whole, &pieces}) {
+            s->camera.place(v.x, v.y, v.z);
+            s->camera.set_angles(v.anglex & 0x3FFF, v.angley & 0x3FFF, 0);
+        }
+        auto a = Draw(*r, whole.world, whole.camera);
+        const unsigned long sent = r->triangles_drawn();
+        auto b = Draw(*r, pieces.world, pieces.camera);
+        EXPECT_TRUE(SamePixels(*a, *b)) << v.x << " " << v.y << " " << v.z;
+        if (v.whole)
+            EXPECT_EQ(sent, all);
+        else
+            EXPECT_LT(sent, all) << v.x << " " << v.y << " " << v.z;
+    }
+}
+
+// Chunks follow vertices moved in place: a shape drawn out of view and then moved back shows.
+TEST(SoftwareRenderer, chunksOfALargeShapeFollowItsMovedVertices)
+{
+    auto kept = Software();
+    ASSERT_TRUE(kept);
+    auto red = UnlitMaterial({1, 1, 0.2f, 0.2f});
+    auto blue = UnlitMaterial({1, 0.2f, 0.3f, 1});
+    Stage s;
+    s.camera.place(0, 0, -400);
+    auto big = GridPart(48, 0, 48, 0, 48, 20, red.get(), blue.get());
+    OMedia3DShapeElement e;
+    e.set_shape(big);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    const std::vector<OMedia3DVector> home = big->vertices();
+    for (OMedia3DVector& p : big->vertices())
+        p.x += p.x > 0 ? 6000 : 0;  // the right half far away
+    Draw(*kept, s.world, s.camera);
+    const unsigned long halfOut = kept->triangles_drawn();
+    big->vertices() = home;
+    auto moved = Draw(*kept, s.world, s.camera);
+    EXPECT_GT(kept->triangles_drawn(), halfOut);
+    auto fresh = Software();
+    ASSERT_TRUE(fresh);
+    EXPECT_TRUE(SamePixels(*moved, *Draw(*fresh, s.world, s.camera)));
 }
