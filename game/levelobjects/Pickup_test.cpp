@@ -120,3 +120,14 @@ TEST_F(PickupBaseTest, theEditorShowsEveryPickup)
     p->EditorUpdate(0.02f);
     EXPECT_FALSE(p->hidden());
 }
+
+TEST_F(PickupBaseTest, theHundredAndFirstPickupRunsIntoTheNextBandWithATrace)
+{
+    std::vector<CPickup*> pickups;
+    for (int i = 0; i < 101; ++i)
+        pickups.push_back(Make<C3DBubblePickup>());
+    Load();
+    EXPECT_EQ(pickups[99]->PickupIndex, 300);
+    EXPECT_EQ(pickups[100]->PickupIndex, 301);
+    EXPECT_TRUE(mTrace.contains("ERROR: PickupIndexCounter > 100  200 + 101"));
+}
