@@ -13,6 +13,7 @@
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/PickupTable.h"
+#include "game/levelobjects/TriggerType.h"
 #include "game/levels/GameType.h"
 #include "game/levels/LevelGame.h"
 #include "game/objects/3DSpriteObject.h"
@@ -837,6 +838,11 @@ void C3DTobin::PostLoad()
     ReactorSwitched = 0;
     ObjectSoundsOn = 0;
     SoundEffectsOpen = s.OpenDatabase(kSoundEffects) ? 1 : 0;
+    // Effects play from the level's start, not only after the first cut-scene gives them back.
+    if (SoundEffectsOpen)
+        s.UseSoundEffects(kSoundEffects);
+    // A fading exit held the last cut-scene view until this level's start.
+    HoldCutSceneView = 0;
     // The old song's database is closed before its name is forgotten.
     if (!same(MusicDatabaseName, "none"))
         s.CloseDatabase(MusicDatabaseName);

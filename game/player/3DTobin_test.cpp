@@ -12,6 +12,7 @@
 #include "game/engine/Sound.h"
 #include "game/levelobjects/PickupTable.h"
 #include "game/levelobjects/StartPoint.h"
+#include "game/levelobjects/TriggerType.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/levels/GameType.h"
 #include "game/objects/SceneTestSupport.h"
@@ -61,9 +62,10 @@ public:
         return true;
     }
     void CloseDatabase(const char* name) override { closed.push_back(name); }
+    void UseSoundEffects(const char* name) override { effects.push_back(name); }
     void SetGamePaused(bool paused) override { calls.push_back(paused ? "pause" : "unpause"); }
     std::vector<EPlayerPart> parts;
-    std::vector<std::string> songs, opened, closed;
+    std::vector<std::string> songs, opened, closed, effects;
 };
 
 class C3DTobinTest : public SceneTest {
@@ -233,6 +235,11 @@ TEST_F(C3DTobinTest, levelStartValuesOfTheHardLevels)
     EXPECT_FLOAT_EQ(tobin->GetDesignGroundOffsetFactor(), 1.265f);
     EXPECT_EQ(ObjectSoundsOn, 1);
     EXPECT_EQ(services.opened.back(), "SoundEffects.omt");
+    ASSERT_FALSE(services.effects.empty()) << "effects play from the level's start";
+    EXPECT_EQ(services.effects.back(), "SoundEffects.omt");
+    HoldCutSceneView = 1;  // a fading exit held the view into this load
+    Start("LEV3");
+    EXPECT_EQ(HoldCutSceneView, 0);
 }
 
 TEST_F(C3DTobinTest, theStartPointPlacesThePlayerAndItsCameraAndStartsItsSong)

@@ -97,6 +97,11 @@ int32_t CPlayerServices::StartSong(const char* database)
     return db ? ::PlaySong(db, -1, 0, true) : -1;
 }
 bool CPlayerServices::OpenDatabase(const char* name) { return ::OpenDatabase(name) != nullptr; }
+void CPlayerServices::UseSoundEffects(const char* name)
+{
+    if (OMediaDataBase* db = ::OpenDatabase(name))  // already open: the same database
+        ActiveSoundDatabase = db;
+}
 void CPlayerServices::CloseDatabase(const char* name) { ::CloseDatabase(name); }
 
 // The HUD's own functions and its one object (nothing without a HUD).

@@ -46,6 +46,8 @@ public:
     /// Opens the song database and plays its first song looping; the channel, or -1.
     virtual int32_t StartSong(const char* database);
     virtual bool OpenDatabase(const char* name);  ///< true when it is open
+    /// Makes an open database the one effect sounds play from (the level's effects at its start).
+    virtual void UseSoundEffects(const char* name);
     virtual void CloseDatabase(const char* name);
 
     // ---- HUD

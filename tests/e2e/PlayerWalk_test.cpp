@@ -12,6 +12,7 @@
 #include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
 #include "game/engine/Gfx.h"
+#include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/player/3DPlayer.h"
 #include "game/player/3DTobin.h"
@@ -172,6 +173,7 @@ TEST_F(PlayerWalk, tobinWalksIntoTheHotWallAfterTheFirstSecondsAndPulsesGreen)
         Press(kEscape);
     Play(1.0);
     ASSERT_NE(Tobin(), nullptr);
+    EXPECT_NE(ActiveSoundDatabase, nullptr) << "his sounds play from the level's start";
     Press(kEnter);
     Play(3.5);  // the walls hurt only once he has been on his feet for 3 s
     const float energy = Energy;
