@@ -1,0 +1,523 @@
+// The demo story played as a player plays it: from the splash screens through the lab's welcome, a
+// new game from the save page, the story level's intro, the teleporter's explanation, the shrink
+// ray, Arvo's talk, the yard's pickups, the way to the hall and back, and a saved game loaded
+// again. Only keys and the mouse drive it; the game's state is read to check what a player sees.
+// It runs in a copy of the program folder of its own, so no slot of an earlier run is there.
+// Sound plays on a loopback device, so voice clips take their time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/app/BuildDefaults.h"
+#include "game/app/GameViewPort.h"
+#include "game/app/QelReal.h"
+#include "game/characters/Rusko.h"
+#include "game/characters/TalkingCharacters.h"
+#include "game/engine/Gfx.h"
+#include "game/engine/Sound.h"
+#include "game/levelobjects/CutSceneCamera.h"
+#include "game/levelobjects/EnergyCells.h"
+#include "game/levelobjects/MultiCutSceneCamera.h"
+#include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/PickupTable.h"
+#include "game/levelobjects/TriggerType.h"
+#include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
+#include "game/player/3DPlayer.h"
+#include "game/player/3DTobin.h"
+#include "game/player/PlayerScore.h"
+#include "game/shell/Editor.h"
+#include "game/tasks/TaskList.h"
+#include "game/ui/HudFunctions.h"
+#include "game/ui/HudTables.h"
+#include "game/ui/InGameMenu.h"
+#include "tests/driver/DemoGameTest.h"
+#include "toolkit/audio/OMediaSoundDevice.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr int kEscape = 27, kEnter = 13, kSpace = 32, kUp = 38, kF2 = 113, kN = 78, kG = 71;
+constexpr int kRate = 22050;
+
+int32_t Code(const char (&c)[5]) { return int32_t(omt_FourCCFrom(c)); }
+
+class Story : public DemoGameTest {
+protected:
+    Story() : DemoGameTest("gam/level1b.gam") {}
+
+    void SetUp() override
+    {
+        mOld = fs::current_path();
+        const fs::path demo(TP_RUNTIME_DIR);
+        if (!fs::exists(demo / "gam/level1b.gam") || !fs::exists(demo / "NewGame.tsk"))
+            GTEST_SKIP() << "no demo data in " << TP_RUNTIME_DIR;
+        // A program folder of its own: the demo data without any slot or restart file.
+        mDir = fs::temp_directory_path() /
+               ("tp-story-" + std::to_string(ScreenWidth) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::error_code ec;
+        fs::remove_all(mDir, ec);
+        fs::create_directories(mDir);
+        fs::copy(demo, mDir, fs::copy_options::recursive);
+        for (const auto& e : fs::directory_iterator(mDir)) {
+            const std::string n = e.path().filename().string();
+            if (n.rfind("TobinGame", 0) == 0 || n == "RestartLevel.tsk")
+                fs::remove(e.path());
+        }
+        mDevice = OMediaSoundDevice::open_loopback(kRate);
+        ASSERT_TRUE(mDevice);
+        omt_sound_device::use(mDevice);
+        fs::current_path(mDir);
+        mGame = std::make_unique<HeadlessGame>();
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && mGame) {  // the run's trace stays in its folder for a look
+            std::FILE* f = std::fopen((mDir / "trace.txt").string().c_str(), "w");
+            for (const std::string& l : mGame->trace().lines())
+                std::fprintf(f ? f : stderr, "%s\n", l.c_str());
+            if (f)
+                std::fclose(f);
+        }
+        mGame.reset();
+        ResetSoundForTest();
+        omt_sound_device::use_default();
+        fs::current_path(mOld);
+        std::error_code ec;
+        if (!mDir.empty() && !HasFailure())
+            fs::remove_all(mDir, ec);
+    }
+
+    // ---- time, keys and the mouse
+
+    void Frame()
+    {
+        mDevice->render(mOut.data(), kRate / 30);
+        mGame->pass(1.0 / 30);
+    }
+    void Play(double seconds)
+    {
+        for (int i = 0; i < int(seconds * 30 + 0.5); ++i)
+            Frame();
+    }
+    void Press(int key)
+    {
+        mGame->key_down(key);
+        Frame();
+        mGame->key_up(key);
+        Frame();
+    }
+    template <class F>
+    bool PlayUntil(F done, double seconds)
+    {
+        for (int i = 0; i < int(seconds * 30); ++i) {
+            if (done())
+                return true;
+            Frame();
+        }
+        return done();
+    }
+    /// The pointer at a point of the 640 x 480 design space.
+    void Point(float x, float y)
+    {
+        mGame->mouse_move(int(std::lround(x * ScreenScaleX)), int(std::lround(y * ScreenScaleY)));
+        Frame();
+    }
+    /// A click with the primary button where the pointer is.
+    void Click()
+    {
+        mGame->mouse_button(1, true);
+        Frame();
+        mGame->mouse_button(1, false);
+        Frame();
+        Frame();
+    }
+    /// The pointer on a menu page's item (inside its picture), and a click.
+    void ClickItem(int page, int item)
+    {
+        const MenuItem& it = HudMenus[page].Items[item];
+        Point(it.X + 20, it.Y + 15);
+        Click();
+    }
+
+    // ---- walking by keys and mouse
+
+    static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
+    static OMedia3DVector At() { return Tobin()->GetPosition(); }
+    static float Heading() { return Tobin()->GetRotation().y; }
+    static float Apart(float x, float z) { return std::hypot(At().x - x, At().z - z); }
+    /// Heading 0 looks along +z, and a growing heading turns him towards -x.
+    static float HeadingTowards(float x, float z) { return std::atan2(At().x - x, z - At().z) * 180.0f / 3.14159265f; }
+    /// Mouse steps sideways until he faces `target` degrees.
+    void TurnTo(float target)
+    {
+        const int cx = ScreenWidth / 2, cy = ScreenHeight / 2;
+        for (int i = 0; i < 200 && std::fabs(std::remainder(Heading() - target, 360.0f)) > 3.0f; ++i) {
+            const float off = std::remainder(Heading() - target, 360.0f);
+            const int step = std::fabs(off) > 20.0f ? 20 : 5;
+            mGame->mouse_move(cx + (off > 0 ? step : -step), cy);
+            Frame();
+            mGame->mouse_move(cx, cy);
+            Frame();
+        }
+    }
+    /// Walks him with the arrow key to within `near` of (x, z), turning with the mouse on the
+    /// way; stops early when `stop` holds. True when he got there (or `stop` held).
+    template <class F>
+    bool WalkTo(float x, float z, float near, double seconds, F stop)
+    {
+        for (int i = 0; i < int(seconds * 30); ++i) {
+            if (stop() || Apart(x, z) < near)
+                break;
+            const float want = HeadingTowards(x, z);
+            if (std::fabs(std::remainder(Heading() - want, 360.0f)) > 8.0f) {
+                mGame->key_up(kUp);
+                Frame();
+                TurnTo(want);
+            }
+            mGame->key_down(kUp);
+            Frame();
+        }
+        mGame->key_up(kUp);
+        Frame();
+        return stop() || Apart(x, z) < near + 60.0f;
+    }
+    bool WalkTo(float x, float z, float near = 40.0f, double seconds = 15.0)
+    {
+        return WalkTo(x, z, near, seconds, [] { return false; });
+    }
+
+    // ---- what the player sees
+
+    void Capture(const std::string& name) { DemoGameTest::Capture("story-" + name); }
+    static bool InLevel(const char (&code)[5]) { return CurrentGame && CurrentGame->ObjectID == Code(code); }
+    static bool Shown(int element) { return TheHud && TheHud->Element(element) && !TheHud->Element(element)->hidden(); }
+    static C3DPickupItem* Item(const char* tag) { return dynamic_cast<C3DPickupItem*>(FindObjectByTag(tag)); }
+    static bool Gone(const C3DPickupItem* p) { return p && p->hidden() && !p->GetCollisionEnabled(); }
+    static C3DArvo* Arvo() { return dynamic_cast<C3DArvo*>(FindObjectByTag("ARVO")); }
+    static C3DCutSceneCamera* Intro() { return dynamic_cast<C3DCutSceneCamera*>(FindObjectByTag("INTRO")); }
+    static C3DRusko* Dog()
+    {
+        return AsRusko(CObjectList::Find([](CGameObject* o) { return o->ObjectID == kRuskoCode && !o->MarkedForDeletion; }));
+    }
+    static bool HasControl() { return Tobin() && CameraTarget == static_cast<CGameObject*>(Tobin()); }
+    /// The in-play figures are drawn: the score panel and the energy bar in its frame.
+    static void ExpectPlayHud()
+    {
+        EXPECT_TRUE(Shown(kHudScorePanel));
+        EXPECT_TRUE(Shown(kHudEnergyBar));
+        EXPECT_TRUE(Shown(kHudEnergyFrame));
+        EXPECT_FALSE(IsPopupOpen());
+        EXPECT_EQ(MenuOpen, 0);
+    }
+
+    // ---- the steps of the story, each one a player's stretch of play
+
+    /// 1: the splash screens, skipped with Escape, and the lab's welcome, answered with Enter.
+    void SplashAndLab()
+    {
+        Play(0.5);
+        Capture("1-1-splash");
+        for (int i = 0; i < 3 && !InLevel("LV5A"); ++i) {
+            Press(kEscape);
+            Play(0.3);
+        }
+        ASSERT_TRUE(PlayUntil([] { return InLevel("LV5A") && Tobin() && TheHud; }, 5.0));
+        Play(1.0);
+        ASSERT_NE(Tobin(), nullptr);
+        EXPECT_EQ(GetTask("SCENE"), 500);
+        // Gadget 1 is chosen: its panel shows. (The rocket ship it flies is not built yet, so the
+        // player's mode stays -1.)
+        EXPECT_GT(Tobin()->HelpTimer, 0.0f) << "gadget 1's panel";
+        EXPECT_EQ(CurrentHint, 43);
+        ASSERT_TRUE(IsPopupOpen());
+        EXPECT_EQ(PopupType, 12);
+        EXPECT_TRUE(Shown(kHudMessageBox));
+        Capture("1-2-lab-welcome");
+        Press(kEnter);
+        Play(0.5);
+        EXPECT_FALSE(IsPopupOpen());
+        EXPECT_TRUE(HasControl());
+        Capture("1-3-in-the-lab");
+    }
+
+    /// 2: F2 opens the in-game menu; its save page starts a new game: the story level at START1.
+    void NewGame()
+    {
+        Press(kF2);
+        Play(0.3);
+        ASSERT_EQ(MenuOpen, 1) << "F2 opened the in-game menu";
+        ASSERT_EQ(TheHud->GetCurrentMenu(), 3);
+        EXPECT_TRUE(Tobin()->Frozen);
+        Capture("2-1-in-game-menu");
+        ClickItem(3, 3);
+        Play(0.2);
+        ASSERT_EQ(MenuOpen, 1);
+        ASSERT_EQ(TheHud->GetCurrentMenu(), 4) << "the save page";
+        Capture("2-2-save-page");
+        ClickItem(4, 2);
+        Play(0.2);
+        ASSERT_TRUE(IsPopupOpen());
+        EXPECT_EQ(PopupType, 11) << "the new-game question";
+        Point(265, 270);  // on Yes
+        Play(0.1);
+        EXPECT_TRUE(Shown(kHudYesHighlight));
+        Capture("2-3-new-game-question");
+        Click();
+        ASSERT_TRUE(PlayUntil([] { return InLevel("LV1B"); }, 6.0)) << "NewGame.tsk loads the story level";
+        ASSERT_TRUE(PlayUntil([] { return Intro() && Intro()->Running; }, 3.0));
+        const CGameObject* start = FindObjectByTag("START1");
+        ASSERT_NE(start, nullptr);
+        EXPECT_NEAR(At().x, start->GetPosition().x, 2.0f);
+        EXPECT_NEAR(At().z, start->GetPosition().z, 2.0f);
+        EXPECT_EQ(GetTask("SCENE"), 30);
+        EXPECT_EQ(Energy, 50.0f);
+        EXPECT_FALSE(IsPopupOpen());
+    }
+
+    /// 3: the intro cut-scene looks at Tobin while the dog sits; Space skips it; the dog follows
+    /// and comes on G.
+    void Intro3()
+    {
+        C3DCutSceneCamera* intro = Intro();
+        ASSERT_NE(intro, nullptr);
+        EXPECT_STREQ(intro->CameraTargetName, "TOB1");
+        EXPECT_EQ(CameraTarget, nullptr) << "nobody steers during the scene";
+        Play(1.5);
+        C3DRusko* dog = Dog();
+        ASSERT_NE(dog, nullptr) << "Tobin has his dog";
+        EXPECT_STREQ(dog->GetAnimName(), "SIT");
+        EXPECT_STREQ(Tobin()->GetAnimName(), "TALK");
+        Capture("3-1-intro");
+        Press(kSpace);
+        ASSERT_TRUE(PlayUntil([] { return HasControl(); }, 3.0));
+        EXPECT_FALSE(intro->Running);
+        EXPECT_FALSE(Tobin()->Frozen);
+        Play(0.5);
+        ExpectPlayHud();
+        Capture("3-2-control");
+        // Off to the teleporter's corner; the dog gets up and follows.
+        ASSERT_TRUE(WalkTo(150, -400, 40, 6));
+        Play(1.0);
+        EXPECT_STRNE(dog->GetAnimName(), "SIT");
+        mGame->key_down(kG);
+        Play(2.0 / 30);
+        mGame->key_up(kG);
+        Frame();
+        const OMedia3DVector d = dog->GetPosition() - At();
+        EXPECT_LT(std::hypot(d.x, d.z), 400.0f) << "G brought the dog to his side";
+        Capture("3-3-dog-comes");
+    }
+
+    /// 4: the teleporter's explanation (SCENE 30 to 35, hint 1); the shrink ray appears and is
+    /// taken (SCENE 50, hint 2, gadget 3 available, its question answered No).
+    void TeleporterAndRay()
+    {
+        C3DPickupItem* ray = Item("SHRINKRAY");
+        ASSERT_NE(ray, nullptr);
+        EXPECT_TRUE(ray->hidden()) << "not before the explanation, SCENE " << GetTask("SCENE");
+        ASSERT_TRUE(WalkTo(600, -300, 120, 8, [] { return GetTask("SCENE") == 35; }));
+        EXPECT_EQ(GetTask("SCENE"), 35);
+        EXPECT_EQ(CurrentHint, 1);
+        Play(1.2);  // the hint panel slides in
+        EXPECT_FALSE(TheHud->HintElement(0)->hidden());
+        Capture("4-1-teleporter-hint");
+        Play(0.3);
+        EXPECT_FALSE(ray->hidden()) << "the ray is there from SCENE 35";
+        // Round the yard's pickups, out of Arvo's way, to the ray.
+        ASSERT_TRUE(WalkTo(-300, -100, 60, 10));
+        const OMedia3DVector r = ray->GetPosition();
+        ASSERT_TRUE(WalkTo(r.x, r.z, 30, 12, [] { return GetTask("SCENE") == 50; }));
+        EXPECT_EQ(GetTask("SCENE"), 50);
+        EXPECT_EQ(CurrentHint, 2);
+        EXPECT_EQ(GetItemState(0, 3), kItemAvailable) << "the ray's gadget is there";
+        ASSERT_TRUE(IsPopupOpen());
+        EXPECT_EQ(PopupType, 0);
+        EXPECT_FALSE(Gone(Item("CUTPICK"))) << "the way to the ray passed the clapperboard";
+        mScoreBeforeArvo = Score;
+        Capture("4-2-shrink-ray-question");
+        Press(kN);
+        Play(0.5);
+        EXPECT_FALSE(IsPopupOpen());
+        EXPECT_TRUE(Gone(ray));
+        EXPECT_TRUE(InLevel("LV1B")) << "No keeps him here";
+    }
+
+    /// 5: Arvo sees Tobin and talks: +100, SCENE 60, hint 3, his conversation, back to his round.
+    void ArvoTalks()
+    {
+        C3DArvo* arvo = Arvo();
+        ASSERT_NE(arvo, nullptr);
+        EXPECT_FALSE(arvo->hidden());
+        const int32_t score = mScoreBeforeArvo;  // he may see Tobin the moment the question closes
+        // Up to him, until he has seen Tobin.
+        for (int leg = 0; leg < 6 && arvo->CurrentState != AI_TALK; ++leg) {
+            const OMedia3DVector a = arvo->LocalToWorld(0, 0, 250);
+            WalkTo(a.x, a.z, 60, 3, [&] { return arvo->CurrentState == AI_TALK; });
+            PlayUntil([&] { return arvo->CurrentState == AI_TALK; }, 1.0);
+        }
+        ASSERT_EQ(arvo->CurrentState, AI_TALK) << "Arvo saw Tobin";
+        EXPECT_EQ(Score, score + 100);
+        EXPECT_EQ(GetTask("SCENE"), 60);
+        EXPECT_EQ(CurrentHint, 3);
+        EXPECT_FALSE(HasControl()) << "the conversation has the camera";
+        auto* talk = dynamic_cast<C3DMultiCutSceneCamera*>(FindObjectByTag("ARVOTALK"));
+        ASSERT_NE(talk, nullptr);
+        EXPECT_TRUE(talk->Running);
+        Play(0.8);
+        Capture("5-1-arvo-talks");
+        ASSERT_TRUE(PlayUntil([&] { return arvo->CurrentState != AI_TALK && HasControl(); }, 15));
+        EXPECT_FALSE(talk->Running);
+        Play(1.0);
+        EXPECT_EQ(arvo->TalkCount, 1);
+        EXPECT_TRUE(arvo->CurrentState == AI_PATROL || arvo->CurrentState == AI_PATROL_LOOKOUT ||
+                    arvo->CurrentState == AI_WAIT || arvo->CurrentState == AI_PATROL_PAUSE)
+            << arvo->CurrentState;
+        Capture("5-2-after-the-talk");
+    }
+
+    /// 6: the yard's pickups: the clapperboard's conversation, coins worth 50, the gem counted on
+    /// the HUD. The red cell is left for after the save.
+    void Pickups()
+    {
+        C3DPickupItem* coin1 = Item("COIN1");
+        C3DPickupItem* coin2 = Item("COIN2");
+        C3DPickupItem* gem = Item("GEM1");
+        C3DPickupItem* clapper = Item("CUTPICK");
+        ASSERT_TRUE(coin1 && coin2 && gem && clapper);
+        for (const C3DPickupItem* p : {coin1, coin2, gem, clapper})
+            ASSERT_FALSE(Gone(p)) << p->ObjectTag << " was taken on an earlier way";
+        auto* talk = dynamic_cast<C3DMultiCutSceneCamera*>(FindObjectByTag("CUTPICKUP"));
+        ASSERT_NE(talk, nullptr);
+        const OMedia3DVector c = clapper->GetPosition();
+        ASSERT_TRUE(WalkTo(c.x, c.z, 20, 10, [&] { return Gone(clapper); }));
+        EXPECT_TRUE(Gone(clapper));
+        EXPECT_TRUE(PlayUntil([&] { return talk->Running != 0; }, 0.5)) << "the clapperboard started a conversation";
+        Play(0.8);
+        Capture("6-1-clapperboard-talk");
+        for (int i = 0; i < 10 && talk->Running; ++i) {
+            Press(kSpace);
+            Play(0.3);
+        }
+        EXPECT_FALSE(talk->Running);
+        ASSERT_TRUE(PlayUntil([] { return HasControl(); }, 3.0));
+
+        const int32_t score = Score;
+        ASSERT_TRUE(WalkTo(0, 150, 40, 12));
+        ASSERT_TRUE(WalkTo(0, 600, 30, 8));
+        EXPECT_TRUE(Gone(coin1)) << At().x << " " << At().z;
+        EXPECT_TRUE(Gone(coin2));
+        EXPECT_EQ(Score, score + 100) << "two coins worth 50";
+        Capture("6-2-coins");
+        const OMedia3DVector g = gem->GetPosition();
+        ASSERT_TRUE(WalkTo(g.x, g.z, 20, 6, [&] { return Gone(gem); }));
+        EXPECT_TRUE(Gone(gem));
+        EXPECT_EQ(GetPickupCount(9), 1);
+        EXPECT_EQ(PickupPopupKind, 9) << "the HUD shows the counted gem";
+        Play(0.3);
+        Capture("6-3-gem");
+        Play(2.0);
+    }
+
+    /// 7: out through the exit behind the start to the hall, and back to the yard's arrival.
+    void HallAndBack()
+    {
+        const int32_t scene = GetTask("SCENE"), score = Score;
+        ASSERT_TRUE(WalkTo(0, -600, 50, 15));
+        WalkTo(0, -1250, 10, 8, [] { return !FadeIdle || !InLevel("LV1B"); });
+        ASSERT_TRUE(PlayUntil([] { return InLevel("LV1A"); }, 4.0)) << "the exit leads to the hall";
+        Play(1.5);
+        EXPECT_STREQ(Tobin()->StartPoint, "FROM1B");
+        EXPECT_EQ(GetTask("SCENE"), scene);
+        EXPECT_EQ(Score, score);
+        EXPECT_TRUE(HasControl());
+        ExpectPlayHud();
+        Capture("7-1-hall");
+        WalkTo(0, -1300, 10, 8, [] { return !FadeIdle || !InLevel("LV1A"); });
+        ASSERT_TRUE(PlayUntil([] { return InLevel("LV1B"); }, 4.0)) << "the hall's exit leads back";
+        Play(1.5);
+        EXPECT_TRUE(HasControl()) << "no intro at this start point";
+        EXPECT_LT(At().z, -500.0f) << "at the yard's arrival point, not at START1";
+        for (const char* tag : {"COIN1", "COIN2", "GEM1", "CUTPICK", "SHRINKRAY"})
+            EXPECT_TRUE(Gone(Item(tag))) << tag << " stays taken";
+        ASSERT_NE(Arvo(), nullptr);
+        EXPECT_FALSE(Arvo()->hidden()) << "Arvo is still there at SCENE 60";
+        EXPECT_EQ(GetTask("SCENE"), scene);
+        ExpectPlayHud();
+        Capture("7-2-back-in-the-yard");
+    }
+
+    /// 8: saved into the empty first slot, the red cell taken, and the slot loaded again.
+    void SaveAndLoad()
+    {
+        const int32_t scene = GetTask("SCENE"), score = Score, gems = GetPickupCount(9);
+        Press(kF2);
+        Play(0.2);
+        ASSERT_EQ(MenuOpen, 1);
+        ClickItem(3, 3);
+        Play(0.2);
+        ASSERT_EQ(TheHud->GetCurrentMenu(), 4);
+        ClickItem(4, 6);  // the first slot
+        Play(0.1);
+        EXPECT_EQ(SaveSlotSelector, 6);
+        ClickItem(4, 4);  // save: the slot is empty, so at once
+        Play(0.3);
+        EXPECT_FALSE(IsPopupOpen());
+        EXPECT_EQ(MenuOpen, 0);
+        ASSERT_TRUE(fs::exists("TobinGame1.tsk"));
+        Capture("8-1-saved");
+        auto* cell = dynamic_cast<CGameObject*>(FindObjectByTag("REDCELL1"));
+        ASSERT_NE(cell, nullptr);
+        const int16_t cells = RedCellCount;
+        const OMedia3DVector c = cell->GetPosition();
+        ASSERT_TRUE(WalkTo(c.x, c.z, 20, 15, [&] { return RedCellCount != cells; }));
+        EXPECT_EQ(RedCellCount, cells + 1);
+        Capture("8-2-red-cell");
+        Press(kF2);
+        Play(0.2);
+        ClickItem(3, 3);
+        Play(0.2);
+        ASSERT_EQ(TheHud->GetCurrentMenu(), 4);
+        ClickItem(4, 3);  // load
+        Play(0.2);
+        ASSERT_TRUE(IsPopupOpen());
+        EXPECT_EQ(PopupType, 9);
+        Point(265, 270);
+        Click();
+        Play(0.3);
+        ASSERT_TRUE(PlayUntil([&] { return InLevel("LV1B") && FadeIdle && RedCellCount == cells; }, 8.0));
+        Play(1.5);
+        EXPECT_EQ(GetTask("SCENE"), scene);
+        EXPECT_EQ(Score, score);
+        EXPECT_EQ(GetPickupCount(9), gems);
+        auto* again = dynamic_cast<OMediaElement*>(FindObjectByTag("REDCELL1"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_FALSE(again->hidden());
+        Capture("8-3-loaded");
+    }
+
+    std::shared_ptr<OMediaSoundDevice> mDevice;
+    std::vector<int16_t> mOut = std::vector<int16_t>(size_t(kRate / 30 + 1) * 2);
+    fs::path mDir, mOld;
+    int32_t mScoreBeforeArvo = 0;
+};
+}  // namespace
+
+TEST_F(Story, theDemoStoryPlaysFromTheSplashToASavedGameLoadedAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(SplashAndLab());
+    ASSERT_NO_FATAL_FAILURE(NewGame());
+    ASSERT_NO_FATAL_FAILURE(Intro3());
+    ASSERT_NO_FATAL_FAILURE(TeleporterAndRay());
+    ASSERT_NO_FATAL_FAILURE(ArvoTalks());
+    ASSERT_NO_FATAL_FAILURE(Pickups());
+    ASSERT_NO_FATAL_FAILURE(HallAndBack());
+    ASSERT_NO_FATAL_FAILURE(SaveAndLoad());
+}
