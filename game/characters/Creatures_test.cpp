@@ -140,7 +140,6 @@ TEST_F(CreatureTest, thePlayersSeamsLeaveOtherObjectsAlone)
     SetCharacterRunAnimation(fish, "RUNSHRUNK");
     EXPECT_STREQ(fish->MoveAnim, "RUNSHRUNK");
     EXPECT_TRUE(fish->IsSequence("RUNSHRUNK"));
-
 }
 
 TEST_F(CreatureTest, ludovicsClonesWaitAtScene90AndAttackWhenHisSceneEnds)
