@@ -20,6 +20,7 @@
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "game/objects/ObjectList.h"
+#include "game/player/GadgetSprites.h"
 #include "game/player/PlayerScore.h"
 #include "game/player/PlayerServices.h"
 #include "game/tasks/TaskList.h"
@@ -568,6 +569,9 @@ void C3DTobin::Touched(CGameObject* other)
             row = &r;
             break;
         }
+    // Only his own thrown ball is caught: the baseball pickup's class name holds "C3DBASEBALL" too.
+    if (row && row->reaction == ETouch::Baseball && !dynamic_cast<C3DBaseball*>(other))
+        return;
     if (!row)
         return;
     CPlayerServices& s = PlayerServices();

@@ -10,6 +10,7 @@
 #include "game/app/QelReal.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/Sound.h"
+#include "game/levelobjects/GadgetPickups.h"
 #include "game/levelobjects/PickupTable.h"
 #include "game/levelobjects/StartPoint.h"
 #include "game/levelobjects/TriggerType.h"
@@ -18,6 +19,7 @@
 #include "game/objects/SceneTestSupport.h"
 #include "game/physics/Physics.h"
 #include "game/player/FakePlayerServices.h"
+#include "game/player/GadgetSprites.h"
 #include "game/player/PlayerScore.h"
 #include "game/tasks/TaskList.h"
 
@@ -721,10 +723,17 @@ TEST_F(C3DTobinTest, touchesThatBoardSwitchOrCatch)
     tobin->Touched(second);
     EXPECT_EQ(tobin->BoardedSub, sub);  // boarded once
 
-    auto* ball = new CToucher("C3DBaseball");
+    auto* ball = new C3DBaseball;
+    ball->SetDesignPhysicsActive(true);
+    ball->SetDesignCollisionEnabled(true);
     tobin->Touched(ball);
     EXPECT_FALSE(ball->GetDesignCollisionEnabled());
     EXPECT_FALSE(ball->GetDesignPhysicsActive());
+    // The pickup's class name holds the ball's, but it keeps its own rules.
+    auto* pickup = new C3DBaseballPickup;
+    const bool collides = pickup->GetDesignCollisionEnabled();
+    tobin->Touched(pickup);
+    EXPECT_EQ(pickup->GetDesignCollisionEnabled(), collides);
 
     PlayerMode = 3;
     services.calls.clear();
