@@ -25,39 +25,10 @@
 namespace {
 constexpr int kRate = 44100;
 
+// The conversation's voices play on a loopback device, so its clips take their time.
 class CharactersInGame : public DemoGameTest {
 protected:
-    CharactersInGame() : DemoGameTest("gam/level1b.gam") {}
-    // The conversation's voices play on a loopback device, so its clips take their time.
-    void SetUp() override
-    {
-        device = OMediaSoundDevice::open_loopback(kRate);
-        ASSERT_TRUE(device);
-        omt_sound_device::use(device);
-        DemoGameTest::SetUp();
-    }
-    void TearDown() override
-    {
-        DemoGameTest::TearDown();
-        omt_sound_device::use_default();
-    }
-    void Frame()
-    {
-        device->render(mOut.data(), kRate / 30);
-        mGame->pass(1.0 / 30);
-    }
-    void Play(double seconds)
-    {
-        for (int i = 0; i < int(seconds * 30 + 0.5); ++i)
-            Frame();
-    }
-    void Press(int key)
-    {
-        mGame->key_down(key);
-        Frame();
-        mGame->key_up(key);
-        Frame();
-    }
+    CharactersInGame() : DemoGameTest("gam/level1b.gam", kRate) {}
 
     static C3DArvo* Arvo() { return dynamic_cast<C3DArvo*>(FindObjectByTag("ARVO")); }
     static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
@@ -90,8 +61,6 @@ protected:
         CameraTarget = held;
     }
 
-    std::shared_ptr<OMediaSoundDevice> device;
-    std::vector<int16_t> mOut = std::vector<int16_t>(size_t(kRate / 30 + 1) * 2);
 };
 }  // namespace
 

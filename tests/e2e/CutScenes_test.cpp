@@ -31,35 +31,7 @@ constexpr int kRate = 44100;
 
 class CutScenes : public DemoGameTest {
 protected:
-    CutScenes() : DemoGameTest("gam/level1b.gam") {}
-    void SetUp() override
-    {
-        device = OMediaSoundDevice::open_loopback(kRate);
-        ASSERT_TRUE(device);
-        omt_sound_device::use(device);
-        DemoGameTest::SetUp();
-    }
-    void TearDown() override
-    {
-        DemoGameTest::TearDown();
-        omt_sound_device::use_default();
-    }
-    /// Frames at 30 a second with their sound time.
-    void Play(double seconds)
-    {
-        std::vector<int16_t> out(size_t(kRate / 30 + 1) * 2);
-        for (int i = 0; i < int(seconds * 30 + 0.5); ++i) {
-            device->render(out.data(), kRate / 30);
-            mGame->pass(1.0 / 30);
-        }
-    }
-    void Press(int key)
-    {
-        mGame->key_down(key);
-        Play(1.0 / 30);
-        mGame->key_up(key);
-        Play(1.0 / 30);
-    }
+    CutScenes() : DemoGameTest("gam/level1b.gam", kRate) {}
     void Capture(const std::string& name) { DemoGameTest::Capture("cutscene-" + name); }
     static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
     static C3DCutSceneCamera* Intro() { return dynamic_cast<C3DCutSceneCamera*>(FindObjectByTag("INTRO")); }
@@ -70,7 +42,6 @@ protected:
     }
     static bool SongPlays() { return SongChannel != -1 && IsChannelPlaying(SongChannel); }
 
-    std::shared_ptr<OMediaSoundDevice> device;
 };
 }  // namespace
 

@@ -27,34 +27,7 @@ constexpr int kRate = 44100;
 // Sound plays on a loopback device, so the intro's voice clip runs with the frames.
 class DogPlay : public DemoGameTest {
 protected:
-    DogPlay() : DemoGameTest("gam/level1b.gam") {}
-    void SetUp() override
-    {
-        device = OMediaSoundDevice::open_loopback(kRate);
-        ASSERT_TRUE(device);
-        omt_sound_device::use(device);
-        DemoGameTest::SetUp();
-    }
-    void TearDown() override
-    {
-        DemoGameTest::TearDown();
-        omt_sound_device::use_default();
-    }
-    void Play(double seconds)
-    {
-        std::vector<int16_t> out(size_t(kRate / 30 + 1) * 2);
-        for (int i = 0; i < int(seconds * 30 + 0.5); ++i) {
-            device->render(out.data(), kRate / 30);
-            mGame->pass(1.0 / 30);
-        }
-    }
-    void Press(int key)
-    {
-        mGame->key_down(key);
-        Play(1.0 / 30);
-        mGame->key_up(key);
-        Play(1.0 / 30);
-    }
+    DogPlay() : DemoGameTest("gam/level1b.gam", kRate) {}
     void Capture(const std::string& name) { DemoGameTest::Capture("dog-" + name); }
     static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
     static C3DRusko* Dog()
@@ -75,7 +48,6 @@ protected:
         return n;
     }
 
-    std::shared_ptr<OMediaSoundDevice> device;
 };
 }  // namespace
 

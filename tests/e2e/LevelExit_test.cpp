@@ -31,34 +31,7 @@ int32_t Level(const char (&code)[5]) { return int32_t(omt_FourCCFrom(code)); }
 
 class LevelExit : public DemoGameTest {
 protected:
-    LevelExit() : DemoGameTest("gam/level1b.gam") {}
-    void SetUp() override
-    {
-        device = OMediaSoundDevice::open_loopback(kRate);
-        ASSERT_TRUE(device);
-        omt_sound_device::use(device);
-        DemoGameTest::SetUp();
-    }
-    void TearDown() override
-    {
-        DemoGameTest::TearDown();
-        omt_sound_device::use_default();
-    }
-    void Play(double seconds)
-    {
-        std::vector<int16_t> out(size_t(kRate / 30 + 1) * 2);
-        for (int i = 0; i < int(seconds * 30 + 0.5); ++i) {
-            device->render(out.data(), kRate / 30);
-            mGame->pass(1.0 / 30);
-        }
-    }
-    void Press(int key)
-    {
-        mGame->key_down(key);
-        Play(1.0 / 30);
-        mGame->key_up(key);
-        Play(1.0 / 30);
-    }
+    LevelExit() : DemoGameTest("gam/level1b.gam", kRate) {}
     void Capture(const std::string& name) { DemoGameTest::Capture("exit-" + name); }
     static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
     static int32_t CurrentLevel() { return CurrentGame ? CurrentGame->ObjectID : 0; }
@@ -81,7 +54,6 @@ protected:
             Play(1.0 / 30);
     }
 
-    std::shared_ptr<OMediaSoundDevice> device;
 };
 }  // namespace
 
