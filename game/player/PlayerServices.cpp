@@ -10,6 +10,7 @@
 #include "game/characters/AI.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/RuskoServices.h"
+#include "game/characters/Zorvan.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
@@ -287,7 +288,7 @@ void CPlayerServices::Flee(CGameObject* character, float distance, float seconds
 {
     FleeCharacter(character, distance, seconds);
 }
-void CPlayerServices::StopAttackSound(CGameObject*) {}
+void CPlayerServices::StopAttackSound(CGameObject* character) { StopAlienAttackSound(character); }
 void CPlayerServices::SetReactorFlag() {}
 
 // The player's helpers; the rocket ship joins here.
