@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "game/ui/HudTables.h"
 #include "game/ui/InGameMenu.h"
 #include "tests/driver/DemoGameTest.h"
+#include "tests/driver/FreshProgramFolder.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
 
 namespace fs = std::filesystem;
@@ -60,17 +62,10 @@ protected:
             GTEST_SKIP() << "no demo data in " << TP_RUNTIME_DIR;
         // A program folder of its own: the demo data without any slot or restart file.
         mDir = fs::temp_directory_path() /
-               ("tp-story-" + std::to_string(ScreenWidth) + "-" +
+               ("tp-story-" + std::to_string(std::hash<std::string>{}(TP_CAPTURE_DIR) % 100000) + "-" +
+                std::to_string(ScreenWidth) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::error_code ec;
-        fs::remove_all(mDir, ec);
-        fs::create_directories(mDir);
-        fs::copy(demo, mDir, fs::copy_options::recursive);
-        for (const auto& e : fs::directory_iterator(mDir)) {
-            const std::string n = e.path().filename().string();
-            if (n.rfind("TobinGame", 0) == 0 || n == "RestartLevel.tsk")
-                fs::remove(e.path());
-        }
+        ASSERT_TRUE(tp_test::MakeFreshProgramFolder(demo, mDir));
         mDevice = OMediaSoundDevice::open_loopback(kRate);
         ASSERT_TRUE(mDevice);
         omt_sound_device::use(mDevice);
