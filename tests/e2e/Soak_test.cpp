@@ -30,7 +30,7 @@ constexpr int kFps = 30;
 constexpr int kRate = 22050;
 // Virtual time: twenty minutes, cut down under the address sanitizer to keep its real time modest.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kVirtualSeconds = 3 * 60;
+constexpr double kVirtualSeconds = 6 * 60;
 #else
 constexpr double kVirtualSeconds = 20 * 60;
 #endif

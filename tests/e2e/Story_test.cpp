@@ -18,6 +18,7 @@
 #include "game/app/BuildDefaults.h"
 #include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
+#include "game/characters/Creatures.h"
 #include "game/characters/Rusko.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/engine/Gfx.h"
@@ -45,7 +46,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kSpace = 32, kUp = 38, kF2 = 113, kN = 78, kG = 71;
+constexpr int kEscape = 27, kEnter = 13, kSpace = 32, kUp = 38, kF2 = 113, kN = 78, kG = 71, kI = 73, kCtrl = 17;
 constexpr int kRate = 22050;
 
 int32_t Code(const char (&c)[5]) { return int32_t(omt_FourCCFrom(c)); }
@@ -298,6 +299,14 @@ protected:
         Play(0.5);
         ExpectPlayHud();
         Capture("3-2-control");
+        // With energy (50 from the new game) the I key opens the pickups page, and closes it.
+        Press(kI);
+        Play(0.2);
+        EXPECT_EQ(MenuOpen, 1);
+        EXPECT_EQ(TheHud->GetCurrentMenu(), 2) << "the pickups page";
+        Press(kI);
+        Play(0.2);
+        EXPECT_EQ(MenuOpen, 0);
         // Off to the teleporter's corner; the dog gets up and follows.
         ASSERT_TRUE(WalkTo(150, -400, 40, 6));
         Play(1.0);
@@ -421,10 +430,65 @@ protected:
         Play(2.0);
     }
 
+    /// 6, the fish: on its round it spots Tobin, bites him and runs; the ray, aimed by the mouse
+    /// and fired with Ctrl, shrinks it, and walking into it collects it.
+    void Fish()
+    {
+        auto* fish = dynamic_cast<C3DHoskelFish*>(FindObjectByTag("FISH1"));
+        ASSERT_NE(fish, nullptr);
+        EXPECT_FALSE(fish->hidden());
+        EXPECT_TRUE(fish->CurrentState == AI_PATROL_LOOKOUT || fish->CurrentState == AI_PATROL_PAUSE) << fish->CurrentState;
+        // Up the yard towards its round until it comes for him.
+        ASSERT_TRUE(WalkTo(-100, 1200, 60, 10));
+        const int32_t score = Score;
+        const float energy = Energy;
+        for (int leg = 0; leg < 8 && fish->CurrentState != AI_ATTACK && Score == score; ++leg) {
+            const OMedia3DVector f = fish->GetPosition();
+            WalkTo(f.x, f.z - 500, 60, 2, [&] { return fish->CurrentState == AI_ATTACK || Score != score; });
+        }
+        ASSERT_TRUE(fish->CurrentState == AI_ATTACK || Score != score) << "the fish saw him";
+        TurnTo(HeadingTowards(fish->GetPosition().x, fish->GetPosition().z));
+        Capture("6-4-fish-comes");
+        ASSERT_TRUE(PlayUntil([&] { return Score < score; }, 8)) << "bitten";
+        EXPECT_EQ(Score, score - 10);
+        EXPECT_LT(Energy, energy);
+        EXPECT_EQ(fish->CurrentState, AI_FLEE) << "and it runs";
+        // The ray: he turns after it with the mouse while Ctrl is held.
+        const int32_t beforeRay = Score;
+        const int cx = ScreenWidth / 2, cy = ScreenHeight / 2;
+        mGame->key_down(kCtrl);
+        for (int i = 0; i < 90 && !fish->Shrunk; ++i) {
+            const float off =
+                std::remainder(Heading() - HeadingTowards(fish->GetPosition().x, fish->GetPosition().z), 360.0f);
+            mGame->mouse_move(cx + (std::fabs(off) < 2 ? 0 : off > 0 ? 8 : -8), cy);
+            Frame();
+            mGame->mouse_move(cx, cy);
+            Frame();
+        }
+        Capture("6-5-ray-fired");
+        mGame->key_up(kCtrl);
+        Frame();
+        ASSERT_TRUE(fish->Shrunk) << "the ray hit it";
+        EXPECT_EQ(Score, beforeRay + 10);
+        // After it, until his touch collects it.
+        const int32_t beforeTouch = Score;
+        for (int leg = 0; leg < 15 && !fish->hidden(); ++leg) {
+            const OMedia3DVector f = fish->GetPosition();
+            WalkTo(f.x, f.z, 10, 1.5, [&] { return fish->hidden(); });
+        }
+        ASSERT_TRUE(fish->hidden()) << "collected";
+        EXPECT_EQ(Score, beforeTouch + 50);
+        EXPECT_EQ(GetPickupCount(12), 1);
+        mFishTaken = true;
+        Play(0.5);
+        Capture("6-6-fish-collected");
+    }
+
     /// 7: out through the exit behind the start to the hall, and back to the yard's arrival.
     void HallAndBack()
     {
         const int32_t scene = GetTask("SCENE"), score = Score;
+        ASSERT_TRUE(WalkTo(-200, 1000, 60, 15));
         ASSERT_TRUE(WalkTo(0, -600, 50, 15));
         WalkTo(0, -1250, 10, 8, [] { return !FadeIdle || !InLevel("LV1B"); });
         ASSERT_TRUE(PlayUntil([] { return InLevel("LV1A"); }, 4.0)) << "the exit leads to the hall";
@@ -442,6 +506,10 @@ protected:
         EXPECT_LT(At().z, -500.0f) << "at the yard's arrival point, not at START1";
         for (const char* tag : {"COIN1", "COIN2", "GEM1", "CUTPICK", "SHRINKRAY"})
             EXPECT_TRUE(Gone(Item(tag))) << tag << " stays taken";
+        if (mFishTaken) {
+            auto* fish = dynamic_cast<C3DHoskelFish*>(FindObjectByTag("FISH1"));
+            EXPECT_TRUE(!fish || fish->hidden()) << "the collected fish stays gone";
+        }
         ASSERT_NE(Arvo(), nullptr);
         EXPECT_FALSE(Arvo()->hidden()) << "Arvo is still there at SCENE 60";
         EXPECT_EQ(GetTask("SCENE"), scene);
@@ -502,6 +570,7 @@ protected:
     std::vector<int16_t> mOut = std::vector<int16_t>(size_t(kRate / 30 + 1) * 2);
     fs::path mDir, mOld;
     int32_t mScoreBeforeArvo = 0;
+    bool mFishTaken = false;
 };
 }  // namespace
 
@@ -513,6 +582,7 @@ TEST_F(Story, theDemoStoryPlaysFromTheSplashToASavedGameLoadedAgain)
     ASSERT_NO_FATAL_FAILURE(TeleporterAndRay());
     ASSERT_NO_FATAL_FAILURE(ArvoTalks());
     ASSERT_NO_FATAL_FAILURE(Pickups());
+    ASSERT_NO_FATAL_FAILURE(Fish());
     ASSERT_NO_FATAL_FAILURE(HallAndBack());
     ASSERT_NO_FATAL_FAILURE(SaveAndLoad());
 }
