@@ -15,6 +15,8 @@
 #include "game/levelobjects/TriggerType.h"
 #include "game/levelobjects/PickupItem.h"
 #include "game/levelobjects/PickupTable.h"
+#include "game/levelobjects/ToolChest.h"
+#include "game/levelobjects/Trophy.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/player/3DPlayer.h"
@@ -189,11 +191,29 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     // Out through the exit to the hall and back through the hall's: what he took stays taken.
     LeaveBy(0, -1200, "LV1A");
     ASSERT_TRUE(InLevel("LV1A"));
+    // The hall's trophy and tool chest; the trophy is worth 300 and goes when he walks into it,
+    // the chest stays shut (its key waits for a later part of the story).
+    auto* trophy = dynamic_cast<C3DTrophy*>(FindObjectByTag("TROPHY1"));
+    auto* chest = dynamic_cast<C3DToolChest*>(FindObjectByTag("TOOLCHEST1"));
+    ASSERT_TRUE(trophy && chest);
+    EXPECT_FALSE(trophy->hidden());
+    EXPECT_TRUE(chest->IsSequence("CLOSED"));
+    Tobin()->SetPosition(0, Tobin()->GetPosition().y, -200);
+    Tobin()->SetRotation(0, 0, 0);
+    Play(1.0);
+    Capture("6-hall-trophy-chest");
+    const int32_t hallScore = Score;
+    WalkInto(trophy->GetPosition().x, trophy->GetPosition().z);
+    EXPECT_TRUE(trophy->hidden());
+    EXPECT_EQ(Score, hallScore + 300);
+    WalkInto(chest->GetPosition().x, chest->GetPosition().z);
+    EXPECT_TRUE(chest->IsSequence("CLOSED"));
+    EXPECT_NE(GetTask("SCENE"), 230);
     LeaveBy(0, -1150, "LV1B");
     ASSERT_TRUE(InLevel("LV1B"));
     for (const char* tag : {"COIN1", "COIN2", "GEM1", "CUTPICK", "SHRINKRAY"})
         EXPECT_TRUE(Gone(Item(tag))) << tag;
-    Capture("6-back");
+    Capture("7-back");
 
     // Saved to a slot, forgotten, and loaded again.
     SaveSlotSelector = 6;
@@ -212,7 +232,7 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     EXPECT_EQ(PickupCollectedTable.Get(coinIndex), 1);
     for (const char* tag : {"COIN1", "COIN2", "GEM1", "CUTPICK", "SHRINKRAY"})
         EXPECT_TRUE(Gone(Item(tag))) << tag;
-    Capture("7-loaded");
+    Capture("8-loaded");
     if (!slotWasThere)
         std::filesystem::remove("TobinGame1.tsk");
 }

@@ -114,7 +114,7 @@ std::vector<DemoLevel> DemoLevels()
              StoryLevelEnemies())},
         {"level1a.gam", "LV1A",
          With({Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)},
-              HallLevelTriggers())},
+              With(HallLevelTriggers(), HallLevelPickups()))},
         {"level1.gam", "LEV1", {Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},
     };
 }

@@ -1071,6 +1071,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : CharacterFiles())
         files.push_back(f);
+    for (const std::string& f : PickupModelFiles())
+        files.push_back(f);
     for (const std::string& f : GadgetDataFiles())
         files.push_back(f);
     for (const std::string& f : EnemyDataFiles())

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <numbers>
+#include <utility>
 
+#include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
@@ -274,6 +278,138 @@ std::vector<int16_t> Notes(std::initializer_list<float> hz, float seconds, float
     return s;
 }
 
+// ---- the trophy and the tool chest, boxes on a texture of four quarters
+
+// Texture quarters as (u0, v0, u1, v1).
+struct Quarter {
+    float u0, v0, u1, v1;
+};
+constexpr Quarter kTopLeft{0, 0, 0.5f, 0.5f}, kTopRight{0.5f, 0, 1, 0.5f}, kBottomLeft{0, 0.5f, 0.5f, 1},
+    kBottomRight{0.5f, 0.5f, 1, 1};
+
+void Box(AseMesh& m, V lo, V hi, const Quarter& q) { m.add_box(lo, hi, 0, q.u0, q.v0, q.u1, q.v1); }
+
+// Two like frames: a model that the game loads as a sequence needs an animation.
+std::string StillAse(const AseMesh& m, const char* name)
+{
+    AseWriter w;
+    w.scene(0, 4, 30, 160);
+    w.add_object(name, m, {m.vertices, m.vertices}, 4 * 160);
+    return w.text();
+}
+
+// A gold cup with two handles on a wooden plinth; it stands on its origin's floor, 110 high.
+std::string TrophyAse()
+{
+    AseMesh m;
+    Box(m, {-32, 0, -32, 1}, {32, 18, 32, 1}, kBottomLeft);   // plinth
+    Box(m, {-18, 18, -18, 1}, {18, 26, 18, 1}, kTopRight);    // foot
+    Box(m, {-6, 26, -6, 1}, {6, 55, 6, 1}, kTopLeft);         // stem
+    Box(m, {-22, 55, -22, 1}, {22, 70, 22, 1}, kTopLeft);     // bowl's bottom
+    Box(m, {-30, 70, -30, 1}, {30, 104, 30, 1}, kTopLeft);    // bowl
+    Box(m, {-34, 104, -34, 1}, {34, 110, 34, 1}, kTopRight);  // rim
+    Box(m, {-48, 74, -4, 1}, {-30, 80, 4, 1}, kTopRight);     // handles: top, side, bottom
+    Box(m, {-48, 80, -4, 1}, {-42, 98, 4, 1}, kTopRight);
+    Box(m, {-48, 98, -4, 1}, {-30, 104, 4, 1}, kTopRight);
+    Box(m, {30, 74, -4, 1}, {48, 80, 4, 1}, kTopRight);
+    Box(m, {42, 80, -4, 1}, {48, 98, 4, 1}, kTopRight);
+    Box(m, {30, 98, -4, 1}, {48, 104, 4, 1}, kTopRight);
+    Box(m, {-14, 6, 32, 1}, {14, 13, 34, 1}, kBottomRight);   // the plate on the plinth
+    return StillAse(m, "trophy");
+}
+
+// Gold, darker gold, walnut, a brass plate.
+omt_Ref<OMediaCanvas> TrophyTexture()
+{
+    return Paint(kSize, [](int x, int y) {
+        const int n = int(Hash(uint32_t(x), uint32_t(y), 71) % 13) - 6;
+        const bool right = x >= kSize / 2, bottom = y >= kSize / 2;
+        if (!bottom && !right)
+            return Argb(255, 250 + n, 200 + n, 40 + n);
+        if (!bottom)
+            return Argb(255, 190 + n, 140 + n, 20 + n);
+        if (!right)
+            return Argb(255, 110 + n + (y % 6 == 0 ? -30 : 0), 60 + n, 30);
+        return Argb(255, 225 + n, 215 + n, 150 + n);
+    });
+}
+
+enum class ChestLook { Closed, Open, Empty };
+
+// A red chest with a steel handle, its front toward -z; open, its lid stands up at the back and
+// (unless emptied) a wrench and a hammer stick out of it. It stands on its origin's floor. Every
+// look has the same boxes, since the looks are frames of one shape: a part that a look does not
+// show is folded away inside the body.
+std::string ToolChestAse(ChestLook look)
+{
+    const bool open = look != ChestLook::Closed, tools = look == ChestLook::Open;
+    auto hidden = [](V at) { return std::pair<V, V>{at, {at.x + 1, at.y + 1, at.z + 1, 1}}; };
+    auto part = [](V lo, V hi) { return std::pair<V, V>{lo, hi}; };
+    const std::pair<V, V> boxes[] = {
+        part({-60, 0, -35, 1}, {60, 55, 35, 1}),     // body
+        part({-64, 0, -37, 1}, {64, 6, 37, 1}),      // dark foot
+        part({-20, 30, -40, 1}, {20, 36, -35, 1}),   // the front's drawer pull
+        open ? part({-62, 55, 37, 1}, {62, 125, 45, 1}) : part({-62, 55, -37, 1}, {62, 70, 37, 1}),  // lid
+        open ? hidden({0, 20, 0, 1}) : part({-25, 70, -5, 1}, {25, 76, 5, 1}),  // the lid's handle
+        part({-58, 55, -33, 1}, {58, 56, 33, 1}),    // the dark inside, under a shut lid
+        tools ? part({-35, 40, -4, 1}, {-27, 105, 4, 1}) : hidden({-30, 20, 0, 1}),   // wrench
+        tools ? part({-42, 100, -5, 1}, {-20, 112, 5, 1}) : hidden({-30, 20, 0, 1}),
+        tools ? part({18, 40, -4, 1}, {26, 100, 4, 1}) : hidden({20, 20, 0, 1}),      // hammer
+        tools ? part({8, 100, -8, 1}, {40, 114, 8, 1}) : hidden({20, 20, 0, 1}),
+    };
+    const Quarter* looks[] = {&kTopLeft, &kBottomRight, &kBottomLeft, &kTopRight, &kBottomLeft,
+                              &kBottomRight, &kBottomLeft, &kBottomLeft, &kBottomRight, &kBottomLeft};
+    AseMesh m;
+    for (size_t i = 0; i < std::size(boxes); ++i)
+        Box(m, boxes[i].first, boxes[i].second, *looks[i]);
+    return StillAse(m, "toolchest");
+}
+
+// Red paint, darker red, steel, black.
+omt_Ref<OMediaCanvas> ToolChestTexture()
+{
+    return Paint(kSize, [](int x, int y) {
+        const int n = int(Hash(uint32_t(x), uint32_t(y), 73) % 11) - 5;
+        const bool right = x >= kSize / 2, bottom = y >= kSize / 2;
+        if (!bottom && !right)
+            return Argb(255, 205 + n, 35 + n, 30 + n);
+        if (!bottom)
+            return Argb(255, 150 + n, 25 + n, 20 + n);
+        if (!right)
+            return Argb(255, 175 + n, 180 + n, 190 + n);
+        return Argb(255, 30 + n, 30 + n, 34 + n);
+    });
+}
+
+struct ModelFile {
+    const char* file;
+    std::function<std::string()> make;
+};
+std::vector<ModelFile> ModelFiles()
+{
+    return {
+        {"ASE/trophy.ase", TrophyAse},
+        {"png/trophy.png", [] { return TrophyTexture()->encode_png(); }},
+        {"ASE/toolchestclosed.ase", [] { return ToolChestAse(ChestLook::Closed); }},
+        {"ASE/toolchestopen.ase", [] { return ToolChestAse(ChestLook::Open); }},
+        {"ASE/toolchestopen2.ase", [] { return ToolChestAse(ChestLook::Empty); }},
+        {"png/toolchest.png", [] { return ToolChestTexture()->encode_png(); }},
+    };
+}
+
+bool WriteFile(const fs::path& path, const std::string& bytes, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream f(path, std::ios::binary);
+    f << bytes;
+    if (f.good())
+        return true;
+    if (error)
+        *error = "cannot write " + path.string();
+    return false;
+}
+
 DemoObject Pickup(const char* tag, float x, float z, std::vector<DemoProperty> p)
 {
     return {"3PIC", tag, x, 60, z, std::move(p)};
@@ -299,7 +435,28 @@ bool MakeSprites(const fs::path& out, std::ostream& log, std::string* error)
     if (!w.write_to_file(path.string(), error))
         return false;
     log << path.string() << ": " << w.size() << " objects\n";
+    for (const ModelFile& f : ModelFiles())
+        if (!WriteFile(out / f.file, f.make(), error))
+            return false;
     return true;
+}
+
+std::vector<std::string> PickupModelFiles()
+{
+    std::vector<std::string> files;
+    for (const ModelFile& f : ModelFiles())
+        files.push_back(f.file);
+    return files;
+}
+
+std::vector<DemoObject> HallLevelPickups()
+{
+    return {
+        // In front of the hall's stage: a trophy worth 300, and the tool chest (its key waits for the
+        // story's SCENE 220, so here it stays closed).
+        {"3TRO", "TROPHY1", 400, 0, 300, {}},
+        {"3TOL", "TOOLCHEST1", -400, 0, 300, {}},
+    };
 }
 
 void AddPickupSounds(OMediaOmtWriter& w)

@@ -22,10 +22,15 @@ inline constexpr const char* kPickupCutScene = "CUTPICKUP";
 
 /// The sprite ids "sprites.omt" holds.
 std::vector<int32_t> PickupSpriteIds();
-/// Writes "omt/sprites.omt" with every pickup picture.
+/// Writes "omt/sprites.omt" with every pickup picture, and the trophy's and the tool chest's
+/// models and textures (PickupModelFiles).
 bool MakeSprites(const std::filesystem::path& out, std::ostream& log, std::string* error);
 /// Adds the pickups' sounds to the effects database being written.
 void AddPickupSounds(OMediaOmtWriter& w);
+/// The trophy's and the tool chest's files under "ASE/" and "png/", relative to the program folder.
+std::vector<std::string> PickupModelFiles();
+/// The trophy and the tool chest of the hall (LV1A).
+std::vector<DemoObject> HallLevelPickups();
 /// The pickups of the story level (LV1B).
 std::vector<DemoObject> StoryLevelPickups();
 

@@ -7,10 +7,18 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 #include "game/engine/DataBases.h"
 #include "game/engine/Loaders.h"
+#include "game/levelobjects/ToolChest.h"
+#include "game/levelobjects/Trophy.h"
+#include "game/objects/SceneTestSupport.h"
+#include "toolkit/assets/OMedia3DMaterial.h"
+#include "toolkit/assets/OMedia3DMorphAnimDef.h"
+#include "toolkit/assets/OMedia3DShape.h"
+#include "toolkit/assets/OMediaASEConverter.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
@@ -124,4 +132,108 @@ TEST_F(PickupData, theStoryLevelHoldsTheCoinsTheGemTheChainedPickupTheShrinkRayA
     EXPECT_EQ(value("SHRINKRAY", "RequiredLevel"), "35");
     EXPECT_STREQ(by.at("REDCELL1").code, "3RED");
     EXPECT_EQ(by.count("REDPROXIUM1"), 0u) << "the demo's cell does not move the story";
+}
+
+// ---- the trophy and the tool chest, as the game loads them
+
+namespace {
+class PickupModels : public scene_test::SceneTest {
+protected:
+    PickupModels() : SceneTest("pickupmodels") {}
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        C3DAnimated::ResetSharedDatabaseForTest();
+        std::ostringstream log;
+        std::string error;
+        ASSERT_TRUE(mkdemo::MakeSprites(mFolder.dir(), log, &error)) << error;
+    }
+    void TearDown() override
+    {
+        SceneTest::TearDown();
+        C3DAnimated::ResetSharedDatabaseForTest();
+    }
+    // The first frame's vertices of a converted model file, as the converter reads it alone.
+    static std::vector<std::tuple<int, int, int>> Pose(const std::string& file)
+    {
+        OMediaASEConverter::clear_cache();
+        OMediaDataBase shared;
+        omt_Ref<OMedia3DShape> shape;
+        OMediaFileStream f("ASE\\" + file);
+        std::vector<std::tuple<int, int, int>> out;
+        if (!f.open())
+            return out;
+        OMediaASEConverter::set_anim_mode(2);
+        OMediaASEConverter::set_object_mode(2);
+        if (!OMediaASEConverter::import(&shared, f, shape) || !shape)
+            return out;
+        const auto& defs = OMediaASEConverter::get_related_morph_defs();
+        if (OMedia3DMorphAnimDef* def = defs.empty() ? nullptr : shared.get_morph_def(defs.at(0)))
+            for (const auto& v : def->get_sequence(0)->frames.at(0).vertices)
+                out.emplace_back(int(v.x), int(v.y), int(v.z));
+        OMediaASEConverter::clear_cache();
+        return out;
+    }
+    static bool Textured(C3DAnimated& a)
+    {
+        OMedia3DShape* shape = a.get_shape();
+        if (!shape)
+            return false;
+        for (const auto& p : shape->polygons())
+            if (p.get_material() && p.get_material()->get_texture())
+                return true;
+        return false;
+    }
+};
+}  // namespace
+
+TEST_F(PickupModels, theTrophyAndTheToolChestLoadWithTheirTexturesAndTheChestsThreeLooksDiffer)
+{
+    for (const std::string& f : mkdemo::PickupModelFiles())
+        EXPECT_TRUE(fs::is_regular_file(mFolder.dir() / f)) << f;
+
+    // Each look converts as an animation of its own, and the chest's three are frames of one shape.
+    const auto cup = Pose("trophy.ase");
+    EXPECT_GT(cup.size(), 100u) << "a cup, its handles and its plinth";
+    const auto closed = Pose("toolchestclosed.ase"), open = Pose("toolchestopen.ase"),
+               emptied = Pose("toolchestopen2.ase");
+    ASSERT_FALSE(closed.empty());
+    EXPECT_EQ(open.size(), closed.size());
+    EXPECT_EQ(emptied.size(), closed.size());
+    EXPECT_NE(closed, open);
+    EXPECT_NE(open, emptied) << "the tools are gone";
+    EXPECT_NE(closed, emptied);
+    auto top = [](const std::vector<std::tuple<int, int, int>>& v) {
+        int y = 0;
+        for (const auto& p : v)
+            y = std::max(y, std::get<1>(p));
+        return y;
+    };
+    EXPECT_GT(top(open), top(closed)) << "the lid stands up";
+    EXPECT_GT(top(emptied), top(closed));
+
+    // The game's own objects load them with their textures and sequences.
+    C3DTrophy trophy;
+    ASSERT_NE(trophy.get_shape(), nullptr);
+    EXPECT_TRUE(trophy.IsSequence("DEFAULT"));
+    EXPECT_EQ(trophy.GetAnimField(), 1);
+    EXPECT_TRUE(Textured(trophy));
+    C3DToolChest chest;
+    ASSERT_NE(chest.get_shape(), nullptr);
+    EXPECT_TRUE(chest.IsSequence("CLOSED"));
+    EXPECT_EQ(chest.GetAnimField(), 3);
+    for (const char* look : {"HIOPEN", "HINOTOOLS", "HICLOSED"})
+        EXPECT_NE(chest.FindAnim(look), nullptr) << look;
+    EXPECT_TRUE(Textured(chest));
+}
+
+TEST(PickupDataHall, theHallHoldsOneTrophyAndOneToolChest)
+{
+    std::map<std::string, int> codes;
+    for (const mkdemo::DemoLevel& level : mkdemo::DemoLevels())
+        if (std::string(level.code) == "LV1A")
+            for (const mkdemo::DemoObject& o : level.objects)
+                ++codes[o.code];
+    EXPECT_EQ(codes["3TRO"], 1);
+    EXPECT_EQ(codes["3TOL"], 1);
 }
