@@ -1,6 +1,8 @@
 // Arvo in the running game on the story level: he walks his patrol P1 -> P2 -> P3 with his stop at
-// P2, sees Tobin come up in front of him, talks (points, the story step, the hint), the
-// conversation plays, and its end sends him back to his patrol. Captures of both.
+// P2; Tobin brings the story to Arvo's line as a player does (the teleporter's explanation, then
+// the shrink ray, its question answered No); Arvo sees Tobin in front of him, talks (points, the
+// story step, the hint), the conversation plays, and its end sends him back to his patrol.
+// Captures of both.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +26,7 @@
 
 namespace {
 constexpr int kRate = 44100;
+constexpr int kUp = 38, kN = 78;
 
 // The conversation's voices play on a loopback device, so its clips take their time.
 class CharactersInGame : public DemoGameTest {
@@ -33,6 +36,19 @@ protected:
     static C3DArvo* Arvo() { return dynamic_cast<C3DArvo*>(FindObjectByTag("ARVO")); }
     static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
     static float Flat(const OMedia3DVector& a, const OMedia3DVector& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+    /// Stands Tobin 150 short of (x, z), facing +z, and walks him forward until `done` holds or
+    /// a second has gone.
+    template <class F>
+    bool WalkInto(float x, float z, F done)
+    {
+        Tobin()->SetPosition(x, Tobin()->GetPosition().y, z - 150);
+        Tobin()->SetRotation(0, 0, 0);
+        mGame->key_down(kUp);
+        const bool held = PlayUntil(done, 1.0);
+        mGame->key_up(kUp);
+        Play(0.2);
+        return held;
+    }
     /// Plays until `done` holds or the seconds run out; true when it held.
     template <class F>
     bool PlayUntil(F done, double seconds)
@@ -76,12 +92,9 @@ TEST_F(CharactersInGame, arvoPatrolsSeesTobinTalksAndGoesBackToHisRound)
     ASSERT_NE(Arvo(), nullptr);
     C3DArvo* arvo = Arvo();
     EXPECT_EQ(arvo->CurrentState, AI_PATROL_LOOKOUT);
-    // The story reaches Arvo's line: the story level shows him while SCENE is 0 to 60.
-    SetTask("SCENE", 70);
-    EXPECT_TRUE(arvo->hidden());
-    SetTask("SCENE", 50);
+    // The story level shows him while SCENE is 0 to 60: from the start of the story.
+    ASSERT_LT(GetTask("SCENE"), 35);
     EXPECT_FALSE(arvo->hidden());
-    EXPECT_EQ(arvo->TaskState, 50);
     const CGameObject* p1 = FindObjectByTag("P1");
     const CGameObject* p2 = FindObjectByTag("P2");
     const CGameObject* p3 = FindObjectByTag("P3");
@@ -102,10 +115,31 @@ TEST_F(CharactersInGame, arvoPatrolsSeesTobinTalksAndGoesBackToHisRound)
     EXPECT_LT(Flat(arvo->GetPosition(), p3->GetPosition()), Flat(p2->GetPosition(), p3->GetPosition()));
     CaptureArvo("characters-arvo-patrols");
 
+    // The story comes to his line the player's way: past the teleporter's corner (SCENE 35), then
+    // the shrink ray (SCENE 50), whose question Tobin answers No. Meeting Arvo on the way gives
+    // no talk before SCENE 50.
+    ASSERT_TRUE(WalkInto(600, -300, [] { return GetTask("SCENE") == 35; }));
+    EXPECT_EQ(arvo->TalkCount, 0);
+    CGameObject* ray = FindObjectByTag("SHRINKRAY");
+    ASSERT_NE(ray, nullptr);
+    Play(0.2);
+    const OMedia3DVector r = ray->GetPosition();
+    ASSERT_TRUE(WalkInto(r.x, r.z, [] { return GetTask("SCENE") == 50; }));
+    EXPECT_TRUE(IsPopupOpen());
+    EXPECT_EQ(arvo->TalkCount, 0) << "the question holds everything still";
+    Press(kN);
+    Play(0.2);
+    EXPECT_FALSE(IsPopupOpen());
+    EXPECT_FALSE(arvo->hidden());
+    EXPECT_EQ(arvo->TaskState, 50);
+
     // Tobin stands 300 in front of him: seen, and the talk starts at once.
+    // Unless Arvo has already come up to him at the shrink ray.
     const int32_t score = Score;
-    const OMedia3DVector ahead = arvo->LocalToWorld(0, 0, 300);
-    Tobin()->SetPosition(ahead.x, Tobin()->GetPosition().y, ahead.z);
+    if (arvo->CurrentState != AI_TALK) {
+        const OMedia3DVector ahead = arvo->LocalToWorld(0, 0, 300);
+        Tobin()->SetPosition(ahead.x, Tobin()->GetPosition().y, ahead.z);
+    }
     ASSERT_TRUE(PlayUntil([&] { return arvo->CurrentState == AI_TALK; }, 3));
     EXPECT_EQ(Score, score + 100);
     EXPECT_EQ(GetTask("SCENE"), 60);
