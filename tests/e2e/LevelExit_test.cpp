@@ -1,16 +1,19 @@
-// The story level's triggers in the running game: after the intro, Tobin passes the teleporter's
-// corner and the story moves on with its first hint, walks into the volume whose chain takes the
-// crate sign away, and goes through the exit to the hall: the screen fades out, the hall is loaded
-// with him at its arrival point, and its exit brings him back to the yard's. Sound plays on a
-// loopback device, so clips take their time as in the game.
+// The story level's triggers in the running game, played by keys and the mouse: a new game from
+// the in-game menu arrives at START1, whose intro cut-scene closes in on Tobin until Space skips it;
+// he walks past the teleporter's corner and the story moves on with its first hint, walks into the
+// volume whose chain takes the crate sign away, and goes through the exit to the hall: the screen
+// fades out, the hall is loaded with him at its arrival point, and its exit brings him back to the
+// yard's. Sound plays on a loopback device, so clips take their time as in the game.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "game/app/BuildDefaults.h"
 #include "game/app/GameViewPort.h"
 #include "game/engine/Gfx.h"
+#include "game/levelobjects/CutSceneCamera.h"
 #include "game/levelobjects/TriggerType.h"
 #include "game/levels/GameType.h"
 #include "game/levels/LoadLevel.h"
@@ -19,12 +22,13 @@
 #include "game/shell/Editor.h"
 #include "game/tasks/TaskList.h"
 #include "game/ui/HudFunctions.h"
+#include "game/ui/HudTables.h"
 #include "tests/driver/DemoGameTest.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
 #include "tools/mkdemo/TriggerData.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kSpace = 32;
+constexpr int kEscape = 27, kEnter = 13, kSpace = 32, kUp = 38, kF2 = 113;
 constexpr int kRate = 44100;
 
 int32_t Level(const char (&code)[5]) { return int32_t(omt_FourCCFrom(code)); }
@@ -47,6 +51,94 @@ protected:
         EXPECT_NEAR(Tobin()->GetPosition().x, p.x, 2.0f);
         EXPECT_NEAR(Tobin()->GetPosition().z, p.z, 2.0f);
     }
+    static C3DCutSceneCamera* Intro() { return dynamic_cast<C3DCutSceneCamera*>(FindObjectByTag("INTRO")); }
+    static bool HasControl() { return Tobin() && CameraTarget == static_cast<CGameObject*>(Tobin()); }
+    static float CameraDistanceToTobin()
+    {
+        const OMedia3DVector p = Tobin()->GetPosition();
+        return std::hypot(GameViewPort->x - p.x, GameViewPort->y - p.y, GameViewPort->z - p.z);
+    }
+    template <class F>
+    bool PlayUntil(F done, double seconds)
+    {
+        for (int i = 0; i < int(seconds * 30) && !done(); ++i)
+            Frame();
+        return done();
+    }
+
+    // ---- the mouse and walking by keys
+
+    /// The pointer at a point of the 640 x 480 design space.
+    void Point(float x, float y)
+    {
+        mGame->mouse_move(int(std::lround(x * ScreenScaleX)), int(std::lround(y * ScreenScaleY)));
+        Frame();
+    }
+    void Click()
+    {
+        mGame->mouse_button(1, true);
+        Frame();
+        mGame->mouse_button(1, false);
+        Frame();
+        Frame();
+    }
+    /// A click on an item of a menu page (inside its picture).
+    void ClickItem(int page, int item)
+    {
+        const MenuItem& it = HudMenus[page].Items[item];
+        Point(it.X + 20, it.Y + 15);
+        Click();
+    }
+    static float Heading() { return Tobin()->GetRotation().y; }
+    static float Apart(float x, float z)
+    {
+        const OMedia3DVector at = Tobin()->GetPosition();
+        return std::hypot(at.x - x, at.z - z);
+    }
+    /// Heading 0 looks along +z; a growing heading turns him towards -x.
+    static float HeadingTowards(float x, float z)
+    {
+        const OMedia3DVector at = Tobin()->GetPosition();
+        return std::atan2(at.x - x, z - at.z) * 180.0f / 3.14159265f;
+    }
+    /// Mouse steps sideways until he faces `target` degrees.
+    void TurnTo(float target)
+    {
+        const int cx = ScreenWidth / 2, cy = ScreenHeight / 2;
+        for (int i = 0; i < 200 && std::fabs(std::remainder(Heading() - target, 360.0f)) > 3.0f; ++i) {
+            const float off = std::remainder(Heading() - target, 360.0f);
+            const int step = std::fabs(off) > 20.0f ? 20 : 5;
+            mGame->mouse_move(cx + (off > 0 ? step : -step), cy);
+            Frame();
+            mGame->mouse_move(cx, cy);
+            Frame();
+        }
+    }
+    /// Walks him with the Up key to within `near` of (x, z), turning with the mouse; stops early
+    /// when `stop` holds. True when he got there (or `stop` held).
+    template <class F>
+    bool WalkTo(float x, float z, float near, double seconds, F stop)
+    {
+        for (int i = 0; i < int(seconds * 30); ++i) {
+            if (stop() || Apart(x, z) < near)
+                break;
+            const float want = HeadingTowards(x, z);
+            if (std::fabs(std::remainder(Heading() - want, 360.0f)) > 8.0f) {
+                mGame->key_up(kUp);
+                Frame();
+                TurnTo(want);
+            }
+            mGame->key_down(kUp);
+            Frame();
+        }
+        mGame->key_up(kUp);
+        Frame();
+        return stop() || Apart(x, z) < near + 60.0f;
+    }
+    bool WalkTo(float x, float z, float near, double seconds)
+    {
+        return WalkTo(x, z, near, seconds, [] { return false; });
+    }
     /// Frames until the level with that code runs (at most `seconds`).
     void PlayUntilLevel(int32_t code, double seconds)
     {
@@ -57,7 +149,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(LevelExit, theStoryMovesOnAVolumeStartsAChainAndTheExitsLeadToTheHallAndBack)
+TEST_F(LevelExit, aNewGameArrivesThroughTheIntroTheStoryMovesOnAVolumeStartsAChainAndTheExitsLeadToTheHallAndBack)
 {
     for (int i = 0; i < 3; ++i)
         Press(kEscape);
@@ -66,20 +158,46 @@ TEST_F(LevelExit, theStoryMovesOnAVolumeStartsAChainAndTheExitsLeadToTheHallAndB
     Press(kEnter);  // the lab's welcome
     Play(0.3);
     ASSERT_FALSE(IsPopupOpen());
-    GameShell->LoadLevel("level1b.gam");
-    PlayUntilLevel(Level("LV1B"), 2.0);
-    ASSERT_EQ(CurrentLevel(), Level("LV1B"));
-    Play(0.5);
-    Press(kSpace);  // the intro, skipped
-    for (int i = 0; i < 90 && CameraTarget != static_cast<CGameObject*>(Tobin()); ++i)
-        Play(1.0 / 30);
-    ASSERT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
-    Play(0.5);
-    SetTask("SCENE", 30);  // as a new game has it (the lab moved it on)
 
-    // The teleporter's corner: SCENE 30 becomes 35, which raises hint 1.
-    PutAt(mkdemo::kTeleportTalk);
+    // A new game from the in-game menu's save page: the story level at START1, SCENE 30.
+    Press(kF2);
     Play(0.3);
+    ASSERT_EQ(MenuOpen, 1);
+    ClickItem(3, 3);
+    Play(0.2);
+    ClickItem(4, 2);
+    Play(0.2);
+    ASSERT_TRUE(IsPopupOpen());
+    Point(265, 270);  // on Yes
+    Click();
+    PlayUntilLevel(Level("LV1B"), 6.0);
+    ASSERT_EQ(CurrentLevel(), Level("LV1B"));
+    ASSERT_TRUE(PlayUntil([] { return Intro() && Intro()->Running; }, 3.0)) << "START1 fired the intro";
+    const CGameObject* start = FindObjectByTag("START1");
+    ASSERT_NE(start, nullptr);
+    EXPECT_NEAR(Tobin()->GetPosition().x, start->GetDesignPosition().x, 2.0f);
+    EXPECT_NEAR(Tobin()->GetPosition().z, start->GetDesignPosition().z, 2.0f);
+    EXPECT_EQ(GetTask("SCENE"), 30);
+    EXPECT_EQ(CameraTarget, nullptr) << "nobody steers during the intro";
+
+    // The intro's shots close in on him; Space skips it and he steers again.
+    Play(0.8);
+    const float first = CameraDistanceToTobin();
+    Capture("0-1-intro-shot");
+    Play(1.0);
+    EXPECT_LT(CameraDistanceToTobin(), first - 40.0f) << "the shot zooms in";
+    Capture("0-2-intro-closer");
+    ASSERT_TRUE(Intro()->Running);
+    Press(kSpace);
+    EXPECT_FALSE(Intro()->Running);
+    ASSERT_TRUE(PlayUntil([] { return HasControl(); }, 3.0));
+    EXPECT_FALSE(Tobin()->Frozen);
+    Play(0.5);
+    EXPECT_FALSE(IsPopupOpen()) << "the same Space asked nothing";
+
+    // The teleporter's corner, walked to: SCENE 30 becomes 35, which raises hint 1.
+    ASSERT_TRUE(WalkTo(mkdemo::kTeleportTalk.x, mkdemo::kTeleportTalk.z, 120, 10,
+                       [] { return GetTask("SCENE") == 35; }));
     EXPECT_EQ(GetTask("SCENE"), 35);
     EXPECT_EQ(CurrentHint, 1);
     EXPECT_NE(HintFlags[1], 0);
@@ -90,17 +208,17 @@ TEST_F(LevelExit, theStoryMovesOnAVolumeStartsAChainAndTheExitsLeadToTheHallAndB
     auto* sign = dynamic_cast<OMediaElement*>(FindObjectByTag("CRATESIGN"));
     ASSERT_NE(sign, nullptr);
     EXPECT_FALSE(sign->hidden());
-    PutAt(mkdemo::kChainVolume);
+    ASSERT_TRUE(WalkTo(mkdemo::kChainVolume.x, mkdemo::kChainVolume.z, 120, 15, [&] { return sign->hidden(); }));
     Play(0.3);
     EXPECT_TRUE(sign->hidden());
-    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
+    EXPECT_TRUE(HasControl());
     EXPECT_EQ(SoundEffectsLoaded, 1);
 
     // The exit to the hall: the screen fades out first, the load waits for it.
-    PutAt(mkdemo::kYardExit);
-    Play(2.0 / 30);
+    ASSERT_TRUE(WalkTo(-200, -600, 60, 15));
+    WalkTo(mkdemo::kYardExit.x, mkdemo::kYardExit.z - 100, 10, 8, [] { return !FadeIdle; });
+    ASSERT_FALSE(FadeIdle) << "a fade runs";
     EXPECT_EQ(CurrentLevel(), Level("LV1B"));
-    EXPECT_FALSE(FadeIdle) << "a fade runs";
     EXPECT_STREQ(Tobin()->StartPoint, mkdemo::kHallArrival);
     EXPECT_STREQ(Tobin()->DestinationLevel, "level1a.gam");
     Play(0.5);
@@ -110,20 +228,20 @@ TEST_F(LevelExit, theStoryMovesOnAVolumeStartsAChainAndTheExitsLeadToTheHallAndB
     ASSERT_EQ(CurrentLevel(), Level("LV1A"));
     Play(1.5);
     ExpectAt(mkdemo::kHallArrivalPlace);
-    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
+    EXPECT_TRUE(HasControl());
     EXPECT_STREQ(Tobin()->ReturnLevel, "level1b.gam");
     EXPECT_EQ(HoldCutSceneView, 0);
     Capture("3-in-the-hall");
 
     // And back through the hall's exit, to the yard's arrival point (not the intro's start).
-    PutAt(mkdemo::kHallExit);
-    Play(0.3);
+    WalkTo(mkdemo::kHallExit.x, mkdemo::kHallExit.z - 150, 10, 8, [] { return !FadeIdle; });
     EXPECT_EQ(CurrentLevel(), Level("LV1A"));
     PlayUntilLevel(Level("LV1B"), 3.0);
     ASSERT_EQ(CurrentLevel(), Level("LV1B"));
     Play(1.5);
     ExpectAt(mkdemo::kYardArrival);
-    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin())) << "no intro at this start point";
+    EXPECT_TRUE(HasControl()) << "no intro at this start point";
+    EXPECT_FALSE(Intro() && Intro()->Running);
     EXPECT_EQ(GetTask("SCENE"), 35) << "the story stays";
     EXPECT_FALSE(IsPopupOpen());
     Capture("4-back-in-the-yard");
