@@ -1,11 +1,13 @@
 // Tobin's gadgets in the running game on the lab level: the bubble around him, the jetpack's
 // flame, the grappling hook's rope caught on the high plate ahead of the start, and the shrink
-// ray's beam, each captured.
+// ray's beam, each captured. Then the demo's gadget trial, a saved game on the hub loaded from
+// the save page, where each gadget is chosen from page 0 of the menu by mouse.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "game/app/BuildDefaults.h"
 #include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
 #include "game/engine/Sound.h"
@@ -15,10 +17,11 @@
 #include "game/player/GadgetSprites.h"
 #include "game/player/Gadgets.h"
 #include "game/ui/HudFunctions.h"
+#include "game/ui/InGameMenu.h"
 #include "tests/driver/DemoGameTest.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kInsert = 45;
+constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kInsert = 45, kF2 = 113;
 
 class Gadgets : public DemoGameTest {
 protected:
@@ -53,6 +56,43 @@ protected:
         t->SetRotation(0, 0, 0);
         t->SetVelocity(0, 0, 0);
         Play(1.0);
+    }
+
+    /// A click with the primary button on a menu page's item (inside its picture).
+    void ClickAt(float x, float y)
+    {
+        mGame->mouse_move(int(std::lround(x * ScreenScaleX)), int(std::lround(y * ScreenScaleY)));
+        Frame();
+        mGame->mouse_button(1, true);
+        Frame();
+        mGame->mouse_button(1, false);
+        Frame();
+        Frame();
+    }
+    void ClickItem(int page, int item)
+    {
+        const MenuItem& it = HudMenus[page].Items[item];
+        ClickAt(it.X + 20, it.Y + 15);
+    }
+    /// F2, the game menu's gadget page, and the gadget's item.
+    void ChooseFromMenu(int item)
+    {
+        Press(kF2);
+        Play(0.2);
+        ASSERT_EQ(MenuOpen, 1);
+        ClickItem(3, 12);
+        Play(0.2);
+        ASSERT_EQ(TheHud->GetCurrentMenu(), 0) << "the gadget page";
+        ClickItem(0, item);
+        Play(0.3);
+        EXPECT_EQ(MenuOpen, 0);
+    }
+    void HoldFire(double seconds)
+    {
+        mGame->key_down(kCtrl);
+        Play(seconds);
+        mGame->key_up(kCtrl);
+        Play(0.1);
     }
 };
 }  // namespace
@@ -159,4 +199,96 @@ TEST_F(Gadgets, theBubbleTheFlameTheHookAndTheRayShowInPlay)
     }
     EXPECT_EQ(GetItemState(0, 0), kItemAvailable) << "the bubble, taken";
     EXPECT_EQ(GetItemState(0, 6), kItemAvailable) << "the baseballs, taken";
+}
+
+TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
+{
+    EnterLab();
+    // F2, the save page, the last slot, load, and yes.
+    Press(kF2);
+    Play(0.2);
+    ASSERT_EQ(MenuOpen, 1);
+    ClickItem(3, 3);
+    Play(0.2);
+    ASSERT_EQ(TheHud->GetCurrentMenu(), 4);
+    ClickItem(4, 15);  // slot 10
+    Play(0.1);
+    ClickItem(4, 3);
+    Play(0.2);
+    ASSERT_TRUE(IsPopupOpen());
+    ClickAt(265, 270);
+    for (int i = 0; i < 8 * 30 && !(CurrentGame && CurrentGame->ObjectID == int32_t(omt_FourCCFrom("LEV1")) && FadeIdle); ++i)
+        Frame();
+    ASSERT_EQ(CurrentGame->ObjectID, int32_t(omt_FourCCFrom("LEV1"))) << "the hub";
+    Play(1.0);
+    if (IsPopupOpen())
+        Press(kEnter);
+    C3DTobin* t = Tobin();
+    ASSERT_NE(t, nullptr);
+    // The hub's start greys no gadget: the slot's states stand.
+    for (int16_t item : {0, 2, 3, 5, 6, 7})
+        EXPECT_EQ(GetItemState(0, item), kItemAvailable) << "item " << item;
+    EXPECT_EQ(GetItemState(0, 1), kItemHidden) << "no rocket ship yet";
+
+    // The bubble: it grows round him and floats.
+    ChooseFromMenu(0);
+    EXPECT_EQ(PlayerMode, 0);
+    Play(1.2);
+    EXPECT_TRUE(dynamic_cast<C3DBubble*>(t->Bubble)->Floating);
+    EXPECT_EQ(t->MovementState, kInBubble);
+
+    // The cloak (leaving the bubble on the way): seven seconds of charge, then fire hides him.
+    ChooseFromMenu(2);
+    EXPECT_EQ(PlayerMode, 2);
+    EXPECT_EQ(t->MovementState, kWalking);
+    Play(7.2);
+    EXPECT_FLOAT_EQ(t->CloakCharge, 7.0f);
+    HoldFire(0.1);
+    EXPECT_EQ(t->Detectable, 0);
+    EXPECT_GT(t->CloakTimer, 6.0f);
+
+    // The ray's item: no gadget, and fire shows the beam.
+    ChooseFromMenu(3);
+    EXPECT_EQ(PlayerMode, -1);
+    EXPECT_EQ(t->Detectable, 1) << "the cloak is over";
+    mGame->key_down(kCtrl);
+    Play(0.4);
+    EXPECT_TRUE(Shown(t->ShrinkRay));
+    mGame->key_up(kCtrl);
+    Play(0.2);
+
+    // Baseballs: fire held charges, letting go throws.
+    ChooseFromMenu(6);
+    EXPECT_EQ(PlayerMode, 6);
+    const int16_t next = t->NextBaseball;
+    HoldFire(0.3);
+    EXPECT_EQ(t->NextBaseball, (next + 1) % kBaseballCount);
+
+    // The hook, facing a house's front wall 500 away: its mark shows and fire catches the wall.
+    ChooseFromMenu(7);
+    EXPECT_EQ(PlayerMode, 7);
+    const float ground = t->GetPosition().y;
+    t->SetPosition(4000, ground, 900);
+    t->SetRotation(0, 0, 0);
+    t->SetVelocity(0, 0, 0);
+    Play(0.5);
+    EXPECT_TRUE(Shown(t->TargetCursor));
+    mGame->key_down(kCtrl);
+    Play(1.0);
+    ASSERT_EQ(HookActive, 1);
+    EXPECT_NEAR(HookAnchors[0].z, 1400.0f, 5.0f) << "on the wall";
+    EXPECT_GT(t->GetPosition().y, ground + 100.0f) << "pulled up the rope";
+    Capture("6-hook-on-the-hub");
+    mGame->key_up(kCtrl);
+    mGame->key_down(kInsert);
+    Play(0.1);
+    mGame->key_up(kInsert);
+    EXPECT_EQ(HookActive, 0);
+    Play(2.0);
+
+    // The robot dog takes the control.
+    ChooseFromMenu(5);
+    EXPECT_EQ(PlayerMode, 5);
+    ASSERT_NE(t->RobotDog, nullptr);
+    EXPECT_EQ(CameraTarget, t->RobotDog);
 }

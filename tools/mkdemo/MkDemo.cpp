@@ -1064,7 +1064,7 @@ std::vector<std::string> OutputFiles()
             "omt/bluesky3.omt", "omt/dusksky.omt", "omt/nightsky.omt",
             "ASE/boxman.ase", "ASE/boxmanstand.ase", "ASE/boxmanlow.ase", "ASE/boxmanlowstand.ase", "png/boxman.png",
             "gam/level5a.gam", "gam/level1b.gam", "gam/level1a.gam", "gam/level1.gam",
-            "NewGame.tsk"};
+            "NewGame.tsk", kGadgetTrialSlotFile};
     for (const std::string& f : PlayerFigureFiles())
         files.push_back(f);
     for (const std::string& f : CutSceneFiles())
@@ -1097,7 +1097,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
            MakeDogData(out, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
-           WriteDemoTaskFile(outDir, log, error);
+           WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error);
 }
 
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err)
