@@ -52,6 +52,10 @@ void C3DStartPoint::PostLoad()
     C3DSprite::PostLoad();
     CTriggerServices& s = TriggerServices();
     CGameObject* controlled = s.ControlledObject();
+    // A player made by this same load may come after the start point in the level: nobody has
+    // control until his own post-load takes it, so he is the one to check.
+    if (!controlled)
+        controlled = FindObjectByTag(kPlayerTag);
     auto* player = controlled && controlled->IsA("C3DPLAYER") ? dynamic_cast<C3DPlayer*>(controlled) : nullptr;
     const bool entered = player && SameName(player->StartPoint, ObjectTag);
     CGameObject* trigger = SameName(StartTrigger, "none") ? nullptr : FindObjectByTag(StartTrigger);

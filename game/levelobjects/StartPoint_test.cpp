@@ -89,11 +89,49 @@ TEST_F(StartPointTest, onlyThePlayersStartPointWithATriggerTypeScriptArmsAndTake
     p->PostLoad();
     EXPECT_TRUE(p->Armed);
 
-    // Without the player in control (a level without one) nothing arms.
-    auto* q = Point("START1", "INTRO");
+    // Nobody in control yet: a player made by the same load after the start point takes control
+    // only at his own post-load, so he is the one checked. In a level without a player nothing
+    // arms, and another object in control arms nothing either.
+    struct Later {
+        const char* what;
+        const char* playerTag;
+        bool otherInControl;
+        bool armed;
+    };
+    auto* ship = new C3DSprite;
+    Name(ship, "SHIP");
+    const Later later[] = {
+        {"the player's post-load comes later", kPlayerTag, false, true},
+        {"a level without a player", "NOTOBIN", false, false},
+        {"another object in control", kPlayerTag, true, false},
+    };
+    for (const Later& k : later) {
+        Name(tobin, k.playerTag);
+        Control(k.otherInControl ? static_cast<CGameObject*>(ship) : nullptr);
+        auto* q = Point("START1", "INTRO");
+        q->PostLoad();
+        EXPECT_EQ(q->Armed, k.armed) << k.what;
+        EXPECT_EQ(CameraTarget, k.otherInControl ? static_cast<CGameObject*>(ship) : nullptr) << k.what;
+        q->DeleteLater();
+        DeleteMarkedObjects();
+    }
+    Name(tobin, kPlayerTag);
+}
+
+TEST_F(StartPointTest, aStartPointBeforeAPlayerMadeByTheSameLoadStillStartsTheScript)
+{
+    // The level's order: the start point's post-load, then the player's, which takes control.
+    Set(tobin->StartPoint, "START1");
     Control(nullptr);
-    q->PostLoad();
-    EXPECT_FALSE(q->Armed);
+    auto* p = Point("START1", "INTRO");
+    p->PostLoad();
+    ASSERT_TRUE(p->Armed);
+    Control(tobin);
+    p->Update(1.0f / 30);
+    EXPECT_TRUE(intro->Running);
+    EXPECT_EQ(CameraTarget, nullptr) << "nobody steers during the intro";
+    Frames({p, intro}, kShortSeconds + 0.1);
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin));
 }
 
 TEST_F(StartPointTest, anArmedStartPointStartsItsScriptOnceAtItsNextUpdate)
