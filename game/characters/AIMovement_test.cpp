@@ -424,3 +424,37 @@ TEST_F(AIMovementTest, wallsPushAWandererAwayAndLiftAFlyer)
 
 }  // namespace
 
+
+// Only the lookout and the scanner look for the target; a waiting AI neither looks nor turns, so a
+// character that should notice the player must not start in AI_WAIT.
+TEST_F(AIMovementTest, whoLooksForATargetStandingInSight)
+{
+    MakePoint("A", 0, 1000, "none");
+    CTarget player("TOB1");
+    player.SetPosition(0, 0, 300);  // ahead, in range and in the cone, nothing between
+    const struct Row {
+        int32_t state, after;
+    } rows[] = {
+        {AI_WAIT, AI_WAIT},     {AI_PATROL, AI_PATROL}, {AI_PATROL_LOOKOUT, AI_ATTACK},
+        {AI_SCAN, AI_ATTACK},   {AI_TALK, AI_TALK},     {AI_PATROL_PAUSE, AI_PATROL_PAUSE},
+        {AI_FOLLOW, AI_FOLLOW}, {AI_FLEE, AI_FLEE},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.state);
+        CTestAI* ai = MakeAI(0, 0, r.state);
+        std::snprintf(ai->PatrolPoint, sizeof ai->PatrolPoint, "A");
+        ai->StuckCheck = 0;
+        ai->PauseTimer = 5;
+        ai->PostLoad();
+        ASSERT_TRUE(ai->CanSeeTarget());
+        ai->SetDestination(0, 45, 0);
+        ai->SetVelocity(30, 0, 30);
+        ai->Update(kDt);
+        EXPECT_EQ(ai->CurrentState, r.after);
+        if (r.state == AI_WAIT) {
+            EXPECT_EQ(ai->Destination.y, 45.0f) << "no turn toward the target";
+            EXPECT_EQ(ai->GetVelocity().x, 0.0f);
+        }
+        delete ai;
+    }
+}
