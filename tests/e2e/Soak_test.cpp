@@ -255,3 +255,26 @@ TEST_F(Soak, seededRandomKeysAndMouseAcrossTheDemoLevelsForALongVirtualTime)
     RecordProperty("passes", passes);
     RecordProperty("restarts", restarts);
 }
+
+// Disabled: fails by about 7 allocations a second in every level. The shrink ray's flicker
+// (C3DShrinkRay::Update every 0.1 s) calls C3DAnimated::SetFade, whose SetBlendOnShape walks
+// OMedia3DShape::get_materials(), a list returned by value; enable once that walk no longer copies.
+TEST_F(Soak, DISABLED_aLevelLeftWithoutInputAllocatesNothingOnceWarm)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        GameShell->SplashStage = 3;
+        GameShell->LoadLevel(level);
+        for (int i = 0; i < 20 * kFps; ++i)  // the level's start, its intro and first sounds
+            Frame();
+        long made = 0;
+        for (int i = 0; i < 3 * kFps; ++i) {
+            const long before = sAllocations.load();
+            const size_t traced = mGame->trace().lines().size();
+            Frame();
+            made += sAllocations.load() - before - TraceAllocations(traced);
+        }
+        EXPECT_EQ(made, 0);
+    }
+}
