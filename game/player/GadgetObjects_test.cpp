@@ -7,6 +7,8 @@
 
 #include "game/levels/GameType.h"
 #include "game/objects/SceneTestSupport.h"
+#include "game/physics/Physics.h"
+#include "game/physics/PhysicsTestSupport.h"
 #include "game/player/GadgetModels.h"
 #include "game/player/GadgetSprites.h"
 
@@ -171,6 +173,44 @@ TEST_F(GadgetObjectsTest, aLandingBallBouncesWith65PercentAndNoHorizontalChange)
     CPhysics::MoveObject(&ball, kDt);
     EXPECT_NEAR(ball.GetVelocity().y, 260.0f, 0.01f);
     EXPECT_FLOAT_EQ(ball.GetVelocity().x, 0.0f);
+}
+
+TEST_F(GadgetObjectsTest, aThrownBallBouncesOnARealFloorKeepingItsHorizontalSpeed)
+{
+    struct Row {
+        float vx, vy, vz;
+    };
+    // Slow landings too: a bounce smaller than the ground snap's reach must still leave the floor.
+    const Row rows[] = {{0, -600, 0}, {300, -200, 0}, {-200, -1270, 150}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.vx) + " " + std::to_string(r.vz));
+        CPhysics::Reset();
+        CPhysics::Gravity = {0, 0, 0, 0};  // the speed at landing is the thrown one
+        physics_test::CTestTerrain floor;
+        floor.Floor(-5000, -5000, 5000, 5000, 0);
+        CPhysics::Add3DTerrain(floor.shape());
+        C3DBaseball ball;
+        ball.SetDesignPosition(0, 40, 0);
+        CPhysics::Add3DObject(&ball);
+        ball.SetCollisionEnabled(true);
+        ball.SetPhysicsActive(true);
+        ball.SetOnGround(false);
+        ball.SetVelocity(r.vx, r.vy, r.vz);
+        bool bounced = false;
+        for (int i = 0; i < 20 && !bounced; ++i) {
+            CPhysics::MoveObject(&ball, 1.0f / 30.0f);
+            bounced = ball.GetVelocity().y > 0.0f;
+        }
+        ASSERT_TRUE(bounced);
+        CPhysics::MoveObject(&ball, 1.0f / 30.0f);
+        EXPECT_FALSE(ball.GetOnGround()) << "off the floor";
+        const OMedia3DVector v = ball.GetVelocity();
+        EXPECT_NEAR(v.y, -0.65f * r.vy, 0.5f);
+        // No horizontal change beyond the floor's friction over the landing frame.
+        EXPECT_NEAR(v.x, r.vx, 0.03f * std::fabs(r.vx) + 0.5f);
+        EXPECT_NEAR(v.z, r.vz, 0.03f * std::fabs(r.vz) + 0.5f);
+        CPhysics::Reset();
+    }
 }
 
 TEST_F(GadgetObjectsTest, theBeamsTexturesTakeTurnsOneStepPerTenthWhateverTheFrameTime)

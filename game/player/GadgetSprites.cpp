@@ -100,6 +100,9 @@ C3DBaseball::C3DBaseball()
     SetDesignFloat3(3.2f);
     SetDesignRadius(15.0f);
     SetDesignFriction(0.46f);
+    // Free of the ground snap above its standing height, or every bounce smaller than the
+    // snap's reach would be pulled back down to the floor.
+    SetDesignCanLeaveGround(true);
 }
 
 void C3DBaseball::Landed()
