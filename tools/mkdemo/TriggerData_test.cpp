@@ -4,9 +4,19 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 
+#include "game/engine/DataBases.h"
+#include "game/engine/Loaders.h"
+#include "tools/mkdemo/CutSceneData.h"
 #include "tools/mkdemo/DemoLevels.h"
+#include "toolkit/assets/OMedia3DShape.h"
+#include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaOmtWriter.h"
+#include "toolkit/assets/OMediaSound.h"
 
 namespace {
 using mkdemo::DemoLevel;
@@ -78,4 +88,112 @@ TEST(TriggerData, theStoryLevelHoldsTheTeleportTalkAndTheChainVolume)
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(Value(*link, "ActivateBy"), "none") << "a chain link has no activator of its own";
     EXPECT_NE(Find(*yard, "3SPR", Value(*link, "AITarget")), nullptr);
+}
+
+namespace {
+namespace fs = std::filesystem;
+
+// The cut-scene databases and the trigger family's icons, written into a folder of their own and
+// read back through the game's loaders.
+class TriggerDemoFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        mRoot = fs::temp_directory_path() / ("triggerdata-" + std::to_string(getpid()));
+        fs::remove_all(mRoot);
+        std::ostringstream log;
+        std::string error;
+        ASSERT_TRUE(mkdemo::MakeCutSceneData(mRoot, log, &error)) << error;
+        OMediaOmtWriter icons, effects;
+        mkdemo::AddCutSceneIcons(icons);
+        mkdemo::AddTriggerIcons(icons);
+        mkdemo::AddCutSceneSounds(effects);
+        ASSERT_TRUE(icons.write_to_file((mRoot / "omt" / "icons.omt").string(), &error)) << error;
+        ASSERT_TRUE(effects.write_to_file((mRoot / "omt" / "SoundEffects.omt").string(), &error)) << error;
+        mOld = fs::current_path();
+        fs::current_path(mRoot);
+        ResetDatabasesForTest();
+    }
+    void TearDown() override
+    {
+        ResetDatabasesForTest();
+        if (!mOld.empty())
+            fs::current_path(mOld);
+        fs::remove_all(mRoot);
+    }
+    static double Seconds(OMediaDataBase* db, int32_t id)
+    {
+        OMediaSound* s = db ? db->get_sound(id) : nullptr;
+        return s && s->get_rate() > 0 ? double(s->get_frame_count()) / s->get_rate() : 0.0;
+    }
+    fs::path mRoot, mOld;
+};
+}  // namespace
+
+TEST_F(TriggerDemoFiles, everyClassOfTheFamilyHasItsEditIconAndTheBeamIsShapeOne)
+{
+    struct Icon {
+        const char* code;
+        int32_t id;
+    } icons[] = {{"3TRI", 0}, {"STRT", 5}, {"3MCA", 7}, {"3SOU", 8}, {"3AIT", 9}, {"3CAM", 10}, {"3MUS", 11}, {"LOAD", 100}};
+    OMediaDataBase* db = OpenDatabase("icons.omt");
+    ASSERT_NE(db, nullptr);
+    for (const Icon& i : icons)
+        EXPECT_NE(LoadCanvasID(db, i.id), nullptr) << i.code << " icon " << i.id;
+    OMediaDataBase* beams = OpenDatabase("objectslevel5a.omt");
+    ASSERT_NE(beams, nullptr);
+    EXPECT_NE(Load3DShape(beams, 1), nullptr) << "the laser's beam";
+}
+
+TEST_F(TriggerDemoFiles, theStoryLevelsScriptNamesSoundsAndSongsThatAreThere)
+{
+    const DemoLevel* yard = LevelOf("level1b.gam");
+    ASSERT_NE(yard, nullptr);
+    // The nine classes stand in the two linked levels.
+    for (const char* code : {"3TRI", "3AIT", "3CAM", "3MCA", "STRT", "LOAD", "3MUS", "3SOU", "3LAS"}) {
+        bool there = false;
+        for (const DemoObject& o : yard->objects)
+            there |= std::strcmp(o.code, code) == 0;
+        EXPECT_TRUE(there) << code;
+    }
+
+    // START1 fires the intro: a skippable voice of its own that hands back with DEFAULT.
+    const DemoObject* start = Find(*yard, "STRT", "START1");
+    ASSERT_NE(start, nullptr);
+    const DemoObject* intro = Find(*yard, "3CAM", Value(*start, "StartTrigger"));
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(Value(*intro, "NextTrigger"), "DEFAULT");
+    EXPECT_EQ(Value(*intro, "PlayerControlled"), "NULL");
+    OMediaDataBase* voices = OpenDatabase(Value(*intro, "SoundDatabase").c_str());
+    ASSERT_NE(voices, nullptr);
+    EXPECT_NEAR(Seconds(voices, std::stoi(Value(*intro, "SoundIndex"))), mkdemo::kIntroSeconds, 0.01)
+        << "long enough to be seen and skipped";
+
+    // The conversation's shots have their clips in the same database.
+    const DemoObject* talk = Find(*yard, "3MCA", "CUTPICKUP");
+    ASSERT_NE(talk, nullptr);
+    for (const char* clip : {"SoundIndex0", "SoundIndex1"})
+        EXPECT_GT(Seconds(OpenDatabase(Value(*talk, "SoundDatabase").c_str()), std::stoi(Value(*talk, clip))), 0.5)
+            << clip;
+
+    // The music trigger switches to the second song of the level's own music database.
+    const DemoObject* music = Find(*yard, "3MUS", "MUSIC1");
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(Value(*music, "MusicDatabase"), Value(*start, "MusicDatabase"));
+    OMediaDataBase* songs = OpenDatabase(Value(*music, "MusicDatabase").c_str());
+    ASSERT_NE(songs, nullptr);
+    EXPECT_GT(Seconds(songs, 0), 1.0) << "the level's song";
+    EXPECT_GT(Seconds(songs, std::stoi(Value(*music, "MusicIndex0"))), 1.0) << "the song it switches to";
+    EXPECT_NE(Value(*music, "MusicIndex0"), "0");
+
+    // The emitter loops an effect of the level's effects; the first beam switches the second.
+    const DemoObject* hum = Find(*yard, "3SOU", "HUM1");
+    ASSERT_NE(hum, nullptr);
+    EXPECT_EQ(Value(*hum, "IsAmbient"), "1");
+    OMediaDataBase* effects = OpenDatabase("SoundEffects.omt");
+    EXPECT_GT(Seconds(effects, std::stoi(Value(*hum, "SoundIndex"))), 0.5);
+    EXPECT_GT(Seconds(effects, mkdemo::kLaserAlarmSoundId), 0.2) << "the laser's alarm";
+    const DemoObject* laser = Find(*yard, "3LAS", "LASER1");
+    ASSERT_NE(laser, nullptr);
+    EXPECT_NE(Find(*yard, "3LAS", Value(*laser, "Next")), nullptr);
 }
