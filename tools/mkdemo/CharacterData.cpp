@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <tuple>
 
-#include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/FigureKit.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
@@ -67,69 +66,39 @@ const Pose kPoses[] = {
     {"arvostop.ase", 1, {0, 0, 0, 0, 0, 0, -0.9f, -0.9f}, {}},
 };
 
-V TurnAbout(const V& p, const V& pivot, float a)
-{
-    const float y = p.y - pivot.y, z = p.z - pivot.z;
-    return {p.x, pivot.y + y * std::cos(a) - z * std::sin(a), pivot.z + y * std::sin(a) + z * std::cos(a), 1};
-}
-
 std::string PoseAse(const Pose& pose)
 {
-    const int step = 4, ticks = 160;
     const int frames = std::max(1, pose.frames);
-    AseWriter w;
-    w.scene(0, (frames - 1) * step, 30, ticks);
-    for (int p = 0; p < kParts; ++p) {
-        const Part& part = kArvo[p];
-        AseMesh m;
-        m.add_box(part.lo, part.hi, 0, part.u0, part.v0, part.u1, part.v1);
-        auto placed = [&](int k) {
-            const float phase = 2 * kPi * (float(k) + 0.25f) / float(frames);
-            const float a = pose.base[p] + pose.swing[p] * std::sin(phase);
-            const float half = std::sin(kPi * float(k) / float(frames));
-            const float lift = pose.bob * std::fabs(std::sin(phase));
-            const float squash = 1.0f - pose.squash * half;            // height kept
-            const float widen = 1.0f + 0.5f * pose.squash * half;      // width gained
-            const float swell = p == kCoat ? 1.0f + pose.swell * half : 1.0f;
-            std::vector<V> pos;
-            for (const V& v : m.vertices) {
-                V q = TurnAbout(v, part.pivot, a);
-                q.x *= widen * swell;
-                q.z *= widen * swell;
-                q.y = (q.y + 120.0f) * squash - 120.0f + lift;  // squashed toward the feet
-                pos.push_back(q);
-            }
-            return pos;
-        };
-        std::vector<std::vector<V>> anim;
-        if (frames > 1)
-            for (int k = 0; k < frames; ++k)
-                anim.push_back(placed(k));
-        else
-            m.vertices = placed(0);
-        w.add_object(part.name, m, anim, long(step) * ticks);
-    }
-    return w.text();
+    return BoxFigure(frames, kArvo, [&](size_t p, int k, const V& v) {
+        const float phase = FramePhase(k, frames);
+        const float a = pose.base[p] + pose.swing[p] * std::sin(phase);
+        const float half = std::sin(kPi * float(k) / float(frames));
+        const float lift = pose.bob * std::fabs(std::sin(phase));
+        const float squash = 1.0f - pose.squash * half;            // height kept
+        const float widen = 1.0f + 0.5f * pose.squash * half;      // width gained
+        const float swell = p == kCoat ? 1.0f + pose.swell * half : 1.0f;
+        V q = TurnAboutX(v, kArvo[p].pivot, a);
+        q.x *= widen * swell;
+        q.z *= widen * swell;
+        q.y = (q.y + 120.0f) * squash - 120.0f + lift;  // squashed toward the feet
+        return q;
+    });
 }
+const FigureSequences<Pose> kSequences{kPoses, &PoseAse};
 
 // Plum coat, pale face with a moustache, a black hat, grey trousers.
 omt_Ref<OMediaCanvas> Texture()
 {
-    auto c = omt_MakeRef<OMediaCanvas>(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const int n = int(Hash(uint32_t(x), uint32_t(y), 53) % 9) - 4;
-            uint32_t col;
-            if (y < 32 && x < 32)
-                col = (x % 8 == 0) ? Argb(255, 60, 20, 70) : Argb(255, 120 + n, 40 + n, 140 + n);  // coat, seams
-            else if (y < 32)
-                col = Argb(255, 250 + n / 2, 220 + n, 200 + n);  // face
-            else if (x < 32)
-                col = Argb(255, 25 + n, 25 + n, 30 + n);  // hat
-            else
-                col = Argb(255, 110 + n, 110 + n, 120 + n);  // trousers
-            c->set_pixel(x, y, col);
-        }
+    auto c = Paint(64, [](int x, int y) {
+        const int n = int(Hash(uint32_t(x), uint32_t(y), 53) % 9) - 4;
+        if (y < 32 && x < 32)
+            return (x % 8 == 0) ? Argb(255, 60, 20, 70) : Argb(255, 120 + n, 40 + n, 140 + n);  // coat, seams
+        if (y < 32)
+            return Argb(255, 250 + n / 2, 220 + n, 200 + n);  // face
+        if (x < 32)
+            return Argb(255, 25 + n, 25 + n, 30 + n);  // hat
+        return Argb(255, 110 + n, 110 + n, 120 + n);  // trousers
+    });
     for (int x = 38; x < 58; ++x)  // moustache
         for (int y = 20; y < 23; ++y)
             c->set_pixel(x, y, Argb(255, 60, 40, 20));
@@ -161,19 +130,6 @@ std::vector<int16_t> Voice(double seconds, float pitch, uint32_t seed)
     return s;
 }
 
-bool WriteBytes(const fs::path& path, const std::string& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-    if (f.good())
-        return true;
-    if (error)
-        *error = "cannot write " + path.string();
-    return false;
-}
-
 DemoObject Point(const char* tag, float x, float z, const char* next, std::vector<DemoProperty> more = {})
 {
     DemoObject o{"3PAT", tag, x, 0, z, {{"NextPatrolPoint", next}}};
@@ -184,25 +140,17 @@ DemoObject Point(const char* tag, float x, float z, const char* next, std::vecto
 
 std::vector<CharacterSequenceFile> ArvoSequenceFiles()
 {
-    std::vector<CharacterSequenceFile> out;
-    for (const Pose& p : kPoses)
-        out.push_back({p.file, p.frames});
-    return out;
+    return kSequences.files();
 }
 
 std::string ArvoSequenceAse(const std::string& file)
 {
-    for (const Pose& p : kPoses)
-        if (file == p.file)
-            return PoseAse(p);
-    return {};
+    return kSequences.ase(file);
 }
 
 std::vector<std::string> CharacterFiles()
 {
-    std::vector<std::string> out;
-    for (const Pose& p : kPoses)
-        out.push_back(std::string("ASE/") + p.file);
+    std::vector<std::string> out = kSequences.paths();
     out.push_back("png/arvo.png");
     out.push_back(std::string("omt/") + kArvoVoices);
     return out;
@@ -210,10 +158,7 @@ std::vector<std::string> CharacterFiles()
 
 bool MakeCharacterData(const fs::path& out, std::ostream& log, std::string* error)
 {
-    for (const Pose& p : kPoses)
-        if (!WriteBytes(out / "ASE" / p.file, PoseAse(p), error))
-            return false;
-    if (!WriteBytes(out / "png" / "arvo.png", Texture()->encode_png(), error))
+    if (!kSequences.write(out, error) || !WriteBytes(out / "png" / "arvo.png", Texture()->encode_png(), error))
         return false;
     OMediaOmtWriter voices;
     for (const auto& [id, name, seconds, pitch] :

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/mkdemo/DemoLevels.h"
+#include "tools/mkdemo/FigureKit.h"
 
 namespace mkdemo {
 
@@ -17,10 +18,7 @@ inline constexpr const char* kArvoVoices = "arvo1b.omt";
 inline constexpr int32_t kArvoClip = 1, kArvoAnswerClip = 2;
 
 /// One of Arvo's sequence files and its frame count.
-struct CharacterSequenceFile {
-    const char* file;
-    int frames;
-};
+using CharacterSequenceFile = FigureSequenceFile;
 std::vector<CharacterSequenceFile> ArvoSequenceFiles();
 /// The ASE text of one sequence; empty for a name not in the list.
 std::string ArvoSequenceAse(const std::string& file);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
 #include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/FigureKit.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
@@ -69,64 +69,32 @@ const Pose kPoses[] = {
     {"ruspoint.ASE", 1, 0, 0, 0, -0.1f, 0, 0.2f, 0, 0, 0, -1.3f},
 };
 
-// About x through the pivot.
-V Pitch(const V& p, const V& pivot, float a)
-{
-    const float y = p.y - pivot.y, z = p.z - pivot.z;
-    return {p.x, pivot.y + y * std::cos(a) - z * std::sin(a), pivot.z + y * std::sin(a) + z * std::cos(a), 1};
-}
-// About y through the pivot.
-V Yaw(const V& p, const V& pivot, float a)
-{
-    const float x = p.x - pivot.x, z = p.z - pivot.z;
-    return {pivot.x + x * std::cos(a) + z * std::sin(a), p.y, pivot.z - x * std::sin(a) + z * std::cos(a), 1};
-}
-
 V Place(const Pose& pose, const Part& part, const V& v, float s)
 {
     V q = v;
     switch (part.group) {
     case kBody: break;
-    case kHead: q = Pitch(q, kNeck, pose.head + pose.nod * s); break;
-    case kFrontLeft: q = Pitch(q, kFrontHip, pose.front + pose.gait * s + pose.paw); break;
-    case kFrontRight: q = Pitch(q, kFrontHip, pose.front - pose.gait * s); break;
-    case kBackLeft: q = Pitch(q, kBackHip, pose.back - pose.gait * s); break;
-    case kBackRight: q = Pitch(q, kBackHip, pose.back + pose.gait * s); break;
-    case kTail: q = Yaw(Pitch(q, kTailRoot, -pose.tailLift), kTailRoot, pose.wag * s); break;
+    case kHead: q = TurnAboutX(q, kNeck, pose.head + pose.nod * s); break;
+    case kFrontLeft: q = TurnAboutX(q, kFrontHip, pose.front + pose.gait * s + pose.paw); break;
+    case kFrontRight: q = TurnAboutX(q, kFrontHip, pose.front - pose.gait * s); break;
+    case kBackLeft: q = TurnAboutX(q, kBackHip, pose.back - pose.gait * s); break;
+    case kBackRight: q = TurnAboutX(q, kBackHip, pose.back + pose.gait * s); break;
+    case kTail: q = TurnAboutY(TurnAboutX(q, kTailRoot, -pose.tailLift), kTailRoot, pose.wag * s); break;
     }
     if (pose.tilt != 0.0f)
-        q = Pitch(q, kBackHip, pose.tilt);
+        q = TurnAboutX(q, kBackHip, pose.tilt);
     q.y += pose.hop * (pose.frames > 1 ? std::fabs(s) : 1.0f);
     return q;
 }
 
 std::string PoseAse(const Pose& pose)
 {
-    const int step = 4, ticks = 160;
     const int frames = std::max(1, pose.frames);
-    AseWriter w;
-    w.scene(0, (frames - 1) * step, 30, ticks);
-    for (const Part& part : kDog) {
-        AseMesh m;
-        m.add_box(part.lo, part.hi, 0, part.u0, part.v0, part.u1, part.v1);
-        auto placed = [&](int k) {
-            // A quarter-step offset: a two-frame sequence shows both ends of its swing.
-            const float s = frames > 1 ? std::sin(2 * kPi * (float(k) + 0.25f) / float(frames)) : 0.0f;
-            std::vector<V> out;
-            for (const V& v : m.vertices)
-                out.push_back(Place(pose, part, v, s));
-            return out;
-        };
-        std::vector<std::vector<V>> anim;
-        if (frames > 1)
-            for (int k = 0; k < frames; ++k)
-                anim.push_back(placed(k));
-        else
-            m.vertices = placed(0);
-        w.add_object(part.name, m, anim, long(step) * ticks);
-    }
-    return w.text();
+    return BoxFigure(frames, kDog, [&](size_t p, int k, const V& v) {
+        return Place(pose, kDog[p], v, frames > 1 ? std::sin(FramePhase(k, frames)) : 0.0f);
+    });
 }
+const FigureSequences<Pose> kSequences{kPoses, &PoseAse};
 
 // The arrow: a shaft along +z with a stepped head and a fin across it, so that its spin shows.
 std::string ArrowAse()
@@ -163,19 +131,6 @@ omt_Ref<OMediaCanvas> Texture()
             return Argb(255, 70 + n, 75 + n, 85 + n);  // legs, snout
         return Argb(255, 100 + n, 110 + n, 130 + n);  // ears
     });
-}
-
-bool Write(const fs::path& path, const std::string& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-    if (f.good())
-        return true;
-    if (error)
-        *error = "cannot write " + path.string();
-    return false;
 }
 
 // ---- sounds
@@ -217,37 +172,26 @@ std::vector<int16_t> Bark()
 
 std::vector<DogSequenceFile> DogSequenceFiles()
 {
-    std::vector<DogSequenceFile> out;
-    for (const Pose& p : kPoses)
-        out.push_back({p.file, p.frames});
-    return out;
+    return kSequences.files();
 }
 
 std::string DogModelAse(const std::string& file)
 {
     if (file == "3darrow.ase")
         return ArrowAse();
-    for (const Pose& p : kPoses)
-        if (file == p.file)
-            return PoseAse(p);
-    return {};
+    return kSequences.ase(file);
 }
 
 bool MakeDogData(const fs::path& out, std::string* error)
 {
-    for (const Pose& p : kPoses)
-        if (!Write(out / "ASE" / p.file, PoseAse(p), error))
-            return false;
     // The arrow's texture is the gadgets' "png/3darrow.png".
-    return Write(out / "ASE" / "3darrow.ase", ArrowAse(), error) &&
-           Write(out / "png" / "rusko02.png", Texture()->encode_png(), error);
+    return kSequences.write(out, error) && WriteBytes(out / "ASE" / "3darrow.ase", ArrowAse(), error) &&
+           WriteBytes(out / "png" / "rusko02.png", Texture()->encode_png(), error);
 }
 
 std::vector<std::string> DogDataFiles()
 {
-    std::vector<std::string> files;
-    for (const Pose& p : kPoses)
-        files.push_back(std::string("ASE/") + p.file);
+    std::vector<std::string> files = kSequences.paths();
     files.push_back("ASE/3darrow.ase");
     files.push_back("png/rusko02.png");
     return files;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkdemo/FigureKit.h"
+
 class OMediaOmtWriter;
 
 namespace mkdemo {
@@ -15,10 +17,7 @@ inline constexpr int32_t kDogControlLoopSound = 204;  // loops while the player 
 inline constexpr int32_t kDogBarkSound = 996;         // "rusko bark", played by name
 
 /// One sequence file of the dog: its name under "ASE\" and its frame count.
-struct DogSequenceFile {
-    const char* file;
-    int frames;
-};
+using DogSequenceFile = FigureSequenceFile;
 std::vector<DogSequenceFile> DogSequenceFiles();
 /// The ASE text of one dog sequence or of "3darrow.ase"; empty for another name.
 std::string DogModelAse(const std::string& file);

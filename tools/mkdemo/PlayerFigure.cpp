@@ -1,10 +1,10 @@
 #include "tools/mkdemo/PlayerFigure.h"
 
+#include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
-#include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/FigureKit.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaCanvas.h"
 
@@ -67,71 +67,39 @@ const Pose kPoses[] = {
     {"tobscootstop.ase", 1, {-0.7f, -0.7f, 0, 0, -1.3f, -1.3f}, {}},
 };
 
-V TurnAbout(const V& p, const V& pivot, float a)
-{
-    const float y = p.y - pivot.y, z = p.z - pivot.z;
-    return {p.x, pivot.y + y * std::cos(a) - z * std::sin(a), pivot.z + y * std::sin(a) + z * std::cos(a), 1};
-}
-
 std::string PoseAse(const Pose& pose)
 {
-    const int step = 4, ticks = 160;
-    const int frames = pose.frames > 0 ? pose.frames : 1;
-    AseWriter w;
-    w.scene(0, (frames - 1) * step, 30, ticks);
-    for (int p = 0; p < kParts; ++p) {
-        const Part& part = kFigure[p];
-        AseMesh m;
-        m.add_box(part.lo, part.hi, 0, part.u0, part.v0, part.u1, part.v1);
-        auto placed = [&](int k) {
-            // A quarter-step offset: a two-frame sequence shows both ends of its swing.
-            const float phase = 2 * std::numbers::pi_v<float> * (float(k) + 0.25f) / float(frames);
-            float a = pose.base[p] + pose.swing[p] * std::sin(phase);
-            // Arms hang from the shoulders, which move with the torso.
-            const float lean = (p == kLeftArm || p == kRightArm) ? pose.base[kTorso] : 0.0f;
-            float lift = pose.hop * std::sin(std::numbers::pi_v<float> * float(k) / float(frames));
-            if (frames > 1)
-                lift += pose.climb * float(k) / float(frames - 1);
-            std::vector<V> pos;
-            for (const V& v : m.vertices) {
-                V q = TurnAbout(v, part.pivot, a);
-                if (lean != 0.0f)
-                    q = TurnAbout(q, kFigure[kTorso].pivot, lean);
-                q.y += lift;
-                pos.push_back(q);
-            }
-            return pos;
-        };
-        std::vector<std::vector<V>> anim;
+    const int frames = std::max(1, pose.frames);
+    return BoxFigure(frames, kFigure, [&](size_t p, int k, const V& v) {
+        const float a = pose.base[p] + pose.swing[p] * std::sin(FramePhase(k, frames));
+        // Arms hang from the shoulders, which move with the torso.
+        const float lean = (p == kLeftArm || p == kRightArm) ? pose.base[kTorso] : 0.0f;
+        float lift = pose.hop * std::sin(std::numbers::pi_v<float> * float(k) / float(frames));
         if (frames > 1)
-            for (int k = 0; k < frames; ++k)
-                anim.push_back(placed(k));
-        else
-            m.vertices = placed(0);
-        w.add_object(part.name, m, anim, long(step) * ticks);
-    }
-    return w.text();
+            lift += pose.climb * float(k) / float(frames - 1);
+        V q = TurnAboutX(v, kFigure[p].pivot, a);
+        if (lean != 0.0f)
+            q = TurnAboutX(q, kFigure[kTorso].pivot, lean);
+        q.y += lift;
+        return q;
+    });
 }
+const FigureSequences<Pose> kSequences{kPoses, &PoseAse};
 
 omt_Ref<OMediaCanvas> Texture(bool shock)
 {
-    auto c = omt_MakeRef<OMediaCanvas>(64, 64);
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const int n = int(Hash(uint32_t(x), uint32_t(y), shock ? 37 : 29) % 9) - 4;
-            uint32_t col;
-            if (shock)  // a white-blue flash with dark zigzags
-                col = ((x + (y / 4) * 3) % 12 < 2) ? Argb(255, 30, 30, 90) : Argb(255, 200 + n, 230 + n, 250);
-            else if (y < 32 && x < 32)
-                col = Argb(255, 240 + n, 140 + n, 30 + n);  // orange shirt
-            else if (y < 32)
-                col = Argb(255, 240 + n, 200 + n, 160 + n);  // face
-            else if (x < 32)
-                col = Argb(255, 230 + n, 190 + n, 150 + n);  // arms
-            else
-                col = Argb(255, 50 + n, 80 + n, 60 + n);  // green trousers
-            c->set_pixel(x, y, col);
-        }
+    auto c = Paint(64, [shock](int x, int y) {
+        const int n = int(Hash(uint32_t(x), uint32_t(y), shock ? 37 : 29) % 9) - 4;
+        if (shock)  // a white-blue flash with dark zigzags
+            return ((x + (y / 4) * 3) % 12 < 2) ? Argb(255, 30, 30, 90) : Argb(255, 200 + n, 230 + n, 250);
+        if (y < 32 && x < 32)
+            return Argb(255, 240 + n, 140 + n, 30 + n);  // orange shirt
+        if (y < 32)
+            return Argb(255, 240 + n, 200 + n, 160 + n);  // face
+        if (x < 32)
+            return Argb(255, 230 + n, 190 + n, 150 + n);  // arms
+        return Argb(255, 50 + n, 80 + n, 60 + n);  // green trousers
+    });
     if (!shock)
         for (int y = 10; y < 14; ++y)  // eyes
             for (int x : {40, 41, 54, 55})
@@ -139,50 +107,28 @@ omt_Ref<OMediaCanvas> Texture(bool shock)
     return c;
 }
 
-bool Write(const fs::path& path, const std::string& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-    if (f.good())
-        return true;
-    if (error)
-        *error = "cannot write " + path.string();
-    return false;
-}
 }  // namespace
 
 std::vector<PlayerSequenceFile> PlayerSequenceFiles()
 {
-    std::vector<PlayerSequenceFile> out;
-    for (const Pose& p : kPoses)
-        out.push_back({p.file, p.frames});
-    return out;
+    return kSequences.files();
 }
 
 std::string PlayerSequenceAse(const std::string& file)
 {
-    for (const Pose& p : kPoses)
-        if (file == p.file)
-            return PoseAse(p);
-    return {};
+    return kSequences.ase(file);
 }
 
 bool MakePlayerFigure(const fs::path& out, std::string* error)
 {
-    for (const Pose& p : kPoses)
-        if (!Write(out / "ASE" / p.file, PoseAse(p), error))
-            return false;
-    return Write(out / "png" / "tobiarvo.png", Texture(false)->encode_png(), error) &&
-           Write(out / "png" / "tobishock.png", Texture(true)->encode_png(), error);
+    return kSequences.write(out, error) &&
+           WriteBytes(out / "png" / "tobiarvo.png", Texture(false)->encode_png(), error) &&
+           WriteBytes(out / "png" / "tobishock.png", Texture(true)->encode_png(), error);
 }
 
 std::vector<std::string> PlayerFigureFiles()
 {
-    std::vector<std::string> out;
-    for (const Pose& p : kPoses)
-        out.push_back(std::string("ASE/") + p.file);
+    std::vector<std::string> out = kSequences.paths();
     out.push_back("png/tobiarvo.png");
     out.push_back("png/tobishock.png");
     return out;

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkdemo/FigureKit.h"
+
 namespace mkdemo {
 
 /// One sequence file: its name under "ASE\" and its frame count.
-struct PlayerSequenceFile {
-    const char* file;
-    int frames;
-};
+using PlayerSequenceFile = FigureSequenceFile;
 /// Every sequence the player loads, in its order.
 std::vector<PlayerSequenceFile> PlayerSequenceFiles();
 /// The ASE text of one sequence; empty for a name not in the list.
