@@ -84,9 +84,22 @@ protected:
         Play(0.2);
         ASSERT_EQ(TheHud->GetCurrentMenu(), 0) << "the gadget page";
         ClickItem(0, item);
+        // The pointer back to the middle, where it steers nothing.
+        mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);
         Play(0.3);
         EXPECT_EQ(MenuOpen, 0);
     }
+    /// Stood at (x, z) on the hub's meadow, facing +z, at rest.
+    void StandAt(float x, float z)
+    {
+        C3DTobin* t = Tobin();
+        t->SetPosition(x, mGround, z);
+        t->SetRotation(0, 0, 0);
+        t->SetVelocity(0, 0, 0);
+        Play(0.5);
+        ASSERT_TRUE(t->GetOnGround());
+    }
+    float mGround = 0.0f;
     void HoldFire(double seconds)
     {
         mGame->key_down(kCtrl);
@@ -225,6 +238,8 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
         Press(kEnter);
     C3DTobin* t = Tobin();
     ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(t->GetOnGround());
+    mGround = t->GetPosition().y;
     // The hub's start greys no gadget: the slot's states stand.
     for (int16_t item : {0, 2, 3, 5, 6, 7})
         EXPECT_EQ(GetItemState(0, item), kItemAvailable) << "item " << item;
@@ -241,7 +256,8 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
     ChooseFromMenu(2);
     EXPECT_EQ(PlayerMode, 2);
     EXPECT_EQ(t->MovementState, kWalking);
-    Play(7.2);
+    StandAt(0, 0);
+    Play(6.7);
     EXPECT_FLOAT_EQ(t->CloakCharge, 7.0f);
     HoldFire(0.1);
     EXPECT_EQ(t->Detectable, 0);
@@ -251,6 +267,7 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
     ChooseFromMenu(3);
     EXPECT_EQ(PlayerMode, -1);
     EXPECT_EQ(t->Detectable, 1) << "the cloak is over";
+    StandAt(0, 0);
     mGame->key_down(kCtrl);
     Play(0.4);
     EXPECT_TRUE(Shown(t->ShrinkRay));
@@ -260,6 +277,7 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
     // Baseballs: fire held charges, letting go throws.
     ChooseFromMenu(6);
     EXPECT_EQ(PlayerMode, 6);
+    StandAt(0, 0);
     const int16_t next = t->NextBaseball;
     HoldFire(0.3);
     EXPECT_EQ(t->NextBaseball, (next + 1) % kBaseballCount);
@@ -267,17 +285,13 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
     // The hook, facing a house's front wall 500 away: its mark shows and fire catches the wall.
     ChooseFromMenu(7);
     EXPECT_EQ(PlayerMode, 7);
-    const float ground = t->GetPosition().y;
-    t->SetPosition(4000, ground, 900);
-    t->SetRotation(0, 0, 0);
-    t->SetVelocity(0, 0, 0);
-    Play(0.5);
+    StandAt(4000, 900);
     EXPECT_TRUE(Shown(t->TargetCursor));
     mGame->key_down(kCtrl);
     Play(1.0);
     ASSERT_EQ(HookActive, 1);
     EXPECT_NEAR(HookAnchors[0].z, 1400.0f, 5.0f) << "on the wall";
-    EXPECT_GT(t->GetPosition().y, ground + 100.0f) << "pulled up the rope";
+    EXPECT_GT(t->GetPosition().y, mGround + 100.0f) << "pulled up the rope";
     Capture("6-hook-on-the-hub");
     mGame->key_up(kCtrl);
     mGame->key_down(kInsert);
