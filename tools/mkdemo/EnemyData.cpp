@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <span>
 
-#include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/FigureKit.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
@@ -86,52 +85,24 @@ const Pose kPoses[] = {
      {0, 0, 0, 0, 0, 0, 0, 0, 0.35f, -0.35f}, 3, 0, -72},
 };
 
-V Turn(const V& p, const V& pivot, float a, bool aboutY)
-{
-    if (aboutY) {
-        const float x = p.x - pivot.x, z = p.z - pivot.z;
-        return {pivot.x + x * std::cos(a) + z * std::sin(a), p.y, pivot.z - x * std::sin(a) + z * std::cos(a), 1};
-    }
-    const float y = p.y - pivot.y, z = p.z - pivot.z;
-    return {p.x, pivot.y + y * std::cos(a) - z * std::sin(a), pivot.z + y * std::sin(a) + z * std::cos(a), 1};
-}
-
 std::string PoseAse(const Pose& pose)
 {
-    const int step = 4, ticks = 160;
     const int frames = std::max(1, pose.frames);
-    AseWriter w;
-    w.scene(0, (frames - 1) * step, 30, ticks);
-    for (size_t p = 0; p < pose.parts.size(); ++p) {
+    return BoxFigure(frames, pose.parts, [&](size_t p, int k, const V& v) {
         const Part& part = pose.parts[p];
-        AseMesh m;
-        m.add_box(part.lo, part.hi, 0, part.u0, part.v0, part.u1, part.v1);
-        auto placed = [&](int k) {
-            const float phase = 2 * kPi * (float(k) + 0.25f) / float(frames);
-            const float a = pose.base[p] + pose.swing[p] * std::sin(phase);
-            const float lift = pose.bob * std::sin(phase);
-            const float along = frames > 1 ? float(k) / float(frames - 1) : 1.0f;
-            const float scale = 1.0f - pose.shrink * along;
-            std::vector<V> pos;
-            for (const V& v : m.vertices) {
-                V q = Turn(v, part.pivot, a, part.aboutY);
-                q.x *= scale;
-                q.z *= scale;
-                q.y = (q.y - pose.foot) * scale + pose.foot + lift;
-                pos.push_back(q);
-            }
-            return pos;
-        };
-        std::vector<std::vector<V>> anim;
-        if (frames > 1)
-            for (int k = 0; k < frames; ++k)
-                anim.push_back(placed(k));
-        else
-            m.vertices = placed(0);
-        w.add_object(part.name, m, anim, long(step) * ticks);
-    }
-    return w.text();
+        const float phase = FramePhase(k, frames);
+        const float a = pose.base[p] + pose.swing[p] * std::sin(phase);
+        const float lift = pose.bob * std::sin(phase);
+        const float along = frames > 1 ? float(k) / float(frames - 1) : 1.0f;
+        const float scale = 1.0f - pose.shrink * along;
+        V q = part.aboutY ? TurnAboutY(v, part.pivot, a) : TurnAboutX(v, part.pivot, a);
+        q.x *= scale;
+        q.z *= scale;
+        q.y = (q.y - pose.foot) * scale + pose.foot + lift;
+        return q;
+    });
 }
+const FigureSequences<Pose> kSequences{kPoses, &PoseAse};
 
 // Orange scales with dark rims, teal fins, yellow legs, white eyes with black pupils.
 omt_Ref<OMediaCanvas> FishTexture()
@@ -166,19 +137,6 @@ omt_Ref<OMediaCanvas> GuardTexture()
         }
         return Argb(255, 230 + n / 2, 30 + n, 40 + n);
     });
-}
-
-bool WriteBytes(const fs::path& path, const std::string& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-    if (f.good())
-        return true;
-    if (error)
-        *error = "cannot write " + path.string();
-    return false;
 }
 
 template <class F>
@@ -230,25 +188,17 @@ DemoObject Point(const char* tag, float x, float z, const char* next)
 
 std::vector<EnemySequenceFile> EnemySequenceFiles()
 {
-    std::vector<EnemySequenceFile> out;
-    for (const Pose& p : kPoses)
-        out.push_back({p.file, p.frames});
-    return out;
+    return kSequences.files();
 }
 
 std::string EnemySequenceAse(const std::string& file)
 {
-    for (const Pose& p : kPoses)
-        if (file == p.file)
-            return PoseAse(p);
-    return {};
+    return kSequences.ase(file);
 }
 
 std::vector<std::string> EnemyDataFiles()
 {
-    std::vector<std::string> out;
-    for (const Pose& p : kPoses)
-        out.push_back(std::string("ASE/") + p.file);
+    std::vector<std::string> out = kSequences.paths();
     out.push_back("png/hoskel.png");
     out.push_back("png/zorguard.png");
     return out;
@@ -256,10 +206,7 @@ std::vector<std::string> EnemyDataFiles()
 
 bool MakeEnemyData(const fs::path& out, std::string* error)
 {
-    for (const Pose& p : kPoses)
-        if (!WriteBytes(out / "ASE" / p.file, PoseAse(p), error))
-            return false;
-    return WriteBytes(out / "png" / "hoskel.png", FishTexture()->encode_png(), error) &&
+    return kSequences.write(out, error) && WriteBytes(out / "png" / "hoskel.png", FishTexture()->encode_png(), error) &&
            WriteBytes(out / "png" / "zorguard.png", GuardTexture()->encode_png(), error);
 }
 

@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "tools/mkdemo/DemoLevels.h"
+#include "tools/mkdemo/FigureKit.h"
 
 class OMediaOmtWriter;
 
 namespace mkdemo {
 
 /// One sequence file of an enemy: its name under "ASE\" and its frame count.
-struct EnemySequenceFile {
-    const char* file;
-    int frames;
-};
+using EnemySequenceFile = FigureSequenceFile;
 std::vector<EnemySequenceFile> EnemySequenceFiles();
 /// The ASE text of one sequence; empty for a name not in the list.
 std::string EnemySequenceAse(const std::string& file);
