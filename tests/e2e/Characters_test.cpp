@@ -26,7 +26,7 @@
 
 namespace {
 constexpr int kRate = 44100;
-constexpr int kUp = 38, kN = 78;
+constexpr int kUp = 38, kN = 78, kSpace = 32;
 
 // The conversation's voices play on a loopback device, so its clips take their time.
 class CharactersInGame : public DemoGameTest {
@@ -86,6 +86,11 @@ TEST_F(CharactersInGame, arvoPatrolsSeesTobinTalksAndGoesBackToHisRound)
     GameShell->SplashStage = 3;
     GameShell->LoadLevel("level1b.gam");
     Play(1.0);
+    // Its opening shots, skipped as a player does, until Tobin has the camera again.
+    for (int i = 0; i < 20 && CameraTarget != static_cast<CGameObject*>(Tobin()); ++i) {
+        Press(kSpace);
+        Play(0.3);
+    }
     ASSERT_NE(CurrentGame, nullptr);
     ASSERT_EQ(CurrentGame->ObjectID, int32_t(omt_FourCCFrom("LV1B")));
     ASSERT_NE(Tobin(), nullptr);

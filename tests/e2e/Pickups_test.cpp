@@ -65,6 +65,11 @@ protected:
         GameShell->SplashStage = 3;
         GameShell->LoadLevel("level1b.gam");
         Play(1.0);
+        // The level's opening shots, skipped as a player does, until Tobin has the camera again.
+        for (int i = 0; i < 20 && CameraTarget != static_cast<CGameObject*>(Tobin()); ++i) {
+            Press(kSpace);
+            Play(0.3);
+        }
         // Loaded directly, the level has no effects database active until a chain's end opens
         // one, as the end of its intro does.
         if (!ActiveSoundDatabase)
