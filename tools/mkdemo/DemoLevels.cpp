@@ -41,6 +41,9 @@ DemoObject Start(float x, float z) { return {"STRT", "START1", x, 10, z, {}}; }
 DemoObject Tobin(float x, float z) { return {"3TOB", "TOB1", x, 10, z, {{"StartPoint", "START1"}}}; }
 // A lamp high above the start: the figures' materials take light, the terrain does not.
 DemoObject Lamp(float x, float y, float z) { return {"3LIG", "LAMP1", x, y, z, {{"LightRange", "30000"}}}; }
+// A second lamp far behind the arrival from the other level, so that Tobin, seen from behind as
+// he arrives, is lit and not a dark shape.
+DemoObject BackLamp(float z) { return {"3LIG", "LAMP3", 0, 1500, z, {{"LightRange", "30000"}}}; }
 
 // A level's own objects followed by those another part of the demo places there.
 std::vector<DemoObject> With(std::vector<DemoObject> objects, const std::vector<DemoObject>& more)
@@ -108,12 +111,13 @@ std::vector<DemoLevel> DemoLevels()
           // Beside the start: taking them makes the bubble and the baseballs available in the lab.
           {"3BUP", "BUBBLEPICKUP", 700, 60, 300, {}}, {"3BPU", "BASEBALLS", 700, 60, -300, {}}}},
         {"level1b.gam", "LV1B",
-         With(With(With(WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, StoryLevelPickups())),
+         With(With(With(WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500), BackLamp(-2500)}, StoryLevelPickups())),
                    StoryLevelCharacters()),
               StoryLevelTriggers()),
              StoryLevelEnemies())},
         {"level1a.gam", "LV1A",
-         With({Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)},
+         With({Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
+               BackLamp(-2000)},
               With(HallLevelTriggers(), HallLevelPickups()))},
         {"level1.gam", "LEV1", {Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}},
     };
