@@ -216,20 +216,22 @@ TEST_F(GadgetsTest, selectingAndLeavingEachModeSetsItsStateSpeedCameraAndDog)
         int16_t movement;
         float maxSpeed;
         float cameraY;  // CameraOffset.y after the choice
+        float lookAtY;  // LookAtOffset.y after the choice
         bool dogShown;
         int16_t movementAfter;  // after leaving
         float maxSpeedAfter;
     };
-    const float y0 = tobin->CameraOffset.y;
+    tobin->ResetCamera();
+    const float y0 = tobin->CameraOffset.y, l0 = tobin->LookAtOffset.y;
     const Row rows[] = {
-        {0, 0, kInBubble, 1350.0f, y0, true, kWalking, 650.0f},
-        {1, 1, kWalking, 600.0f, y0, false, kAirborne, 600.0f},
-        {2, 2, kWalking, 600.0f, y0, false, kWalking, 600.0f},
-        {3, -1, kWalking, 600.0f, y0, true, kWalking, 600.0f},
-        {4, 4, kWalking, 600.0f, y0, false, kWalking, 600.0f},
-        {5, 5, kWalking, 600.0f, y0, true, kWalking, 600.0f},
-        {6, 6, kWalking, 600.0f, y0 + 30.0f, false, kWalking, 600.0f},
-        {7, 7, kWalking, 600.0f, 50.0f, false, kWalking, 600.0f},
+        {0, 0, kInBubble, 1350.0f, y0, l0, true, kWalking, 650.0f},
+        {1, 1, kWalking, 600.0f, y0, l0, false, kAirborne, 600.0f},
+        {2, 2, kWalking, 600.0f, y0, l0, false, kWalking, 600.0f},
+        {3, -1, kWalking, 600.0f, y0, l0, true, kWalking, 600.0f},
+        {4, 4, kWalking, 600.0f, y0, l0, false, kWalking, 600.0f},
+        {5, 5, kWalking, 600.0f, y0, l0, true, kWalking, 600.0f},
+        {6, 6, kWalking, 600.0f, y0 + 30.0f, l0, false, kWalking, 600.0f},
+        {7, 7, kWalking, 600.0f, 50.0f, 150.0f, false, kWalking, 600.0f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.gadget);
@@ -245,6 +247,7 @@ TEST_F(GadgetsTest, selectingAndLeavingEachModeSetsItsStateSpeedCameraAndDog)
         EXPECT_EQ(tobin->MovementState, r.movement);
         EXPECT_FLOAT_EQ(tobin->MaxSpeed, r.maxSpeed);
         EXPECT_FLOAT_EQ(tobin->CameraOffset.y, r.cameraY);
+        EXPECT_FLOAT_EQ(tobin->LookAtOffset.y, r.lookAtY);
         EXPECT_EQ(dog->GetCollisionEnabled(), r.dogShown);
         EXPECT_TRUE(Called("icon " + std::to_string(r.gadget)) || !tobin->InGameMenu);
         if (r.gadget == 1) {
@@ -259,6 +262,8 @@ TEST_F(GadgetsTest, selectingAndLeavingEachModeSetsItsStateSpeedCameraAndDog)
         EXPECT_EQ(tobin->MovementState, r.movementAfter);
         EXPECT_FLOAT_EQ(tobin->MaxSpeed, r.maxSpeedAfter);
         EXPECT_TRUE(dog->GetCollisionEnabled());
+        EXPECT_FLOAT_EQ(tobin->CameraOffset.y, y0) << "the camera reset";
+        EXPECT_FLOAT_EQ(tobin->LookAtOffset.y, l0);
         if (r.gadget != 5) {  // the dog hands control back itself
             EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin));
         }
@@ -268,6 +273,39 @@ TEST_F(GadgetsTest, selectingAndLeavingEachModeSetsItsStateSpeedCameraAndDog)
     }
     EXPECT_FLOAT_EQ(tobin->GetDesignRadius(), 60.0f);
     EXPECT_FLOAT_EQ(tobin->GetDesignGroundOffsetFactor(), 1.265f);
+}
+
+TEST_F(GadgetsTest, withTheHudAChoiceMarksItsIconAndShowsThePanelForTenSeconds)
+{
+    struct Row {
+        bool hud, menuOpen, controlled;
+        int32_t gadget;
+        bool icon;
+        float helpTimer;
+    };
+    const Row rows[] = {
+        {true, false, true, 2, true, 10.0f},   {true, false, true, 7, true, 10.0f},
+        {true, false, true, 8, true, 10.0f},   {true, false, true, 3, true, 0.0f},
+        {true, false, true, -1, true, 0.0f},   {true, true, true, 2, true, 0.0f},
+        {true, false, false, 2, true, 0.0f},   {false, false, true, 2, false, 0.0f},
+    };
+    CNamedObject hud("C2DInGameMenu", "HUD");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.gadget) + (r.hud ? " hud" : "") + (r.menuOpen ? " menu" : "") +
+                     (r.controlled ? " controlled" : ""));
+        tobin->InGameMenu = r.hud ? &hud : nullptr;
+        services.menuOpen = r.menuOpen;
+        CameraTarget = r.controlled ? tobin : nullptr;
+        tobin->HelpTimer = 0.0f;
+        services.calls.clear();
+        tobin->SelectGadget(r.gadget);
+        EXPECT_EQ(Called("icon " + std::to_string(r.gadget)), r.icon);
+        EXPECT_FLOAT_EQ(tobin->HelpTimer, r.helpTimer);
+        CameraTarget = tobin;
+        tobin->LeaveGadget();
+    }
+    tobin->InGameMenu = nullptr;
+    services.menuOpen = false;
 }
 
 TEST_F(GadgetsTest, withNoEnergyTheBubbleAndCloakAreRefusedUnlessGadgetsAreFree)
