@@ -195,4 +195,21 @@ std::vector<DemoObject> StoryLevelCharacters()
     };
 }
 
+void AddCharacterIcons(OMediaOmtWriter& w)
+{
+    // The patrol point's edit icon: a green pennant on a pole over a ring on the ground.
+    w.add_canvas(kPatrolPointIcon, "patrolpoint", *Paint(32, [](int x, int y) -> uint32_t {
+        const float dx = float(x) - 15.5f, dy = (float(y) - 26.5f) * 2.5f;
+        const float ring = std::fabs(std::hypot(dx, dy) - 11.0f);
+        if (x >= 14 && x <= 16 && y >= 3 && y <= 27)
+            return Argb(255, 60, 60, 70);
+        if (x > 16 && x <= 28 && y >= 3 && y <= 15 && float(y - 3) >= float(x - 16) * 0.5f &&
+            float(15 - y) >= float(x - 16) * 0.5f)
+            return Argb(255, 40, 200, 90);
+        if (ring < 1.6f && y >= 22)
+            return Argb(255, 40, 160, 80);
+        return 0;
+    }));
+}
+
 }  // namespace mkdemo

@@ -11,6 +11,8 @@
 #include "tools/mkdemo/DemoLevels.h"
 #include "tools/mkdemo/FigureKit.h"
 
+class OMediaOmtWriter;
+
 namespace mkdemo {
 
 /// Arvo's conversation: its voice database and clips (Arvo speaks, Tobin answers).
@@ -27,6 +29,10 @@ std::string ArvoSequenceAse(const std::string& file);
 std::vector<std::string> CharacterFiles();
 /// Writes Arvo's sequences, his texture and the conversation's voices.
 bool MakeCharacterData(const std::filesystem::path& out, std::ostream& log, std::string* error);
+/// The patrol point's edit icon in "icons.omt".
+inline constexpr int32_t kPatrolPointIcon = 6;
+/// Adds the characters' edit icons to the icon database being written.
+void AddCharacterIcons(OMediaOmtWriter& w);
 /// Arvo, his three patrol points and his conversation, for the story level.
 std::vector<DemoObject> StoryLevelCharacters();
 

@@ -11,7 +11,13 @@
 
 #include "game/characters/AI.h"
 #include "game/characters/TalkingCharacters.h"
+#include "game/characters/PatrolPoint.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/Gfx.h"
+#include "game/engine/Loaders.h"
+#include "game/objects/ObjectList.h"
+#include "toolkit/assets/OMediaCanvas.h"
+#include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaSound.h"
 
@@ -104,6 +110,38 @@ TEST(CharacterData, theFilesHoldEverySequenceHisClassLoadsHisTextureAndTheVoices
         ASSERT_NE(s, nullptr) << id;
         EXPECT_GT(s->get_frame_count(), size_t(s->get_rate() / 2)) << "a line, not a click";
     }
+    ResetDatabasesForTest();
+    fs::current_path(old);
+    fs::remove_all(root);
+}
+
+TEST(CharacterData, thePatrolPointsEditIconIsImage6OfTheIconsAndAPatrolPointShowsIt)
+{
+    const fs::path root = fs::temp_directory_path() / ("charactericons-" + std::to_string(getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "omt");
+    OMediaOmtWriter w;
+    mkdemo::AddCharacterIcons(w);
+    ASSERT_TRUE(w.write_to_file((root / "omt" / "icons.omt").string(), nullptr));
+    const fs::path old = fs::current_path();
+    fs::current_path(root);
+    ResetDatabasesForTest();
+    InitWorld();
+    {
+        OMediaCanvas* icon = LoadCanvasID(OpenDatabase("icons.omt"), mkdemo::kPatrolPointIcon);
+        ASSERT_NE(icon, nullptr);
+        int drawn = 0;
+        for (int y = 0; y < icon->get_height(); ++y)
+            for (int x = 0; x < icon->get_width(); ++x)
+                drawn += (icon->get_pixel(x, y) >> 24) != 0;
+        EXPECT_GT(drawn, 40);
+        EXPECT_EQ(icon->get_pixel(0, 0) >> 24, 0u);
+        C3DPatrolPoint point;
+        point.PostLoad();
+        ASSERT_NE(point.get_canvas(), nullptr);
+        EXPECT_EQ(point.get_canvas()->get_width(), icon->get_width()) << "its own image, not the fallback";
+    }
+    UnInitObjects();
     ResetDatabasesForTest();
     fs::current_path(old);
     fs::remove_all(root);

@@ -158,6 +158,7 @@ bool MakeIcons(const fs::path& out, std::ostream& log, std::string* error)
         w.add_canvas(3, "", *Diamond(32, Argb(255, 255, 210, 40)));
         w.add_canvas(4, "", *Ring(32, Argb(255, 230, 60, 60)));
         AddCutSceneIcons(w);
+        AddCharacterIcons(w);
         AddTriggerIcons(w);
         if (!WriteDatabase(w, out / "omt" / name, log, error))
             return false;
