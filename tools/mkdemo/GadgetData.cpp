@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
+#include "tools/mkdemo/FigureKit.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
@@ -13,19 +13,6 @@ namespace mkdemo {
 namespace {
 namespace fs = std::filesystem;
 constexpr float kPi = std::numbers::pi_v<float>;
-
-bool Write(const fs::path& path, const std::string& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-    if (f.good())
-        return true;
-    if (error)
-        *error = "cannot write " + path.string();
-    return false;
-}
 
 // ---- models (the game's axes: y up, the player faces +z)
 
@@ -268,10 +255,10 @@ std::vector<int16_t> Synth(const Sound& s)
 bool MakeGadgetData(const fs::path& out, std::string* error)
 {
     for (const Model& m : kModels)
-        if (!Write(out / "ASE" / m.file, m.make(), error))
+        if (!WriteBytes(out / "ASE" / m.file, m.make(), error))
             return false;
     for (const Picture& p : kPictures)
-        if (!Write(out / "png" / p.file, p.make()->encode_png(), error))
+        if (!WriteBytes(out / "png" / p.file, p.make()->encode_png(), error))
             return false;
     return true;
 }
