@@ -10,12 +10,8 @@
 #include "game/characters/Cursor.h"
 #include "game/characters/Rusko.h"
 #include "game/objects/SceneTestSupport.h"
-#include "toolkit/assets/OMedia3DMorphAnimDef.h"
-#include "toolkit/assets/OMedia3DShape.h"
-#include "toolkit/assets/OMediaASEConverter.h"
-#include "toolkit/assets/OMediaDataBase.h"
+#include "tools/mkdemo/FigureTestSupport.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
-#include "toolkit/io/OMediaFileStream.h"
 
 namespace {
 class DogDataTest : public scene_test::SceneTest {
@@ -35,35 +31,7 @@ protected:
     }
 };
 
-// The vertices of every frame of a converted sequence, one string per frame.
-std::vector<std::string> Frames(const std::string& file)
-{
-    OMediaASEConverter::clear_cache();
-    OMediaDataBase shared;
-    omt_Ref<OMedia3DShape> shape;
-    OMediaFileStream f("ASE\\" + file);
-    std::vector<std::string> out;
-    if (!f.open())
-        return out;
-    OMediaASEConverter::set_anim_mode(2);
-    OMediaASEConverter::set_object_mode(2);
-    if (!OMediaASEConverter::import(&shared, f, shape) || !shape)
-        return out;
-    auto text = [](const auto& vertices) {
-        std::string s;
-        for (const auto& v : vertices)
-            s += std::to_string(int(v.x)) + "," + std::to_string(int(v.y)) + "," + std::to_string(int(v.z)) + ";";
-        return s;
-    };
-    const auto& defs = OMediaASEConverter::get_related_morph_defs();
-    if (defs.empty())
-        out.push_back(text(shape->vertices()));
-    else if (OMedia3DMorphAnimDef* def = shared.get_morph_def(defs.at(0)))
-        for (const auto& frame : def->get_sequence(0)->frames)
-            out.push_back(text(frame.vertices));
-    OMediaASEConverter::clear_cache();
-    return out;
-}
+using figure_test::ConvertedFrameKeys;
 
 TEST_F(DogDataTest, everySequenceConvertsWithItsFramesAndAPoseOfItsOwn)
 {
@@ -72,14 +40,14 @@ TEST_F(DogDataTest, everySequenceConvertsWithItsFramesAndAPoseOfItsOwn)
     std::set<std::string> poses;
     for (const auto& seq : sequences) {
         SCOPED_TRACE(seq.file);
-        const std::vector<std::string> frames = Frames(seq.file);
+        const std::vector<std::string> frames = ConvertedFrameKeys(seq.file);
         ASSERT_EQ(int(frames.size()), seq.frames);
         EXPECT_TRUE(poses.insert(frames[0] + (frames.size() > 1 ? frames[1] : "")).second) << "same pose as another";
         if (frames.size() > 1) {
             EXPECT_NE(frames[0], frames[1]) << "a motion that does not move";
         }
     }
-    EXPECT_EQ(Frames("3darrow.ase").size(), 1u);
+    EXPECT_EQ(ConvertedFrameKeys("3darrow.ase").size(), 1u);
     EXPECT_TRUE(mkdemo::DogModelAse("nothing.ase").empty());
 }
 

@@ -10,12 +10,8 @@
 #include "game/characters/Creatures.h"
 #include "game/characters/Zorvan.h"
 #include "game/objects/SceneTestSupport.h"
-#include "toolkit/assets/OMedia3DMorphAnimDef.h"
-#include "toolkit/assets/OMedia3DShape.h"
-#include "toolkit/assets/OMediaASEConverter.h"
-#include "toolkit/assets/OMediaDataBase.h"
+#include "tools/mkdemo/FigureTestSupport.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
-#include "toolkit/io/OMediaFileStream.h"
 
 namespace {
 class EnemyDataTest : public scene_test::SceneTest {
@@ -35,30 +31,8 @@ protected:
     }
 };
 
-// The vertices of every frame of a converted sequence.
-std::vector<std::vector<OMedia3DVector>> Frames(const std::string& file)
-{
-    OMediaASEConverter::clear_cache();
-    OMediaDataBase shared;
-    omt_Ref<OMedia3DShape> shape;
-    OMediaFileStream f("ASE\\" + file);
-    std::vector<std::vector<OMedia3DVector>> out;
-    if (!f.open())
-        return out;
-    OMediaASEConverter::set_anim_mode(2);
-    OMediaASEConverter::set_object_mode(2);
-    if (!OMediaASEConverter::import(&shared, f, shape) || !shape)
-        return out;
-    const auto& defs = OMediaASEConverter::get_related_morph_defs();
-    if (defs.empty()) {
-        out.emplace_back(shape->vertices().begin(), shape->vertices().end());
-    } else if (OMedia3DMorphAnimDef* def = shared.get_morph_def(defs.at(0))) {
-        for (const auto& frame : def->get_sequence(0)->frames)
-            out.emplace_back(frame.vertices.begin(), frame.vertices.end());
-    }
-    OMediaASEConverter::clear_cache();
-    return out;
-}
+using figure_test::ConvertedFrames;
+using figure_test::FrameKey;
 
 float Height(const std::vector<OMedia3DVector>& vs)
 {
@@ -67,14 +41,6 @@ float Height(const std::vector<OMedia3DVector>& vs)
         lo = std::min(lo, v.y), hi = std::max(hi, v.y);
     return hi - lo;
 }
-
-std::string Key(const std::vector<OMedia3DVector>& vs)
-{
-    std::string s;
-    for (const auto& v : vs)
-        s += std::to_string(int(v.x)) + "," + std::to_string(int(v.y)) + "," + std::to_string(int(v.z)) + ";";
-    return s;
-}
 }  // namespace
 
 TEST_F(EnemyDataTest, everySequenceConvertsWithItsFramesAndMovesInAWayOfItsOwn)
@@ -82,11 +48,11 @@ TEST_F(EnemyDataTest, everySequenceConvertsWithItsFramesAndMovesInAWayOfItsOwn)
     std::set<std::string> poses;
     for (const auto& seq : mkdemo::EnemySequenceFiles()) {
         SCOPED_TRACE(seq.file);
-        const auto frames = Frames(seq.file);
+        const auto frames = ConvertedFrames(seq.file);
         ASSERT_EQ(int(frames.size()), seq.frames);
         ASSERT_FALSE(frames[0].empty());
-        EXPECT_TRUE(poses.insert(Key(frames[0]) + Key(frames[1])).second) << "same as another";
-        EXPECT_NE(Key(frames.front()), Key(frames.back()));
+        EXPECT_TRUE(poses.insert(FrameKey(frames[0]) + FrameKey(frames[1])).second) << "same as another";
+        EXPECT_NE(FrameKey(frames.front()), FrameKey(frames.back()));
         const std::string name = seq.file;
         // Shrinking ends at a third of the size or less.
         if (name.find("shrink") != std::string::npos) {

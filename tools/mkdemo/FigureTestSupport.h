@@ -1,0 +1,59 @@
+// Test helper: a generated figure sequence as the game's converter reads it, from "ASE\" of the
+// current folder.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "toolkit/assets/OMedia3DMorphAnimDef.h"
+#include "toolkit/assets/OMedia3DShape.h"
+#include "toolkit/assets/OMediaASEConverter.h"
+#include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/io/OMediaFileStream.h"
+
+namespace figure_test {
+
+/// The vertices of every frame of a converted sequence (one for a still pose); none when it does
+/// not load.
+inline std::vector<std::vector<OMedia3DVector>> ConvertedFrames(const std::string& file)
+{
+    OMediaASEConverter::clear_cache();
+    OMediaDataBase shared;
+    omt_Ref<OMedia3DShape> shape;
+    OMediaFileStream f("ASE\\" + file);
+    std::vector<std::vector<OMedia3DVector>> out;
+    if (!f.open())
+        return out;
+    OMediaASEConverter::set_anim_mode(2);
+    OMediaASEConverter::set_object_mode(2);
+    if (!OMediaASEConverter::import(&shared, f, shape) || !shape)
+        return out;
+    const auto& defs = OMediaASEConverter::get_related_morph_defs();
+    if (defs.empty()) {
+        out.emplace_back(shape->vertices().begin(), shape->vertices().end());
+    } else if (OMedia3DMorphAnimDef* def = shared.get_morph_def(defs.at(0))) {
+        for (const auto& frame : def->get_sequence(0)->frames)
+            out.emplace_back(frame.vertices.begin(), frame.vertices.end());
+    }
+    OMediaASEConverter::clear_cache();
+    return out;
+}
+
+/// The vertices in whole units as text, to tell poses apart.
+inline std::string FrameKey(const std::vector<OMedia3DVector>& vs)
+{
+    std::string s;
+    for (const auto& v : vs)
+        s += std::to_string(int(v.x)) + "," + std::to_string(int(v.y)) + "," + std::to_string(int(v.z)) + ";";
+    return s;
+}
+
+/// Every frame of a converted sequence as its FrameKey.
+inline std::vector<std::string> ConvertedFrameKeys(const std::string& file)
+{
+    std::vector<std::string> out;
+    for (const auto& frame : ConvertedFrames(file))
+        out.push_back(FrameKey(frame));
+    return out;
+}
+
+}  // namespace figure_test
