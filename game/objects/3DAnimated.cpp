@@ -292,12 +292,12 @@ void C3DAnimated::SetBlendOnShape(OMedia3DShape* shape, bool blend, int source, 
 {
     if (!shape)
         return;
-    for (OMedia3DMaterial* m : shape->get_materials()) {
+    shape->for_each_material([&](OMedia3DMaterial* m) {
         m->set_flags(blend ? (m->get_flags() | om3dmf_Blending) : (m->get_flags() & ~om3dmf_Blending));
         m->set_blend(source, destination);
         if (colour)
             m->set_color(*colour);
-    }
+    });
 }
 
 void C3DAnimated::SetFade(float factor)

@@ -6,6 +6,7 @@
 
 #include "game/objects/SceneTestSupport.h"
 #include "toolkit/assets/OMediaDataBase.h"
+#include "tests/driver/CountingNew.h"
 
 using namespace scene_test;
 
@@ -400,6 +401,18 @@ TEST_F(C3DAnimatedTest, postLoadAppliesInitiallyVisibleAndSecondPass)
         EXPECT_EQ(m->get_blend_dest(), 7);
         EXPECT_TRUE(m->get_flags() & om3dmf_Blending);
     }
+}
+
+TEST_F(C3DAnimatedTest, aFadeEveryFrameAllocatesNothing)
+{
+    CBoxFigure o;
+    o.SetFade(0.5f);
+    gAllocations = 0;
+    gCountAllocations = true;
+    for (int frame = 0; frame < 10; ++frame)
+        o.SetFade(frame % 2 ? 0.5f : 0.25f);
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0u);
 }
 
 TEST_F(C3DAnimatedTest, fadeAndNormalBlend)

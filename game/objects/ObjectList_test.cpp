@@ -12,27 +12,8 @@
 #include "game/app/GameViewPort.h"
 #include "game/objects/FakeObjectServices.h"
 #include "game/objects/TaskObject.h"
+#include "tests/driver/CountingNew.h"
 
-// Counts heap allocations while a test asks, to show that the frame's walks allocate nothing.
-namespace {
-bool sCounting = false;
-size_t sAllocations = 0;
-}  // namespace
-
-void* operator new(size_t size)
-{
-    if (sCounting)
-        ++sAllocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// The replacements pair new with malloc and delete with free, which the compiler cannot see.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 std::vector<std::string> sEvents;  // what the objects heard, in order
@@ -291,8 +272,8 @@ TEST_F(ObjectListTest, theFramesWalksAllocateNothingInSteadyState)
     UpdateAllObjects();  // first frame: any lazy growth happens here
     RefreshAllTransforms();
 
-    sAllocations = 0;
-    sCounting = true;
+    gAllocations = 0;
+    gCountAllocations = true;
     for (int frame = 0; frame < 10; ++frame) {
         UpdateAllObjects();
         RefreshAllTransforms();
@@ -300,6 +281,6 @@ TEST_F(ObjectListTest, theFramesWalksAllocateNothingInSteadyState)
         CountObjectsOfType(5);
         last->FindNearestOfType(0);
     }
-    sCounting = false;
-    EXPECT_EQ(sAllocations, 0u);
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0u);
 }

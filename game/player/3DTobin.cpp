@@ -477,8 +477,7 @@ void C3DTobin::SetHitColour(float r, float g, float b)
     HitColour = {r, g, b, 1};
     if (!HighShape)
         return;
-    for (OMedia3DMaterial* m : HighShape->get_materials())
-        m->set_color({1.0f, r, g, b});
+    HighShape->for_each_material([&](OMedia3DMaterial* m) { m->set_color({1.0f, r, g, b}); });
 }
 
 void C3DTobin::UpdateHitEffects(float dt)

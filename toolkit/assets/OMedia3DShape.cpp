@@ -88,11 +88,7 @@ void OMedia3DShape::set_material(OMedia3DMaterial* m)
 std::vector<OMedia3DMaterial*> OMedia3DShape::get_materials() const
 {
     std::vector<OMedia3DMaterial*> out;
-    for (const OMedia3DPolygon& p : mPolygons) {
-        OMedia3DMaterial* m = p.get_material();
-        if (m && std::find(out.begin(), out.end(), m) == out.end())
-            out.push_back(m);
-    }
+    for_each_material([&](OMedia3DMaterial* m) { out.push_back(m); });
     return out;
 }
 

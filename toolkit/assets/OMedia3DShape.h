@@ -83,6 +83,22 @@ public:
     void set_material(OMedia3DMaterial* m);
     /// Every distinct material of the polygons, in first-use order (nulls left out).
     std::vector<OMedia3DMaterial*> get_materials() const;
+    /// Calls `f` with each of those materials, in the same order, without allocating (effects
+    /// that recolour a shape every frame use it).
+    template <class F>
+    void for_each_material(F&& f) const
+    {
+        for (size_t i = 0; i < mPolygons.size(); ++i) {
+            OMedia3DMaterial* m = mPolygons[i].get_material();
+            if (!m || (i > 0 && mPolygons[i - 1].get_material() == m))
+                continue;  // materials come in runs: only a run's start can be new
+            bool seen = false;
+            for (size_t j = 0; j < i && !seen; ++j)
+                seen = mPolygons[j].get_material() == m;
+            if (!seen)
+                f(m);
+        }
+    }
 
     /// The shape's own flag byte (the game clears it; renderers ignore it).
     uint8_t get_flag_byte() const { return mFlagByte; }
