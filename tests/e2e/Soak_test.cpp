@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "bench/AllocationCount.h"
 #include "game/app/BuildDefaults.h"
+#include "game/app/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/shell/Editor.h"
 #include "tests/driver/FreshProgramFolder.h"
@@ -92,8 +94,8 @@ protected:
         mGame = std::make_unique<HeadlessGame>();
         std::fill(std::begin(mHeld), std::end(mHeld), false);
         std::fill(std::begin(mButton), std::end(mButton), false);
-        mTraceSeen = 0;
-        mTraceCapacity = mGame->trace().lines().capacity();
+        mMissing = false;
+        SetDebugLogSink(&Soak::Sink, this);  // in place of the driver's trace (undone by its end)
     }
     /// Every key and button let go.
     void LetGo()
@@ -149,29 +151,23 @@ protected:
                 mGame->mouse_button(b, mButton[b]);
             }
     }
-    /// The allocations of the test's own trace sink for the lines after the first `from`: one for
-    /// each line too long to be kept inside its string, and the list's growth. They are not the game's.
-    long TraceAllocations(size_t from)
+    /// The game's trace, read as it comes without keeping it (keeping it would allocate in the
+    /// frames that are counted): a load of a file that is not there is noted.
+    static void Sink(void* self, const char* line)
     {
-        const auto& lines = mGame->trace().lines();
-        long n = 0;
-        for (size_t i = from; i < lines.size(); ++i)
-            n += lines[i].size() > std::string().capacity();
-        if (lines.capacity() != mTraceCapacity) {
-            n += lines.capacity() > mTraceCapacity;
-            mTraceCapacity = lines.capacity();
+        auto* soak = static_cast<Soak*>(self);
+        if (!soak->mMissing && (std::strstr(line, " is missing") || std::strstr(line, "cannot open"))) {
+            soak->mMissing = true;
+            std::snprintf(soak->mMissingLine, sizeof soak->mMissingLine, "%s", line);
         }
-        return n;
     }
-    /// True when the game asked for a file that is not there since the last look.
+    /// True when the game asked for a file that is not there.
     bool AskedForMissingFile()
     {
-        const auto& lines = mGame->trace().lines();
-        bool missing = false;
-        for (; mTraceSeen < lines.size(); ++mTraceSeen)
-            missing |= lines[mTraceSeen].find(" is missing") != std::string::npos ||
-                       lines[mTraceSeen].find("cannot open") != std::string::npos;
-        return missing;
+        if (!mMissing)
+            return false;
+        std::printf("restart after \"%s\"\n", mMissingLine);
+        return true;
     }
 
     std::mt19937 mRandom{kSeed};
@@ -180,7 +176,8 @@ protected:
     std::unique_ptr<HeadlessGame> mGame;
     bool mHeld[256] = {};
     bool mButton[4] = {};
-    size_t mTraceSeen = 0, mTraceCapacity = 0;
+    bool mMissing = false;
+    char mMissingLine[160] = {};
     fs::path mOld, mDemo, mDir;
 };
 }  // namespace
@@ -203,8 +200,6 @@ TEST_F(Soak, seededRandomKeysAndMouseAcrossTheDemoLevelsForALongVirtualTime)
             }
             levelIndex = (levelIndex + 1) % int(std::size(kLevels));
             ++passes;
-            mGame->trace().clear();  // the trace is kept in memory: short on a long run
-            mTraceSeen = 0;
             passAllocations = quietAllocations = 0;
         }
         if (inPass < quietFrom)
@@ -212,9 +207,8 @@ TEST_F(Soak, seededRandomKeysAndMouseAcrossTheDemoLevelsForALongVirtualTime)
         else if (inPass == quietFrom)
             LetGo();
         const long before = sAllocations.load();
-        const size_t traced = mGame->trace().lines().size();
         Frame();
-        const long made = sAllocations.load() - before - TraceAllocations(traced);
+        const long made = sAllocations.load() - before;
         if (inPass >= warm && inPass < quietFrom) {
             passAllocations += made;
             ++steadyFrames;
@@ -271,9 +265,8 @@ TEST_F(Soak, DISABLED_aLevelLeftWithoutInputAllocatesNothingOnceWarm)
         long made = 0;
         for (int i = 0; i < 3 * kFps; ++i) {
             const long before = sAllocations.load();
-            const size_t traced = mGame->trace().lines().size();
             Frame();
-            made += sAllocations.load() - before - TraceAllocations(traced);
+            made += sAllocations.load() - before;
         }
         EXPECT_EQ(made, 0);
     }
