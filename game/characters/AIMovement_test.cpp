@@ -458,3 +458,28 @@ TEST_F(AIMovementTest, whoLooksForATargetStandingInSight)
         delete ai;
     }
 }
+
+// The line of sight runs between the two positions raised by 200, so a wall lower than that
+// hides nothing, and one higher blocks.
+TEST_F(AIMovementTest, theLineOfSightRunsAboveALowWall)
+{
+    services.realWorld = true;
+    const struct Row {
+        float top;
+        bool seen;
+    } rows[] = {{150, true}, {190, true}, {260, false}, {800, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.top);
+        CTestTerrain terrain;
+        terrain.Triangle(Pt(-2000, -100, 200), Pt(0, r.top, 200), Pt(2000, -100, 200));  // facing the AI
+        CPhysics::Add3DTerrain(terrain.shape());
+        CTarget player("TOB1");
+        player.SetPosition(0, 0, 400);
+        CTestAI* ai = MakeAI(0, 0, AI_WAIT);
+        ai->FOV = 359;
+        ai->PostLoad();
+        EXPECT_EQ(ai->CanSeeTarget(), r.seen);
+        delete ai;
+        CPhysics::Reset();
+    }
+}
