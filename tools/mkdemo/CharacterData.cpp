@@ -21,13 +21,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // Arvo: a tall, thin figure in a long coat reaching below the knees, a narrow head and a hat
 // with a wide brim; nothing like the player's stocky box figure.
 enum { kLeftLeg, kRightLeg, kCoat, kHead, kBrim, kCrown, kLeftArm, kRightArm, kParts };
-struct Part {
-    const char* name;
-    V lo, hi;
-    V pivot;  // turns about x through this point
-    float u0, v0, u1, v1;
-};
-const Part kArvo[kParts] = {
+const PivotPart kArvo[kParts] = {
     {"leftleg", {-16, -120, -7}, {-4, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1},
     {"rightleg", {4, -120, -7}, {16, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1},
     {"coat", {-22, -75, -11}, {22, 45, 11}, {0, -50, 0}, 0, 0, 0.5f, 0.5f},

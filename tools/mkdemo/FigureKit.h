@@ -43,6 +43,14 @@ private:
     AseWriter mWriter;
 };
 
+/// A part of a figure that turns about x through its pivot: its box and texture rectangle.
+struct PivotPart {
+    const char* name;
+    OMedia3DVector lo, hi;
+    OMedia3DVector pivot;
+    float u0, v0, u1, v1;
+};
+
 /// Every part of a figure (each with `name`, `lo`, `hi` and its texture rectangle `u0`, `v0`, `u1`,
 /// `v1`) as a box placed by `place(part index, k, vertex)`.
 template <class Parts, class PlaceFn>

@@ -15,13 +15,7 @@ using V = OMedia3DVector;
 
 constexpr int kLeftLeg = 0, kRightLeg = 1, kTorso = 2, kHead = 3, kLeftArm = 4, kRightArm = 5, kParts = 6;
 
-struct Part {
-    const char* name;
-    V lo, hi;
-    V pivot;  // turns about x through this point
-    float u0, v0, u1, v1;
-};
-const Part kFigure[kParts] = {
+const PivotPart kFigure[kParts] = {
     {"leftleg", {-25, -90, -10}, {-5, -10, 10}, {0, -10, 0}, 0.5f, 0.5f, 1, 1},
     {"rightleg", {5, -90, -10}, {25, -10, 10}, {0, -10, 0}, 0.5f, 0.5f, 1, 1},
     {"torso", {-30, -10, -15}, {30, 50, 15}, {0, -10, 0}, 0, 0, 0.5f, 0.5f},
