@@ -370,10 +370,12 @@ TEST_F(AIStateTest, aTouchedFollowerStepsAroundAndAScannerAttacks)
     ai->Update(kDt);
     EXPECT_NEAR(ai->TargetPoint.z, -300.0f, 0.01f) << "the fixed point holds";
     ai->SetDesignCollidesWithWorld(false);
+    ai->SetDesignFollowsGround(false);
     ai->SetPosition(0, 0, -250);
     ai->Update(kDt);
     EXPECT_EQ(ai->FixedTargetPoint, 0) << "arrived: released";
     EXPECT_TRUE(ai->GetDesignCollidesWithWorld());
+    EXPECT_TRUE(ai->GetDesignFollowsGround()) << "and on the ground again";
 
     ai->SetAIState(AI_SCAN);
     ai->Touched(&player);
