@@ -387,6 +387,16 @@ TEST_F(AIMovementTest, aWandererPicksAPointAtTheStartAfter11SecondsAndOnArrival)
     ai->Update(kDt);  // arrives: a new point 1400 away
     EXPECT_NEAR(ai->TargetPoint.z, 1400.0f, 1.0f);
     EXPECT_EQ(ai->WanderClock, 0.0f);
+    // Held where it stands, far from that point, it keeps it for 11 s, then picks one 200 away.
+    services.randoms = {65535, 32768};
+    for (int i = 0; i < int(10.9f / kDt); ++i)
+        ai->Update(kDt);
+    EXPECT_NEAR(ai->TargetPoint.z, 1400.0f, 1.0f) << "still the arrival's point at 10.9 s";
+    for (int i = 0; i < int(0.2f / kDt) && ai->WanderClock > 1.0f; ++i)
+        ai->Update(kDt);
+    EXPECT_LT(ai->WanderClock, 1.0f) << "the clock restarts with the pick";
+    EXPECT_NEAR(ai->TargetPoint.x, 1650.0f, 1.0f);
+    EXPECT_NEAR(ai->TargetPoint.z, 0.0f, 1.0f);
 }
 
 TEST_F(AIMovementTest, aStuckAIWithoutARealPointIsPutBackHome)
