@@ -191,6 +191,8 @@ TEST_F(Soak, seededRandomKeysAndMouseAcrossTheDemoLevelsForALongVirtualTime)
     int passes = 0, restarts = 0, quits = 0, missing = 0, levelIndex = 0, inPass = 0;
     long steadyFrames = 0, steadyAllocations = 0, worstPass = 0, steadyPasses = 0;
     long passAllocations = 0, quietAllocations = 0, quietTotal = 0, quietWorst = 0, quietPassesWithAny = 0;
+    int swappedPasses = 0;
+    bool swapped = false;
     for (int f = 0; f < frames; ++f) {
         if (inPass == 0) {
             // A pass: the next demo level (the first pass starts from the splash screens).
@@ -201,31 +203,39 @@ TEST_F(Soak, seededRandomKeysAndMouseAcrossTheDemoLevelsForALongVirtualTime)
             levelIndex = (levelIndex + 1) % int(std::size(kLevels));
             ++passes;
             passAllocations = quietAllocations = 0;
+            swapped = false;
         }
         if (inPass < quietFrom)
             RandomInput();
         else if (inPass == quietFrom)
             LetGo();
         const long before = sAllocations.load();
+        const CGameObject* game = CurrentGame;
         Frame();
         const long made = sAllocations.load() - before;
-        if (inPass >= warm && inPass < quietFrom) {
+        if (inPass >= warm && CurrentGame != game)
+            swapped = true;  // a level swap (an exit, a restart, a loaded game) allocates by design
+        if (inPass >= warm && inPass < quietFrom)
             passAllocations += made;
-            ++steadyFrames;
-        }
         if (inPass >= quietMeasured)
             quietAllocations += made;
         ++inPass;
         if (inPass == perPass) {
-            std::printf("pass %d, level %s: %ld allocations in %.0f s of random play, %ld in 3 s without input\n", passes,
-                        CurrentGame ? GameTypeCode().c_str() : "none", passAllocations, kSecondsPerPass - kQuietSeconds - kWarmSeconds,
-                        quietAllocations);
-            steadyAllocations += passAllocations;
-            worstPass = std::max(worstPass, passAllocations);
-            quietTotal += quietAllocations;
-            quietWorst = std::max(quietWorst, quietAllocations);
-            quietPassesWithAny += quietAllocations != 0;
-            ++steadyPasses;
+            std::printf("pass %d, level %s: %ld allocations in %.0f s of random play, %ld in 3 s without input%s\n", passes,
+                        CurrentGame ? GameTypeCode().c_str() : "none", passAllocations,
+                        kSecondsPerPass - kQuietSeconds - kWarmSeconds, quietAllocations,
+                        swapped ? " (a level swap: not counted)" : "");
+            if (swapped) {
+                ++swappedPasses;
+            } else {
+                steadyAllocations += passAllocations;
+                steadyFrames += quietFrom - warm;
+                worstPass = std::max(worstPass, passAllocations);
+                quietTotal += quietAllocations;
+                quietWorst = std::max(quietWorst, quietAllocations);
+                quietPassesWithAny += quietAllocations != 0;
+                ++steadyPasses;
+            }
             inPass = 0;
         }
         const bool quit = !mGame->loop_would_run();
@@ -237,10 +247,10 @@ TEST_F(Soak, seededRandomKeysAndMouseAcrossTheDemoLevelsForALongVirtualTime)
             levelIndex = 0;
         }
     }
-    std::printf("soak: seed %u, %.0f virtual s at %d fps, %d passes, %d restarts (%d quit, %d missing file); random play after %.0f s in a level: "
+    std::printf("soak: seed %u, %.0f virtual s at %d fps, %d passes, %d restarts (%d quit, %d missing file), %d passes with a level swap; random play after %.0f s in a level: "
                 "%.1f allocations per pass (worst %ld, %.3f per frame); without input: %.1f per 3 s (worst %ld, %ld "
                 "of %ld passes with any)\n",
-                kSeed, kVirtualSeconds, kFps, passes, restarts, quits, missing, kWarmSeconds,
+                kSeed, kVirtualSeconds, kFps, passes, restarts, quits, missing, swappedPasses, kWarmSeconds,
                 steadyPasses ? double(steadyAllocations) / double(steadyPasses) : 0.0, worstPass,
                 steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0.0,
                 steadyPasses ? double(quietTotal) / double(steadyPasses) : 0.0, quietWorst, quietPassesWithAny,
@@ -250,10 +260,8 @@ TEST_F(Soak, seededRandomKeysAndMouseAcrossTheDemoLevelsForALongVirtualTime)
     RecordProperty("restarts", restarts);
 }
 
-// Disabled: fails by about 7 allocations a second in every level. The shrink ray's flicker
-// (C3DShrinkRay::Update every 0.1 s) calls C3DAnimated::SetFade, whose SetBlendOnShape walks
-// OMedia3DShape::get_materials(), a list returned by value; enable once that walk no longer copies.
-TEST_F(Soak, DISABLED_aLevelLeftWithoutInputAllocatesNothingOnceWarm)
+// Once a level has started and settled, its frames allocate nothing while nobody touches a key.
+TEST_F(Soak, aLevelLeftWithoutInputAllocatesNothingOnceWarm)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
     for (const char* level : kLevels) {
