@@ -126,6 +126,8 @@ TEST_F(AIMovementTest, aPatrolPointNamingNothingGivesWait)
     ai->Update(kDt);
     EXPECT_EQ(ai->CurrentState, AI_WAIT);
     EXPECT_EQ(ai->GetVelocity().x, 0.0f);
+    EXPECT_EQ(ai->GetVelocity().z, 0.0f);
+    EXPECT_EQ(ai->GetVelocity().y, -20.0f) << "a falling AI keeps falling";
 }
 
 TEST_F(AIMovementTest, aTargetThatIsNoPatrolPointHoldsTheAIWithoutReadingIt)

@@ -421,3 +421,30 @@ TEST_F(AIStateTest, turnFactorIsClampedAtOne)
 }
 
 }  // namespace
+
+// Walkers are pulled down harder than the world's gravity (three times while patrolling, seven
+// otherwise, with the world's own on top); a flyer's pull cancels gravity. x and z are kept.
+TEST_F(AIStateTest, theVerticalPullByStateAndFlying)
+{
+    const struct Row {
+        int32_t state;
+        bool flying;
+        float factor;  // of the world's gravity
+    } rows[] = {
+        {AI_PATROL, false, 2},  {AI_WAIT, false, 6},   {AI_ATTACK, false, 6},
+        {AI_FOLLOW, false, 6},  {AI_PATROL, true, -1}, {AI_WAIT, true, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.state) + (r.flying ? " flying" : ""));
+        CTestAI* ai = MakeAI(0, 0, r.state);
+        std::snprintf(ai->TargetName, sizeof ai->TargetName, "NOBODY");
+        ai->PostLoad();
+        ai->Flying = r.flying;
+        ai->SetAcceleration(7, 0, -3);
+        ai->Update(kDt);
+        EXPECT_FLOAT_EQ(ai->GetAcceleration().y, r.factor * CPhysics::Gravity.y);
+        EXPECT_FLOAT_EQ(ai->GetAcceleration().x, 7.0f);
+        EXPECT_FLOAT_EQ(ai->GetAcceleration().z, -3.0f);
+        delete ai;
+    }
+}
