@@ -493,7 +493,7 @@ protected:
         WalkTo(0, -1250, 10, 8, [] { return !FadeIdle || !InLevel("LV1B"); });
         ASSERT_TRUE(PlayUntil([] { return InLevel("LV1A"); }, 4.0)) << "the exit leads to the hall";
         Play(1.5);
-        EXPECT_STREQ(Tobin()->StartPoint, "FROM1B");
+        EXPECT_STREQ(Tobin()->StartPoint, "FROMLV1B");
         EXPECT_EQ(GetTask("SCENE"), scene);
         EXPECT_EQ(Score, score);
         EXPECT_TRUE(HasControl());

@@ -12,8 +12,8 @@ class OMediaOmtWriter;
 namespace mkdemo {
 
 /// Where the exits lead and where they stand (the end-to-end test walks into them).
-inline constexpr const char* kStoryArrival = "FROM1A";  // in level1b, coming from the hall
-inline constexpr const char* kHallArrival = "FROM1B";   // in level1a, coming from the yard
+inline constexpr const char* kStoryArrival = "FROMLV1A";  // in level1b, coming from the hall
+inline constexpr const char* kHallArrival = "FROMLV1B";   // in level1a, coming from the yard
 struct TriggerPlace {
     float x, z, radius;
 };
