@@ -4,6 +4,7 @@
 // plays on a loopback device in place of the sound card, rendered with the frames, so clips
 // take their time as in the game.
 #pragma once
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "game/app/BuildDefaults.h"
+#include "game/player/3DTobin.h"
+#include "game/ui/HudFunctions.h"
 #include "tests/driver/HeadlessGame.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
@@ -45,8 +48,8 @@ protected:
             omt_sound_device::use_default();
     }
 
-    /// One frame of 1/30 s, with its sound.
-    void Frame()
+    /// One frame of 1/30 s, with its sound (a test with a sound device of its own overrides it).
+    virtual void Frame()
     {
         if (mDevice)
             mDevice->render(mSoundOut.data(), mSoundRate / 30);
@@ -75,6 +78,91 @@ protected:
                             (name + "-" + std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + ".png"))
                                .string());
         return f;
+    }
+
+    /// Plays until `done` holds or the seconds run out; true when it held.
+    template <class F>
+    bool PlayUntil(F done, double seconds)
+    {
+        for (int i = 0; i < int(seconds * 30); ++i) {
+            if (done())
+                return true;
+            Frame();
+        }
+        return done();
+    }
+
+    // ---- the mouse on the menus, as a player points and clicks
+
+    /// The pointer at a point of the 640 x 480 design space.
+    void Point(float x, float y)
+    {
+        mGame->mouse_move(int(std::lround(x * ScreenScaleX)), int(std::lround(y * ScreenScaleY)));
+        Frame();
+    }
+    /// A click with the primary button where the pointer is.
+    void Click()
+    {
+        mGame->mouse_button(1, true);
+        Frame();
+        mGame->mouse_button(1, false);
+        Frame();
+        Frame();
+    }
+    /// The pointer on a menu page's item (inside its picture), and a click.
+    void ClickItem(int page, int item)
+    {
+        const MenuItem& it = HudMenus[page].Items[item];
+        Point(it.X + 20, it.Y + 15);
+        Click();
+    }
+
+    // ---- Tobin walked by keys and mouse
+
+    static constexpr int kWalkKey = 38;  // Up
+    static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
+    static OMedia3DVector At() { return Tobin()->GetPosition(); }
+    static float Heading() { return Tobin()->GetRotation().y; }
+    static float Apart(float x, float z) { return std::hypot(At().x - x, At().z - z); }
+    /// Heading 0 looks along +z, and a growing heading turns him towards -x.
+    static float HeadingTowards(float x, float z) { return std::atan2(At().x - x, z - At().z) * 180.0f / 3.14159265f; }
+    /// Mouse steps sideways until he faces `target` degrees.
+    void TurnTo(float target)
+    {
+        const int cx = ScreenWidth / 2, cy = ScreenHeight / 2;
+        for (int i = 0; i < 200 && std::fabs(std::remainder(Heading() - target, 360.0f)) > 3.0f; ++i) {
+            const float off = std::remainder(Heading() - target, 360.0f);
+            const int step = std::fabs(off) > 20.0f ? 20 : 5;
+            mGame->mouse_move(cx + (off > 0 ? step : -step), cy);
+            Frame();
+            mGame->mouse_move(cx, cy);
+            Frame();
+        }
+    }
+    /// Walks him with the arrow key to within `near` of (x, z), turning with the mouse on the
+    /// way; stops early when `stop` holds. True when he got there (or `stop` held).
+    template <class F>
+    bool WalkTo(float x, float z, float near, double seconds, F stop)
+    {
+        for (int i = 0; i < int(seconds * 30); ++i) {
+            if (stop() || Apart(x, z) < near)
+                break;
+            const float want = HeadingTowards(x, z);
+            if (std::fabs(std::remainder(Heading() - want, 360.0f)) > 8.0f) {
+                mGame->key_up(kWalkKey);
+                Frame();
+                TurnTo(want);
+            }
+            mGame->key_down(kWalkKey);
+            Frame();
+        }
+        mGame->key_up(kWalkKey);
+        Frame();
+        return stop() || Apart(x, z) < near + 60.0f;
+    }
+    bool WalkTo(float x, float z, float near = 40.0f, double seconds = 15.0)
+    {
+        return WalkTo(x, z, near, seconds, [] { return false; });
     }
 
     std::unique_ptr<HeadlessGame> mGame;

@@ -37,7 +37,6 @@ class LevelExit : public DemoGameTest {
 protected:
     LevelExit() : DemoGameTest("gam/level1b.gam", kRate) {}
     void Capture(const std::string& name) { DemoGameTest::Capture("exit-" + name); }
-    static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
     static int32_t CurrentLevel() { return CurrentGame ? CurrentGame->ObjectID : 0; }
     /// Puts him down at a place of the level (he stands and the contact pass finds what is there).
     static void PutAt(const mkdemo::TriggerPlace& p)
@@ -57,87 +56,6 @@ protected:
     {
         const OMedia3DVector p = Tobin()->GetPosition();
         return std::hypot(GameViewPort->x - p.x, GameViewPort->y - p.y, GameViewPort->z - p.z);
-    }
-    template <class F>
-    bool PlayUntil(F done, double seconds)
-    {
-        for (int i = 0; i < int(seconds * 30) && !done(); ++i)
-            Frame();
-        return done();
-    }
-
-    // ---- the mouse and walking by keys
-
-    /// The pointer at a point of the 640 x 480 design space.
-    void Point(float x, float y)
-    {
-        mGame->mouse_move(int(std::lround(x * ScreenScaleX)), int(std::lround(y * ScreenScaleY)));
-        Frame();
-    }
-    void Click()
-    {
-        mGame->mouse_button(1, true);
-        Frame();
-        mGame->mouse_button(1, false);
-        Frame();
-        Frame();
-    }
-    /// A click on an item of a menu page (inside its picture).
-    void ClickItem(int page, int item)
-    {
-        const MenuItem& it = HudMenus[page].Items[item];
-        Point(it.X + 20, it.Y + 15);
-        Click();
-    }
-    static float Heading() { return Tobin()->GetRotation().y; }
-    static float Apart(float x, float z)
-    {
-        const OMedia3DVector at = Tobin()->GetPosition();
-        return std::hypot(at.x - x, at.z - z);
-    }
-    /// Heading 0 looks along +z; a growing heading turns him towards -x.
-    static float HeadingTowards(float x, float z)
-    {
-        const OMedia3DVector at = Tobin()->GetPosition();
-        return std::atan2(at.x - x, z - at.z) * 180.0f / 3.14159265f;
-    }
-    /// Mouse steps sideways until he faces `target` degrees.
-    void TurnTo(float target)
-    {
-        const int cx = ScreenWidth / 2, cy = ScreenHeight / 2;
-        for (int i = 0; i < 200 && std::fabs(std::remainder(Heading() - target, 360.0f)) > 3.0f; ++i) {
-            const float off = std::remainder(Heading() - target, 360.0f);
-            const int step = std::fabs(off) > 20.0f ? 20 : 5;
-            mGame->mouse_move(cx + (off > 0 ? step : -step), cy);
-            Frame();
-            mGame->mouse_move(cx, cy);
-            Frame();
-        }
-    }
-    /// Walks him with the Up key to within `near` of (x, z), turning with the mouse; stops early
-    /// when `stop` holds. True when he got there (or `stop` held).
-    template <class F>
-    bool WalkTo(float x, float z, float near, double seconds, F stop)
-    {
-        for (int i = 0; i < int(seconds * 30); ++i) {
-            if (stop() || Apart(x, z) < near)
-                break;
-            const float want = HeadingTowards(x, z);
-            if (std::fabs(std::remainder(Heading() - want, 360.0f)) > 8.0f) {
-                mGame->key_up(kUp);
-                Frame();
-                TurnTo(want);
-            }
-            mGame->key_down(kUp);
-            Frame();
-        }
-        mGame->key_up(kUp);
-        Frame();
-        return stop() || Apart(x, z) < near + 60.0f;
-    }
-    bool WalkTo(float x, float z, float near, double seconds)
-    {
-        return WalkTo(x, z, near, seconds, [] { return false; });
     }
     /// Frames until the level with that code runs (at most `seconds`).
     void PlayUntilLevel(int32_t code, double seconds)

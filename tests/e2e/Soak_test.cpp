@@ -69,8 +69,10 @@ protected:
         mDemo = TP_RUNTIME_DIR;
         if (!fs::exists(mDemo / "gam/level1b.gam"))
             GTEST_SKIP() << "no demo data in " << TP_RUNTIME_DIR;
+        // A folder for each build, mode and test: ctest runs the tests side by side.
         mDir = fs::temp_directory_path() / ("tp-soak-" + std::to_string(std::hash<std::string>{}(TP_CAPTURE_DIR) % 100000) +
-                                            "-" + std::to_string(ScreenWidth));
+                                            "-" + std::to_string(ScreenWidth) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         mDevice = OMediaSoundDevice::open_loopback(kRate);
         ASSERT_TRUE(mDevice);
         omt_sound_device::use(mDevice);
