@@ -18,12 +18,7 @@ namespace fs = std::filesystem;
 // A new game as the task files see it: nothing collected, nothing shown on the menus.
 class CNewGameServices : public CTaskFileServices {
 public:
-    int32_t LevelCode() override
-    {
-        const char* c = kNewGameLevelCode;
-        return int32_t(uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8 |
-                       uint32_t(uint8_t(c[3])));
-    }
+    int32_t LevelCode() override { return LevelCodeOf(kNewGameLevelCode); }
     float Energy() override { return kNewGameEnergy; }
     int16_t RedCellCount() override { return 0; }
     int32_t Score() override { return 0; }
@@ -33,7 +28,14 @@ public:
 };
 }  // namespace
 
-bool WriteDemoTaskFile(const std::string& outDir, std::ostream& log, std::string* error)
+int32_t LevelCodeOf(const char* c)
+{
+    return int32_t(uint32_t(uint8_t(c[0])) << 24 | uint32_t(uint8_t(c[1])) << 16 | uint32_t(uint8_t(c[2])) << 8 |
+                   uint32_t(uint8_t(c[3])));
+}
+
+bool WriteTaskFileWithPlayer(const std::string& outDir, const char* file, const char* startPoint,
+                             CTaskFileServices& services, std::string* error)
 {
     std::error_code ec;
     const fs::path old = fs::current_path(ec);
@@ -45,15 +47,14 @@ bool WriteDemoTaskFile(const std::string& outDir, std::ostream& log, std::string
     const bool hadTasks = TaskEntries.Count() > 0;
     const CPickupCollectedTable collected = PickupCollectedTable;
     PickupCollectedTable.Clear();
-    CNewGameServices services;
     SetTaskFileServices(&services);
     bool ok;
     {
         // The player makes the task list with the initial tasks and carries the start point.
         C3DTobin player;
         std::snprintf(player.ObjectTag, sizeof player.ObjectTag, "%s", kPlayerTag);
-        std::snprintf(player.StartPoint, sizeof player.StartPoint, "%s", kNewGameStartPoint);
-        ok = TaskGameSave(kNewGameFile);
+        std::snprintf(player.StartPoint, sizeof player.StartPoint, "%s", startPoint);
+        ok = TaskGameSave(file);
     }
     // The helpers he made (bubble, cursors, balls...) and the databases they opened go with him.
     UnInitObjects();
@@ -64,10 +65,16 @@ bool WriteDemoTaskFile(const std::string& outDir, std::ostream& log, std::string
     if (!hadTasks)
         TaskEntries.Clear();
     fs::current_path(old, ec);
-    if (!ok) {
-        *error = "cannot write " + (fs::path(outDir) / kNewGameFile).string();
+    if (!ok)
+        *error = "cannot write " + (fs::path(outDir) / file).string();
+    return ok;
+}
+
+bool WriteDemoTaskFile(const std::string& outDir, std::ostream& log, std::string* error)
+{
+    CNewGameServices services;
+    if (!WriteTaskFileWithPlayer(outDir, kNewGameFile, kNewGameStartPoint, services, error))
         return false;
-    }
     log << kNewGameFile << ": " << kNewGameLevelCode << " at " << kNewGameStartPoint << "\n";
     return true;
 }
