@@ -1,5 +1,7 @@
 #include "game/player/PlayerMenuTestSupport.h"
 
+#include "toolkit/video/OMediaMouseCursor.h"
+
 using namespace player_menu_test;
 
 namespace {
@@ -433,16 +435,19 @@ TEST_F(RealHudMenuTest, thePauseKeyOpensTheHudsInGameMenu)
     FadeIdle = 1;
     KeyLatch = 0;
     KeyDown[kPauseMenuKey] = 1;
+    OMediaMouseCursor::hide();
     tobin->UpdateControls(0.02f);
     KeyDown[kPauseMenuKey] = 0;
     EXPECT_TRUE(MenuOpen);
     EXPECT_EQ(hud->GetCurrentMenu(), 3);
     EXPECT_EQ(ObjectsPaused, 1);
+    EXPECT_TRUE(OMediaMouseCursor::is_visible()) << "the pointer shows over the menu pages";
     tobin->UpdateControls(0.02f);
     KeyDown[27] = 1;
     tobin->UpdateControls(0.02f);
     KeyDown[27] = 0;
     EXPECT_FALSE(MenuOpen);
+    EXPECT_FALSE(OMediaMouseCursor::is_visible()) << "and goes with them";
     EXPECT_EQ(ObjectsPaused, 0);
     EXPECT_EQ(ObjectSoundsOn, 1);
     tobin->UpdateControls(0.02f);

@@ -34,6 +34,7 @@
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
 #include "toolkit/assets/OMedia3DShape.h"
+#include "toolkit/video/OMediaMouseCursor.h"
 
 namespace {
 CPlayerServices sDefaults;
@@ -160,7 +161,13 @@ void CPlayerServices::OpenPopup(int32_t popup) { ::OpenPopup(popup); }
 void CPlayerServices::SetRedCellTotal(int32_t) {}
 void CPlayerServices::SetKeyLatch(bool latch) { KeyLatch = latch ? 1 : 0; }
 // The game draws no pointer of its own; the window's stays as the platform shows it.
-void CPlayerServices::ShowCursor(bool) {}
+void CPlayerServices::ShowCursor(bool show)
+{
+    if (show)
+        OMediaMouseCursor::show();
+    else
+        OMediaMouseCursor::hide();
+}
 void CPlayerServices::PrintNumber(float x, float y, int32_t font, const char* format, int32_t value)
 {
     PrintAlpha(std::lround(x * ScreenScaleX), std::lround(y * ScreenScaleY), font, format, value);
