@@ -7,8 +7,9 @@
 
 namespace tp_test {
 
-/// Copies `demo` to `folder` (emptied first) and removes the slot and restart files from the copy.
-/// False when the copy fails.
+/// Copies `demo` to `folder` (emptied first), leaving out the slot and restart files. Other tests
+/// play in `demo` at the same time and may save there: a file that goes while the copy runs (a
+/// saved game's temporary file) is left out too. False when the copy fails otherwise.
 inline bool MakeFreshProgramFolder(const std::filesystem::path& demo, const std::filesystem::path& folder)
 {
     namespace fs = std::filesystem;
@@ -17,13 +18,26 @@ inline bool MakeFreshProgramFolder(const std::filesystem::path& demo, const std:
     fs::create_directories(folder, ec);
     if (ec)
         return false;
-    fs::copy(demo, folder, fs::copy_options::recursive, ec);
+    fs::recursive_directory_iterator it(demo, ec), end;
     if (ec)
         return false;
-    for (const auto& e : fs::directory_iterator(folder, ec)) {
-        const std::string n = e.path().filename().string();
-        if (n.rfind("TobinGame", 0) == 0 || n == "RestartLevel.tsk")
-            fs::remove(e.path(), ec);
+    for (; it != end; it.increment(ec)) {
+        if (ec)
+            return false;
+        const fs::path from = it->path();
+        const std::string n = from.filename().string();
+        if (it.depth() == 0 && (n.rfind("TobinGame", 0) == 0 || n == "RestartLevel.tsk"))
+            continue;
+        const fs::path to = folder / fs::relative(from, demo, ec);
+        if (ec)
+            return false;
+        std::error_code entry;
+        if (it->is_directory(entry))
+            fs::create_directories(to, entry);
+        else
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing, entry);
+        if (entry && fs::exists(from))  // gone meanwhile: not part of the program folder
+            return false;
     }
     return true;
 }
