@@ -85,6 +85,14 @@ void C3DAI::ForgetObject(CGameObject* gone)
 
 // ---- animation slots
 
+void C3DAI::SetGroundAnimNames(const char* const (&names)[4])
+{
+    SetAnimName(kIdleAnimSlot, names[0]);
+    SetAnimName(kMoveAnimSlot, names[1]);
+    SetAnimName(kRestAnimSlot, names[2]);
+    SetAnimName(kAttackAnimSlot, names[3]);
+}
+
 int32_t C3DAI::SetAnimName(int32_t slot, const char* name)
 {
     char* field = nullptr;

@@ -40,6 +40,8 @@ public:
     // ---- the AI's operations, in order
     /// Copies a name into one animation slot (cut to fit); its length plus one, 0 for an unknown slot.
     virtual int32_t SetAnimName(int32_t slot, const char* name);
+    /// The idle, move, rest and attack slots at once (the creatures' and aliens' tables).
+    void SetGroundAnimNames(const char* const (&names)[4]);
     virtual void SetAIState(int32_t state);
     virtual void CheckArrival();
     virtual void UpdatePatrolTarget();

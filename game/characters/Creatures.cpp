@@ -76,10 +76,7 @@ void C3DCreature::Construct()
     PIC_NUMBER = Info.pickupItem;
     InitObject();
     SetObjectID(Info.code);
-    SetAnimName(kIdleAnimSlot, Info.anims[0]);
-    SetAnimName(kMoveAnimSlot, Info.anims[1]);
-    SetAnimName(kRestAnimSlot, Info.anims[2]);
-    SetAnimName(kAttackAnimSlot, Info.anims[3]);
+    SetGroundAnimNames(Info.anims);
 }
 
 void C3DCreature::InitObject()

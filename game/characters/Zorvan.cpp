@@ -274,10 +274,7 @@ void C3DZorvanMember::Construct()
     DebugLog("%s()", Info.typeName);
     InitObject();
     SetObjectID(Info.code);
-    SetAnimName(kIdleAnimSlot, Info.anims[0]);
-    SetAnimName(kMoveAnimSlot, Info.anims[1]);
-    SetAnimName(kRestAnimSlot, Info.anims[2]);
-    SetAnimName(kAttackAnimSlot, Info.anims[3]);
+    SetGroundAnimNames(Info.anims);
 }
 
 void C3DZorvanMember::InitObject()

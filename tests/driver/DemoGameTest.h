@@ -80,6 +80,15 @@ protected:
         return f;
     }
 
+    /// Past the three splash screens (Escape) and the lab's welcome (Enter), as a player starts.
+    void PastTheSplashAndTheWelcome()
+    {
+        for (int i = 0; i < 3; ++i)
+            Press(27);
+        Play(1.0);
+        Press(13);  // the lab's welcome
+        Play(0.5);
+    }
     /// Plays until `done` holds or the seconds run out; true when it held.
     template <class F>
     bool PlayUntil(F done, double seconds)

@@ -47,11 +47,7 @@ protected:
 
 TEST_F(CutScenes, theIntroTakesTheCameraAtArrivalSpaceSkipsItAndTobinHasControlAndHisMusicBack)
 {
-    for (int i = 0; i < 3; ++i)
-        Press(kEscape);
-    Play(1.0);
-    Press(kEnter);  // the lab's welcome
-    Play(0.5);
+    PastTheSplashAndTheWelcome();
     ASSERT_FALSE(IsPopupOpen());
     ASSERT_NE(Tobin(), nullptr);
     GameShell->LoadLevel("level1b.gam");
@@ -132,11 +128,7 @@ TEST_F(CutScenes, theIntroTakesTheCameraAtArrivalSpaceSkipsItAndTobinHasControlA
 
 TEST_F(CutScenes, theIntroPlayedToItsEndGivesControlBackToo)
 {
-    for (int i = 0; i < 3; ++i)
-        Press(kEscape);
-    Play(1.0);
-    Press(kEnter);  // the lab's welcome
-    Play(0.5);
+    PastTheSplashAndTheWelcome();
     ASSERT_FALSE(IsPopupOpen());
     GameShell->LoadLevel("level1b.gam");
     for (int i = 0; i < 90 && !(Intro() && Intro()->Running); ++i)

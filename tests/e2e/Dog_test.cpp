@@ -53,11 +53,7 @@ protected:
 
 TEST_F(DogPlay, theDogSitsThroughTheIntroFollowsTobinAndComesOnG)
 {
-    for (int i = 0; i < 3; ++i)
-        Press(kEscape);
-    Play(1.0);
-    Press(kEnter);  // the lab's welcome
-    Play(0.5);
+    PastTheSplashAndTheWelcome();
     ASSERT_FALSE(IsPopupOpen());
     ASSERT_NE(Tobin(), nullptr);
     ASSERT_NE(Dog(), nullptr) << "Tobin made his dog at the first level start";
