@@ -291,6 +291,9 @@ void C3DPickupItem::Update(float dt)
     CPickup::Update(dt);
     if (IsAmbient && SoundIndex != -1 && !AmbientStarted) {
         AmbientStarted = 1;
+        // Taken in an earlier load (the table says so): its place is empty, so it stays silent.
+        if (IsCollected())
+            return;
         AmbientChannel.StopIfHeld(false);
         AmbientChannel.PlayLoop3D(this, SoundIndex);
     }

@@ -39,6 +39,7 @@ public:
     void Touched(CGameObject* other) override;
     /// 0 hides; 1 brings it back (collectable again when it was taken); others nothing.
     void NextState(int32_t value) override;
+    /// An ambient item starts its loop at its first update, unless it was already taken.
     void Update(float dt) override;
 
     // ---- properties (design values, edited and stored in level files)

@@ -343,6 +343,58 @@ TEST_F(PickupItemTest, anAmbientItemLoopsFromItsFirstFrameAndStopsWhenTaken)
     EXPECT_EQ(sound.channels[ch2], 5);
 }
 
+TEST_F(PickupItemTest, aTakenAmbientItemStaysSilentAtItsEmptyPlaceWhenItsLevelIsBuiltAgain)
+{
+    auto build = [&] {
+        auto* hum = Item("HUM", 0, 21);
+        hum->IsAmbient = 1;
+        auto* buzz = Item("BUZZ", 0, 22);
+        buzz->IsAmbient = 1;
+        return std::pair{hum, buzz};
+    };
+    auto [hum, buzz] = build();
+    Load();
+    hum->Update(0.02f);
+    buzz->Update(0.02f);
+    ASSERT_EQ(sound.Ids(), (std::vector<int32_t>{21, 22}));
+    Touch(hum, tobin);
+    const int32_t index = hum->PickupIndex;
+    ASSERT_EQ(PickupCollectedTable.Get(index), 1);
+
+    // The table as a saved game keeps it; the level built again from its file, as a load does.
+    const std::vector<int32_t> saved(PickupCollectedTable.data(), PickupCollectedTable.data() + CPickupCollectedTable::kSize);
+    PickupCollectedTable.Clear();
+    delete hum;
+    delete buzz;
+    sound.ClearChannels();
+    sound.plays.clear();
+    for (size_t n = 0; n < saved.size(); ++n)
+        PickupCollectedTable.Set(int64_t(n), saved[n]);
+    std::tie(hum, buzz) = build();
+    Load();
+    ASSERT_EQ(hum->PickupIndex, index);
+    for (int i = 0; i < 3; ++i) {
+        hum->Update(0.02f);
+        buzz->Update(0.02f);
+    }
+    EXPECT_TRUE(hum->hidden());
+    EXPECT_FALSE(hum->GetCollisionEnabled());
+    EXPECT_EQ(sound.Ids(), std::vector<int32_t>{22}) << "only the item still there hums";
+    EXPECT_EQ(hum->AmbientChannel.Channel, -1);
+    EXPECT_NE(buzz->AmbientChannel.Channel, -1);
+    // The same for one shown as its picked-up image.
+    delete hum;
+    delete buzz;
+    sound.plays.clear();
+    PickupCollectedTable.Set(index, 2);
+    std::tie(hum, buzz) = build();
+    hum->PickedUpIndex = 9;
+    Load();
+    hum->Update(0.02f);
+    EXPECT_FALSE(hum->hidden());
+    EXPECT_EQ(hum->AmbientChannel.Channel, -1);
+}
+
 TEST_F(PickupItemTest, theRobotDogTakesOnlyTheSewerPartOrAnItemThatContinuesNoChain)
 {
     auto* dog = new CStandIn("C3DRusko", "DOG");

@@ -1,7 +1,8 @@
 // Tobin takes the pickups of the story level in the running game: the coins and the counted gem
 // with the HUD's pop-up, the clapperboard whose chain starts a conversation, the shrink ray once the
-// story has reached it, and they stay taken after leaving the level through its exit and coming
-// back, and after a save to a slot and its load.
+// story has reached it, the humming crystal that falls silent when taken, and they stay taken
+// (and the crystal silent) after leaving the level through its exit and coming back, and after a
+// save to a slot and its load.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +59,14 @@ protected:
         return CurrentGame && CurrentGame->ObjectID == int32_t(omt_FourCCFrom(code));
     }
     static bool Gone(const C3DPickupItem* p) { return p && p->hidden() && !p->GetCollisionEnabled(); }
+    /// A sound of the item's own plays somewhere.
+    static bool Hums(const C3DPickupItem* p)
+    {
+        for (int ch = 0; ch < kSoundChannels; ++ch)
+            if (IsChannelPlaying(ch) && SoundChannels[ch].Owner == p)
+                return true;
+        return false;
+    }
 
     /// Into the story level at its start, past the splash screens.
     void EnterStoryLevel()
@@ -220,6 +229,16 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
         EXPECT_TRUE(Gone(Item(tag))) << tag;
     Capture("7-back");
 
+    // Back without the opening scene, the crystal by the machine hums; taken, it falls silent.
+    C3DPickupItem* hum = Item("HUMCRYSTAL");
+    ASSERT_NE(hum, nullptr);
+    EXPECT_TRUE(Hums(hum));
+    const int32_t humScore = Score;
+    WalkInto(hum->GetPosition().x, hum->GetPosition().z);
+    EXPECT_TRUE(Gone(hum));
+    EXPECT_EQ(Score, humScore + 25);
+    EXPECT_FALSE(Hums(hum));
+
     // Saved to a slot, forgotten, and loaded again.
     SaveSlotSelector = 6;
     const bool slotWasThere = std::filesystem::exists("TobinGame1.tsk");
@@ -235,9 +254,11 @@ TEST_F(PickupsInGame, tobinTakesThePickupsAndTheShrinkRayAndTheyStayTakenAcrossL
     ASSERT_TRUE(InLevel("LV1B"));
     EXPECT_EQ(GetTask("SCENE"), scene);
     EXPECT_EQ(PickupCollectedTable.Get(coinIndex), 1);
-    for (const char* tag : {"COIN1", "COIN2", "GEM1", "CUTPICK", "SHRINKRAY"})
+    for (const char* tag : {"COIN1", "COIN2", "GEM1", "CUTPICK", "SHRINKRAY", "HUMCRYSTAL"})
         EXPECT_TRUE(Gone(Item(tag))) << tag;
+    EXPECT_FALSE(Hums(Item("HUMCRYSTAL"))) << "no hum at the crystal's empty place";
     Capture("8-loaded");
     if (!slotWasThere)
         std::filesystem::remove("TobinGame1.tsk");
 }
+

@@ -474,6 +474,7 @@ void AddPickupSounds(OMediaOmtWriter& w)
         {kStoryPickupSound, "storyitem", Notes({392, 523, 659, 1046}, 0.8f, 0)},
         {18, "baseballs", Notes({300, 450}, 0.3f, 0)},
         {230, "trophy", Notes({784, 988, 1175}, 0.6f, 0)},
+        {kPickupHumSound, "crystalhum", Notes({110, 110}, 1.0f, 0.3f)},
     };
     for (const Row& r : rows) {
         OMediaSound s;
@@ -497,6 +498,10 @@ std::vector<DemoObject> StoryLevelPickups()
                {{"SpriteIndex", "50"}, {"SpriteSize", "80"}, {"RequiredLevel", "35"},
                 {"SoundIndex", std::to_string(kStoryPickupSound)}}),
         {"3RED", "REDCELL1", -800, 60, 100, {{"SpriteSize", "100"}}},
+        // By the humming machine a crystal hums too, as long as nobody has taken it.
+        Pickup("HUMCRYSTAL", -900, -400,
+               {{"SpriteIndex", "0"}, {"IsAmbient", "1"}, {"SoundIndex", std::to_string(kPickupHumSound)},
+                {"PointValue", "25"}}),
     };
 }
 

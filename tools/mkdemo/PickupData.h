@@ -17,6 +17,7 @@ namespace mkdemo {
 inline constexpr int32_t kPickupChimeSound = 12;   // a coin or gem taken
 inline constexpr int32_t kNeedMoreSound = 13;      // a requirement not met
 inline constexpr int32_t kStoryPickupSound = 15;   // a story item taken
+inline constexpr int32_t kPickupHumSound = 16;     // the humming crystal's loop
 /// The pickup whose chain starts a cut-scene names this link.
 inline constexpr const char* kPickupCutScene = "CUTPICKUP";
 

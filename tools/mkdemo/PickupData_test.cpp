@@ -110,6 +110,7 @@ TEST_F(PickupData, thePickupSoundsAreShortSoundsAtTheGamesRate)
         EXPECT_GT(s->get_frame_count(), 1000u);
         EXPECT_LT(s->get_frame_count(), 11025u);
     }
+    ASSERT_NE(db->get_sound(mkdemo::kPickupHumSound), nullptr) << "the crystal's hum";
 }
 
 TEST_F(PickupData, theStoryLevelHoldsTheCoinsTheGemTheChainedPickupTheShrinkRayAndARedCell)
@@ -132,6 +133,10 @@ TEST_F(PickupData, theStoryLevelHoldsTheCoinsTheGemTheChainedPickupTheShrinkRayA
     EXPECT_EQ(value("SHRINKRAY", "RequiredLevel"), "35");
     EXPECT_STREQ(by.at("REDCELL1").code, "3RED");
     EXPECT_EQ(by.count("REDPROXIUM1"), 0u) << "the demo's cell does not move the story";
+    // The ambient one loops its own hum.
+    EXPECT_STREQ(by.at("HUMCRYSTAL").code, "3PIC");
+    EXPECT_EQ(value("HUMCRYSTAL", "IsAmbient"), "1");
+    EXPECT_EQ(value("HUMCRYSTAL", "SoundIndex"), std::to_string(mkdemo::kPickupHumSound));
 }
 
 // ---- the trophy and the tool chest, as the game loads them
