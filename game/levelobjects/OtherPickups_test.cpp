@@ -95,6 +95,7 @@ TEST_F(OtherPickupsTest, whatATouchGivesByClassAndToucher)
         bool gone;
         std::vector<std::string> calls;
         std::vector<int32_t> sounds;
+        int marked;  // entries the touch set in the collected table
     };
     auto none = [](CGameObject*) {};
     auto present = [](CGameObject* o) {
@@ -109,35 +110,35 @@ TEST_F(OtherPickupsTest, whatATouchGivesByClassAndToucher)
     };
     auto worth50 = [](CGameObject* o) { static_cast<C3DPickupItem*>(o)->PointValue = 50; };
     const Case cases[] = {
-        {"3PIC", "tobin", 30, worth50, 50, 50, {}, 30, {}, true, {}, {}},
-        {"3PIC", "other", 30, worth50, 50, 50, {}, 30, {}, true, {}, {}},
-        {"3PIC", "dog", 30, worth50, 0, 50, {}, 30, {}, false, {}, {}},
-        {"3ANI", "tobin", 30, none, 0, 50, {}, 30, {}, false, {}, {}},
-        {"3BUP", "tobin", 30, none, 0, 50, {}, 30, {{0, 0}}, true, {}, {}},
-        {"3BUP", "other", 30, none, 0, 50, {}, 30, {}, false, {}, {}},
-        {"3RED", "tobin", 30, none, 200, 75, {{1, 1}}, 30, {{2, 1}}, false, {}, {14}},
-        {"3RED", "other", 30, none, 200, 75, {{1, 1}}, 30, {{2, 1}}, false, {}, {14}},
-        {"3RED", "dog", 30, none, 0, 50, {}, 30, {}, false, {}, {}},
-        {"3PRX", "tobin", 30, present, 5, 55, {}, 30, {{2, 0}}, false, {}, {4}},
-        {"3PRX", "dog", 30, present, 0, 50, {}, 30, {}, false, {}, {}},
-        {"3MEP", "tobin", 30, none, 0, 50, {}, 30, {}, true, {"air 5:TOB1"}, {}},
-        {"3MEP", "dog", 30, none, 0, 50, {}, 30, {}, true, {"air 5:TOB1"}, {}},
-        {"3MEP", "other", 30, none, 0, 50, {}, 30, {}, false, {}, {}},
-        {"3BPU", "tobin", 30, none, 0, 50, {}, 30, {{0, 6}}, true, {}, {18}},
-        {"3BPU", "tobin", 30, [](CGameObject*) { ActivateItem(0, 6, 1); }, 0, 50, {}, 30, {{0, 6}}, false, {}, {}},
-        {"3BPU", "other", 30, none, 0, 50, {}, 30, {}, false, {}, {}},
-        {"3HEL", "tobin", 30, none, 0, 50, {}, 30, {}, true, {}, {}},
-        {"3HEL", "dog", 30, none, 0, 50, {}, 30, {}, false, {}, {}},
-        {"3PAS", "tobin", 430, none, 0, 50, {{25, 1}}, 460, {{1, 5}, {2, 25}}, true, {}, {}},
-        {"3PAS", "tobin", 429, none, 0, 50, {}, 429, {}, false, {}, {}},
-        {"3FUE", "tobin", 470, fuelled, 100, 50, {{26, 1}}, 480, {{2, 26}}, true, {}, {}},
-        {"3FUE", "tobin", 300, fuelled, 100, 50, {{25, 1}, {26, 1}}, 300, {{2, 25}, {2, 26}}, true, {}, {}},
-        {"3FUE", "other", 470, fuelled, 0, 50, {{25, 1}}, 470, {{2, 25}}, false, {}, {}},
-        {"3TRO", "tobin", 30, none, 300, 50, {}, 30, {}, true, {}, {230}},
-        {"3TRO", "dog", 30, none, 0, 50, {}, 30, {}, false, {}, {}},
-        {"3ARR", "tobin", 30, none, 0, 50, {}, 30, {}, false, {}, {}},
-        {"3TOL", "tobin", 220, none, 0, 50, {{18, 1}}, 230, {{2, 18}, {0, 5}}, false, {}, {}},
-        {"3TOL", "tobin", 219, none, 0, 50, {}, 219, {}, false, {}, {}},
+        {"3PIC", "tobin", 30, worth50, 50, 50, {}, 30, {}, true, {}, {}, 1},
+        {"3PIC", "other", 30, worth50, 50, 50, {}, 30, {}, true, {}, {}, 1},
+        {"3PIC", "dog", 30, worth50, 0, 50, {}, 30, {}, false, {}, {}, 0},
+        {"3ANI", "tobin", 30, none, 0, 50, {}, 30, {}, false, {}, {}, 0},
+        {"3BUP", "tobin", 30, none, 0, 50, {}, 30, {{0, 0}}, true, {}, {}, 0},
+        {"3BUP", "other", 30, none, 0, 50, {}, 30, {}, false, {}, {}, 0},
+        {"3RED", "tobin", 30, none, 200, 75, {{1, 1}}, 30, {{2, 1}}, false, {}, {14}, 1},
+        {"3RED", "other", 30, none, 200, 75, {{1, 1}}, 30, {{2, 1}}, false, {}, {14}, 1},
+        {"3RED", "dog", 30, none, 0, 50, {}, 30, {}, false, {}, {}, 0},
+        {"3PRX", "tobin", 30, present, 5, 55, {}, 30, {{2, 0}}, false, {}, {4}, 0},
+        {"3PRX", "dog", 30, present, 0, 50, {}, 30, {}, false, {}, {}, 0},
+        {"3MEP", "tobin", 30, none, 0, 50, {}, 30, {}, true, {"air 5:TOB1"}, {}, 0},
+        {"3MEP", "dog", 30, none, 0, 50, {}, 30, {}, true, {"air 5:TOB1"}, {}, 0},
+        {"3MEP", "other", 30, none, 0, 50, {}, 30, {}, false, {}, {}, 0},
+        {"3BPU", "tobin", 30, none, 0, 50, {}, 30, {{0, 6}}, true, {}, {18}, 0},
+        {"3BPU", "tobin", 30, [](CGameObject*) { ActivateItem(0, 6, 1); }, 0, 50, {}, 30, {{0, 6}}, false, {}, {}, 0},
+        {"3BPU", "other", 30, none, 0, 50, {}, 30, {}, false, {}, {}, 0},
+        {"3HEL", "tobin", 30, none, 0, 50, {}, 30, {}, true, {}, {}, 0},
+        {"3HEL", "dog", 30, none, 0, 50, {}, 30, {}, false, {}, {}, 0},
+        {"3PAS", "tobin", 430, none, 0, 50, {{25, 1}}, 460, {{1, 5}, {2, 25}}, true, {}, {}, 0},
+        {"3PAS", "tobin", 429, none, 0, 50, {}, 429, {}, false, {}, {}, 0},
+        {"3FUE", "tobin", 470, fuelled, 100, 50, {{26, 1}}, 480, {{2, 26}}, true, {}, {}, 0},
+        {"3FUE", "tobin", 300, fuelled, 100, 50, {{25, 1}, {26, 1}}, 300, {{2, 25}, {2, 26}}, true, {}, {}, 0},
+        {"3FUE", "other", 470, fuelled, 0, 50, {{25, 1}}, 470, {{2, 25}}, false, {}, {}, 0},
+        {"3TRO", "tobin", 30, none, 300, 50, {}, 30, {}, true, {}, {230}, 0},
+        {"3TRO", "dog", 30, none, 0, 50, {}, 30, {}, false, {}, {}, 0},
+        {"3ARR", "tobin", 30, none, 0, 50, {}, 30, {}, false, {}, {}, 0},
+        {"3TOL", "tobin", 220, none, 0, 50, {{18, 1}}, 230, {{2, 18}, {0, 5}}, false, {}, {}, 0},
+        {"3TOL", "tobin", 219, none, 0, 50, {}, 219, {}, false, {}, {}, 0},
     };
     auto* dog = new CStandIn("C3DRusko", "DOG");
     auto* other = new CStandIn("C3DAI", "OTHER");
@@ -163,6 +164,12 @@ TEST_F(OtherPickupsTest, whatATouchGivesByClassAndToucher)
         EXPECT_EQ(Hidden(o), c.gone);
         EXPECT_EQ(sound.calls, c.calls);
         EXPECT_EQ(sound.Ids(), c.sounds);
+        EXPECT_EQ(std::count_if(PickupCollectedTable.data(), PickupCollectedTable.data() + CPickupCollectedTable::kSize,
+                                [](int32_t e) { return e != 0; }),
+                  c.marked);
+        if (auto* p = dynamic_cast<CPickup*>(o)) {
+            EXPECT_EQ(PickupCollectedTable.Get(p->PickupIndex), c.marked);
+        }
         // A second touch, when the object can still be touched, gives nothing more.
         if (o->GetCollisionEnabled() && o->GetDesignCollisionEnabled() && c.score + int(c.counts.size()) > 0) {
             sound.ClearChannels();
@@ -328,6 +335,36 @@ TEST_F(OtherPickupsTest, theRedCellSpinsUntilTakenThenPlaysOnAndVanishesAndStays
     Load();
     EXPECT_TRUE(cell->hidden());
     EXPECT_FALSE(cell->GetCollisionEnabled());
+}
+
+TEST_F(OtherPickupsTest, theRedCellPulsesByWholeHundredsOfItsSizeAndItsBlueRisesAndFalls)
+{
+    struct Case {
+        int32_t size;
+        int frames;  // of 0.05 s
+        float width, height, blue;
+    };
+    const Case cases[] = {
+        {300, 1, 916.336f, 1165.238f, 0.1046f}, {150, 1, 305.445f, 388.413f, 0.1046f},
+        {100, 1, 305.445f, 388.413f, 0.1046f},  {300, 24, 1126.56f, 911.553f, 0.0f},
+        {150, 24, 375.52f, 303.851f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " after " + std::to_string(c.frames) + " frames");
+        auto* cell = Make<C3DRedProxium>();
+        Load();
+        cell->SpriteSize = c.size;
+        for (int i = 0; i < c.frames; ++i)
+            cell->Update(0.05f);
+        EXPECT_NEAR(cell->get_width(), c.width, 0.5f);
+        EXPECT_NEAR(cell->get_height(), c.height, 0.5f);
+        const OMediaFARGBColor colour = cell->get_color();
+        EXPECT_FLOAT_EQ(colour.red, 1.0f);
+        EXPECT_FLOAT_EQ(colour.green, 0.2f);
+        EXPECT_NEAR(colour.blue, c.blue, 0.001f);
+        EXPECT_FLOAT_EQ(colour.alpha, 0.8f);
+        delete cell;
+    }
 }
 
 TEST_F(OtherPickupsTest, aboutFourEnergySpritesInTenArePresentAfterALoadAndComeBackAfterFourMinutes)
@@ -501,7 +538,14 @@ TEST_F(OtherPickupsTest, theArrowShowsByItsTaskAndPulses)
     EXPECT_FLOAT_EQ(a->get_width(), 200.0f);
     EXPECT_NEAR(a->get_height(), 250.0f, 0.01f);
     EXPECT_FLOAT_EQ(a->get_color().red, 1.0f);
+    EXPECT_NEAR(a->get_color().green, 0.6237f, 0.001f);
+    EXPECT_FLOAT_EQ(a->get_color().blue, 0.0f);
     EXPECT_FLOAT_EQ(a->get_color().alpha, 0.5f);
+    // Later in its pulse it shrinks, and its green stays at 0 while the sine is below.
+    a->Update(0.5f - std::asin(1.0f) / 10.0f);
+    EXPECT_NEAR(a->get_height(), 152.054f, 0.01f);
+    EXPECT_FLOAT_EQ(a->get_color().green, 0.0f);
+    EXPECT_FLOAT_EQ(a->get_color().red, 1.0f);
 }
 
 TEST_F(OtherPickupsTest, theTrophyTurnsAQuarterASecondAndIsShownAgainByAReset)
@@ -528,7 +572,14 @@ TEST_F(OtherPickupsTest, theToolChestStartsTheKeyCutSceneOnlyWhenThatIsACamera)
         auto* camera = new CCameraStandIn(kind, "GOTKEY");
         auto* chest = Make<C3DToolChest>();
         Load();
+        EXPECT_TRUE(chest->IsSequence("CLOSED"));
+        SetTask("SCENE", 219);
         Touch(chest, tobin);
+        EXPECT_TRUE(chest->IsSequence("CLOSED")) << "not yet";
+        EXPECT_TRUE(camera->chain.empty());
+        SetTask("SCENE", 220);
+        Touch(chest, tobin);
+        EXPECT_TRUE(chest->IsSequence("NOTOOLS"));
         EXPECT_EQ(GetTask("SCENE"), 230);
         EXPECT_EQ(camera->chain.size(), std::string(kind) == "C3DCutSceneCamera" ? 1u : 0u);
         if (!camera->chain.empty()) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "game/levelobjects/PickupTestSupport.h"
 
 using namespace pickup_test;
@@ -425,21 +427,22 @@ TEST_F(PickupItemTest, theStoryRowsActOnlyAtTheirSceneValue)
         std::vector<std::pair<int, int>> items;  // (menu, item) made available
         int32_t popup;                           // -1 none
         std::vector<std::string> calls;
+        std::map<int, int> counts;               // inventory counters raised
     };
     const Case cases[] = {
-        {"SHRINKRAY", 35, 50, {{0, 3}}, 0, {"restart:TOB1", "gadget 3:TOB1"}},
-        {"shrinkray", 36, 36, {}, -1, {}},
-        {"SCOOTERPART", 100, 108, {{0, 4}, {1, 2}}, 1, {}},
-        {"SCOOTERPART", 99, 99, {}, -1, {}},
-        {"BUBBLEPICKUP", 12, 12, {{0, 0}}, 10, {}},
-        {"BUBBLEPICKUP", 400, 400, {{0, 0}}, 10, {}},
-        {"TELEPORT2SPACE", 170, 172, {}, -1, {}},
-        {"CAVE2", 500, 510, {}, -1, {}},
-        {"CAVE2", 510, 510, {}, -1, {}},
-        {"PASSCARD", 430, 460, {{1, 5}}, -1, {}},
-        {"SEWERPART", 290, 300, {{2, 15}}, -1, {"leave:TOB1", "control:TOB1"}},
-        {"SEWERPART", 280, 280, {}, -1, {}},
-        {"OTHER", 35, 35, {}, -1, {}},
+        {"SHRINKRAY", 35, 50, {{0, 3}}, 0, {"restart:TOB1", "gadget 3:TOB1"}, {}},
+        {"shrinkray", 36, 36, {}, -1, {}, {}},
+        {"SCOOTERPART", 100, 108, {{0, 4}, {1, 2}}, 1, {}, {}},
+        {"SCOOTERPART", 99, 99, {}, -1, {}, {}},
+        {"BUBBLEPICKUP", 12, 12, {{0, 0}}, 10, {}, {}},
+        {"BUBBLEPICKUP", 400, 400, {{0, 0}}, 10, {}, {}},
+        {"TELEPORT2SPACE", 170, 172, {}, -1, {}, {}},
+        {"CAVE2", 500, 510, {}, -1, {}, {}},
+        {"CAVE2", 510, 510, {}, -1, {}, {}},
+        {"PASSCARD", 430, 460, {{1, 5}}, -1, {}, {}},
+        {"SEWERPART", 290, 300, {{2, 15}}, -1, {"leave:TOB1", "control:TOB1"}, {{15, 1}}},
+        {"SEWERPART", 280, 280, {}, -1, {}, {}},
+        {"OTHER", 35, 35, {}, -1, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.scene));
@@ -465,6 +468,11 @@ TEST_F(PickupItemTest, theStoryRowsActOnlyAtTheirSceneValue)
                                                                     " without a HUD"}
                                        : std::vector<std::string>{});
         EXPECT_EQ(sound.calls, c.calls);
+        std::map<int, int> counts;
+        for (int k = 0; k < kHudPickupKindCount; ++k)
+            if (PickupCounts[k])
+                counts[k] = PickupCounts[k];
+        EXPECT_EQ(counts, c.counts);
         delete i;
         CameraTarget = tobin;
     }
