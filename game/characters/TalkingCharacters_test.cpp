@@ -237,6 +237,45 @@ TEST_F(TalkingCharactersTest, visibilityExtras)
     EXPECT_STREQ(nessa->MoveAnim, "WALK");
 }
 
+// Outside his story window Arvo is hidden: seeing Tobin in front of him he neither talks nor
+// moves the story; once the window opens he does both.
+TEST_F(TalkingCharactersTest, outsideHisStoryWindowArvoStaysOutOfTheStory)
+{
+    InLevel("LV1B");
+    CTarget player("TOB1");
+    player.SetPosition(0, 0, 50);  // ahead of him, in sight
+    CTalkTrigger talk("ARVOTALK");
+    C3DPatrolPoint* p = MakePoint("P1", 0, 2000, "none");
+    auto* arvo = new C3DArvo;
+    arvo->TalkState[0] = kTalkAlways;
+    std::snprintf(arvo->TalkTrigger[0], sizeof arvo->TalkTrigger[0], "ARVOTALK");
+    std::snprintf(arvo->PatrolPoint, sizeof arvo->PatrolPoint, "P1");
+    arvo->AIState = arvo->CurrentState = AI_PATROL_LOOKOUT;
+    arvo->SetOnGround(true);
+    arvo->PostLoad();
+    const struct Step {
+        int32_t scene;
+        bool shown;
+        int32_t sceneAfter;
+    } steps[] = {{61, false, 61}, {50, true, 60}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.scene);
+        Score = 0;
+        talk.count = 0;
+        SetTask("SCENE", s.scene);
+        arvo->TaskState = s.scene;
+        arvo->SetTaskState(s.scene);
+        ASSERT_EQ(arvo->hidden(), !s.shown);
+        for (int i = 0; i < 10 && talk.count == 0; ++i)
+            arvo->Update(kDt);
+        EXPECT_EQ(talk.count, s.shown ? 1 : 0);
+        EXPECT_EQ(Score, s.shown ? 100 : 0);
+        EXPECT_EQ(GetTask("SCENE"), s.sceneAfter);
+    }
+    delete arvo;
+    delete p;
+}
+
 struct SStepRow {
     ECharacter who;
     const char* level;
