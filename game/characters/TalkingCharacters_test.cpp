@@ -95,21 +95,22 @@ struct SClassRow {
     float followZ;
     const char* move;
     const char* attack;
+    float radius, groundOffset;
 };
 
 TEST_F(TalkingCharactersTest, theFactoryMakesEveryMemberFromItsRow)
 {
     const SClassRow rows[] = {
-        {"3DUS", "C3DDUSTY", 160, 500, AI_PATROL_LOOKOUT, 450, "WALK", "WALK"},
-        {"3CAR", "C3DARVO", 200, 500, AI_WAIT, 400, "WALK", "WALK"},
-        {"3GRE", "C3DGRETA", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
-        {"3VRL", "C3DVERL", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
-        {"3OLA", "C3DOLAF", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
-        {"3MOM", "C3DMIRA", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
-        {"3NES", "C3DNESSA", 200, 500, AI_PATROL, 300, "RUN", "WALK"},
-        {"3EMI", "C3DEMIL", 160, 1000, AI_WAIT, 300, "WALK", "WALK"},
-        {"3BRA", "C3DBRASK", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
-        {"3MEG", "C3DMEGABARON", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
+        {"3DUS", "C3DDUSTY", 160, 500, AI_PATROL_LOOKOUT, 450, "WALK", "WALK", 150, 0.5f},
+        {"3CAR", "C3DARVO", 200, 500, AI_WAIT, 400, "WALK", "WALK", 100, 0.75f},
+        {"3GRE", "C3DGRETA", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 150, 0.5f},
+        {"3VRL", "C3DVERL", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 150, 0.5f},
+        {"3OLA", "C3DOLAF", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 150, 0.5f},
+        {"3MOM", "C3DMIRA", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 100, 0.75f},
+        {"3NES", "C3DNESSA", 200, 500, AI_PATROL, 300, "RUN", "WALK", 150, 0.5f},
+        {"3EMI", "C3DEMIL", 160, 1000, AI_WAIT, 300, "WALK", "WALK", 150, 0.5f},
+        {"3BRA", "C3DBRASK", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 150, 0.5f},
+        {"3MEG", "C3DMEGABARON", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 150, 0.5f},
     };
     for (const SClassRow& r : rows) {
         SCOPED_TRACE(r.code);
@@ -130,7 +131,8 @@ TEST_F(TalkingCharactersTest, theFactoryMakesEveryMemberFromItsRow)
         EXPECT_STREQ(c->IdleAnim, "STOP");
         EXPECT_STREQ(c->RestAnim, "STOP");
         EXPECT_STREQ(c->AttackAnim, r.attack);
-        EXPECT_EQ(c->GetDesignRadius(), c->Info.radius);
+        EXPECT_FLOAT_EQ(c->GetDesignRadius(), r.radius);
+        EXPECT_FLOAT_EQ(c->GetDesignGroundOffsetFactor(), r.groundOffset);
         EXPECT_EQ(c->Pinnable, 1);
         EXPECT_TRUE(c->IsSequence("STOP"));
         EXPECT_NE(c->FindProperty("TalkTrigger4"), nullptr);
