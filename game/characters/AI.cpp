@@ -340,15 +340,11 @@ void C3DAI::Update(float dt)
         break;
     case AI_PATROL_PAUSE:
         SetVelocity(0, 0, 0);
-        if (PauseTimer > 0.0f) {
+        if (PauseTimer > 0.0f)
             PauseTimer -= dt;
-            if (PauseTimer <= 0.0f) {
-                PauseTimer = 0.0f;
-                SetAIState(PreviousState);
-                Arrived = 0;
-                TakeNextPatrolPoint();
-            }
-        }
+        // A pause with no time left (a trigger's, say) ends at once: it would hold the AI for good.
+        if (PauseTimer <= 0.0f)
+            EndPause();
         break;
     case AI_DISABLED:
         SetVelocity(0, 0, 0);

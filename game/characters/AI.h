@@ -92,7 +92,9 @@ public:
     void PatrolStep(float dt);
     /// The wander step of AI_WANDER.
     void WanderStep(float dt);
-    /// The end of AI_PATROL_PAUSE: the next point of the chain.
+    /// The end of AI_PATROL_PAUSE: the state before it again, and the next point of the chain.
+    void EndPause();
+    /// The next point of the chain after a pause.
     void TakeNextPatrolPoint();
     /// The follow offset turned by the target's rotation, with its z negated when `mirrored`.
     OMedia3DVector TurnedFollowOffset(bool mirrored) const;

@@ -147,6 +147,18 @@ void C3DAI::PatrolStep(float dt)
     }
 }
 
+void C3DAI::EndPause()
+{
+    PauseTimer = 0.0f;
+    // A pause set over a pause would return to itself and hold the AI for good.
+    int32_t back = PreviousState;
+    if (back == AI_PATROL_PAUSE)
+        back = AIState != AI_PATROL_PAUSE ? AIState : AI_PATROL;
+    SetAIState(back);
+    Arrived = 0;
+    TakeNextPatrolPoint();
+}
+
 void C3DAI::TakeNextPatrolPoint()
 {
     if (!CurrentPatrolPoint)
@@ -163,6 +175,8 @@ void C3DAI::CheckStuck(float dt)
     if (StuckClock <= 5.0f)
         return;
     StuckClock = 0.0f;
+    // Progress counts toward the patrol point: Distance may still be the distance to the target.
+    ComputePatrolVector();
     if (Distance >= LastDistance - 10.0f && Distance < LastDistance + 10.0f) {
         if (const C3DPatrolPoint* point = asPatrolPoint(CurrentPatrolPoint)) {
             CurrentPatrolPoint = FindObjectByTag(point->NextPatrolPoint);

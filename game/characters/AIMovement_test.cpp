@@ -6,6 +6,7 @@
 
 #include "game/characters/AI.h"
 #include "game/characters/AITestSupport.h"
+#include "game/levelobjects/AITrigger.h"
 #include "game/physics/PhysicsTestSupport.h"
 
 using namespace ai_test;
@@ -157,6 +158,76 @@ TEST_F(AIMovementTest, aBlockedPatrollerIsFreedAtTheSecondStuckCheck)
     EXPECT_LT(t, 10.2f);
     delete a;
     delete b;
+}
+
+// The stuck check measures the way to the patrol point, so a target that walks about does not
+// hide that the patroller is blocked.
+TEST_F(AIMovementTest, aBlockedPatrollerIsFreedWhateverItsTargetDoes)
+{
+    const struct Row {
+        const char* name;
+        float targetSpeed;  // along x, units per second
+    } rows[] = {{"a standing target", 0}, {"a walking target", 300}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        C3DPatrolPoint* a = MakePoint("A", 0, 2000, "B");
+        C3DPatrolPoint* b = MakePoint("B", 2000, 0, "A");
+        CTarget player("TOB1");
+        player.SetPosition(-1000, 0, 0);
+        CTestAI* ai = Patroller("A");
+        std::snprintf(ai->TargetName, sizeof ai->TargetName, "TOB1");
+        ai->PostLoad();
+        ASSERT_EQ(ai->TargetObject, &player);
+        ai->StuckCheck = 1;
+        float t = 0;
+        for (; t < 12 && ai->CurrentPatrolPoint != b; t += kDt) {
+            player.MoveBy(r.targetSpeed * kDt, 0, 0);
+            ai->Update(kDt);  // blocked: it never moves
+        }
+        EXPECT_EQ(ai->CurrentPatrolPoint, b);
+        EXPECT_LT(t, 10.2f);
+        delete ai;
+        delete a;
+        delete b;
+    }
+}
+
+// A trigger may set an AI to a pause without a wait time, or pause it again during a timed wait
+// at a point: either way the pause ends and the patrol goes on to the next point.
+TEST_F(AIMovementTest, aPauseSetByATriggerEndsAndThePatrolGoesOn)
+{
+    const struct Row {
+        const char* name;
+        float wait;  // at the first point
+    } rows[] = {{"no wait running", 0.0f}, {"over a timed wait", 3.0f}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        C3DPatrolPoint* a = MakePoint("A", 0, 500, "B", r.wait, "LOOK");
+        C3DPatrolPoint* b = MakePoint("B", 0, 3000, "A");
+        CTestAI* ai = Patroller("A");
+        auto* trigger = new C3DAITrigger;
+        std::snprintf(trigger->ObjectTag, sizeof trigger->ObjectTag, "HOLDAI1");
+        std::snprintf(trigger->ActivateBy, sizeof trigger->ActivateBy, "none");
+        std::snprintf(trigger->AITarget, sizeof trigger->AITarget, "AI1");
+        trigger->AIState = AI_PATROL_PAUSE;
+        if (r.wait > 0) {
+            for (float t = 0; t < 10 && ai->CurrentState != AI_PATROL_PAUSE; t += kDt)
+                Frame(ai);
+            ASSERT_EQ(ai->CurrentState, AI_PATROL_PAUSE) << "waits at A";
+        } else {
+            Run(ai, 1.0f);  // on its way to A
+        }
+        trigger->Activate(nullptr);
+        EXPECT_EQ(ai->CurrentState, AI_PATROL_PAUSE);
+        Run(ai, r.wait + 0.2f);
+        EXPECT_EQ(ai->CurrentState, AI_PATROL);
+        EXPECT_EQ(ai->CurrentPatrolPoint, b);
+        EXPECT_GT(ai->GetVelocity().z, 0.0f) << "walking on";
+        delete trigger;
+        delete ai;
+        delete a;
+        delete b;
+    }
 }
 
 TEST_F(AIMovementTest, sightTable)

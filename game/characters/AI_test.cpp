@@ -51,31 +51,32 @@ struct SStateRow {
     int32_t current, previous;
     const char* anims;
     const char* hooks;
+    int32_t afterFrame;  // the state one frame later, with no target and no patrol point
 };
 
 TEST_F(AIStateTest, setAIStateTable)
 {
     const SStateRow rows[] = {
-        {"attack", false, false, AI_WAIT, AI_ATTACK, AI_ATTACK, AI_WAIT, "WALK ", "attack "},
-        {"attack suppressed", false, true, AI_WAIT, AI_ATTACK, AI_ATTACK, AI_WAIT, "", ""},
-        {"wait", false, false, AI_PATROL, AI_WAIT, AI_WAIT, AI_PATROL, "SIT ", "rest "},
-        {"wait suppressed", false, true, AI_PATROL, AI_WAIT, AI_WAIT, AI_PATROL, "", "rest "},
-        {"lookout", false, false, AI_WAIT, AI_PATROL_LOOKOUT, AI_PATROL_LOOKOUT, AI_WAIT, "RUN ", "move "},
-        {"patrol", false, false, AI_WAIT, AI_PATROL, AI_PATROL, AI_WAIT, "RUN ", "move "},
-        {"patrol suppressed", false, true, AI_WAIT, AI_PATROL, AI_PATROL, AI_WAIT, "", "move "},
-        {"follow", false, false, AI_WAIT, AI_FOLLOW, AI_FOLLOW, AI_WAIT, "RUN ", "move "},
-        {"wander", false, false, AI_WAIT, AI_WANDER, AI_WANDER, AI_WAIT, "RUN ", "move "},
-        {"scan", false, false, AI_WAIT, AI_SCAN, AI_SCAN, AI_WAIT, "SIT ", "rest "},
-        {"scan suppressed", false, true, AI_WAIT, AI_SCAN, AI_SCAN, AI_WAIT, "", "rest "},
-        {"flee", false, false, AI_WAIT, AI_FLEE, AI_FLEE, AI_WAIT, "", ""},
-        {"pause", false, false, AI_WAIT, AI_PATROL_PAUSE, AI_PATROL_PAUSE, AI_WAIT, "", ""},
-        {"disabled", false, false, AI_WAIT, AI_DISABLED, AI_DISABLED, AI_WAIT, "", ""},
-        {"talk", false, false, AI_WAIT, AI_TALK, AI_TALK, AI_WAIT, "", ""},
-        {"same state again", false, false, AI_PATROL, AI_PATROL, AI_PATROL, AI_PATROL, "", ""},
-        {"shrunk refuses attack", true, false, AI_PATROL, AI_ATTACK, AI_PATROL, -1, "", ""},
-        {"shrunk refuses scan", true, false, AI_PATROL, AI_SCAN, AI_PATROL, -1, "", ""},
-        {"shrunk accepts flee", true, false, AI_PATROL, AI_FLEE, AI_FLEE, AI_PATROL, "", ""},
-        {"unknown state is kept", false, false, AI_WAIT, 42, 42, AI_WAIT, "", ""},
+        {"attack", false, false, AI_WAIT, AI_ATTACK, AI_ATTACK, AI_WAIT, "WALK ", "attack ", AI_ATTACK},
+        {"attack suppressed", false, true, AI_WAIT, AI_ATTACK, AI_ATTACK, AI_WAIT, "", "", AI_ATTACK},
+        {"wait", false, false, AI_PATROL, AI_WAIT, AI_WAIT, AI_PATROL, "SIT ", "rest ", AI_WAIT},
+        {"wait suppressed", false, true, AI_PATROL, AI_WAIT, AI_WAIT, AI_PATROL, "", "rest ", AI_WAIT},
+        {"lookout", false, false, AI_WAIT, AI_PATROL_LOOKOUT, AI_PATROL_LOOKOUT, AI_WAIT, "RUN ", "move ", AI_WAIT},
+        {"patrol", false, false, AI_WAIT, AI_PATROL, AI_PATROL, AI_WAIT, "RUN ", "move ", AI_WAIT},
+        {"patrol suppressed", false, true, AI_WAIT, AI_PATROL, AI_PATROL, AI_WAIT, "", "move ", AI_WAIT},
+        {"follow", false, false, AI_WAIT, AI_FOLLOW, AI_FOLLOW, AI_WAIT, "RUN ", "move ", AI_FOLLOW},
+        {"wander", false, false, AI_WAIT, AI_WANDER, AI_WANDER, AI_WAIT, "RUN ", "move ", AI_WANDER},
+        {"scan", false, false, AI_WAIT, AI_SCAN, AI_SCAN, AI_WAIT, "SIT ", "rest ", AI_SCAN},
+        {"scan suppressed", false, true, AI_WAIT, AI_SCAN, AI_SCAN, AI_WAIT, "", "rest ", AI_SCAN},
+        {"flee", false, false, AI_WAIT, AI_FLEE, AI_FLEE, AI_WAIT, "", "", AI_FLEE},
+        {"pause", false, false, AI_WAIT, AI_PATROL_PAUSE, AI_PATROL_PAUSE, AI_WAIT, "", "", AI_WAIT},
+        {"disabled", false, false, AI_WAIT, AI_DISABLED, AI_DISABLED, AI_WAIT, "", "", AI_DISABLED},
+        {"talk", false, false, AI_WAIT, AI_TALK, AI_TALK, AI_WAIT, "", "", AI_TALK},
+        {"same state again", false, false, AI_PATROL, AI_PATROL, AI_PATROL, AI_PATROL, "", "", AI_WAIT},
+        {"shrunk refuses attack", true, false, AI_PATROL, AI_ATTACK, AI_PATROL, -1, "", "", AI_WAIT},
+        {"shrunk refuses scan", true, false, AI_PATROL, AI_SCAN, AI_PATROL, -1, "", "", AI_WAIT},
+        {"shrunk accepts flee", true, false, AI_PATROL, AI_FLEE, AI_FLEE, AI_PATROL, "", "", AI_FLEE},
+        {"unknown state is kept", false, false, AI_WAIT, 42, 42, AI_WAIT, "", "", 42},
     };
     for (const SStateRow& r : rows) {
         SCOPED_TRACE(r.name);
@@ -92,7 +93,13 @@ TEST_F(AIStateTest, setAIStateTable)
         if (r.current == AI_SCAN) {
             EXPECT_EQ(ai->GetVelocity().x, 0.0f) << "scan stops";
         }
-        Frame(ai);  // an unknown state does nothing per frame
+        // A lookout or patroller without a patrol point falls to WAIT; a pause with no time left
+        // ends and returns to the state before it; an unknown state does nothing.
+        Frame(ai);
+        EXPECT_EQ(ai->CurrentState, r.afterFrame);
+        if (r.to == 42) {
+            EXPECT_EQ(ai->GetVelocity().x, 50.0f) << "an unknown state keeps the velocity";
+        }
         delete ai;
     }
 }

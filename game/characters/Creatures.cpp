@@ -222,6 +222,7 @@ void C3DLudovic::RestoreState() { SetTask(TaskName, GetTask(TaskName)); }
 C3DMutantFish::C3DMutantFish() : C3DCreature(kMutant)
 {
     Construct();
+    SetAnimName(kFlyAnimSlot, "WALK");  // it swims: it has no "FLY"
     AIState = CurrentState = AI_SCAN;
     FOV = 300.0f;
     VisibleRange = 1500.0f;

@@ -38,7 +38,7 @@ TEST_F(CreatureTest, eachCreatureHasTheSettingsOfItsRow)
          {"STOP", "WALK", "FLY", "STOP", "WALK"}, true, 2, 200, 2500, 90, 0.5f, 0, AI_WAIT, 0},
         {[] { return new C3DLudovic; }, "C3DLUDOVIC", kLudovicCode, {"STOP", "WALK", "FLY", "STOP", "ATTACK"}, false, -1,
          200, 2500, 90, 0, 0, AI_WAIT, 1},
-        {[] { return new C3DMutantFish; }, "C3DMUTANTFISH", kMutantFishCode, {"WALK", "WALK", "FLY", "WALK", "WALK"},
+        {[] { return new C3DMutantFish; }, "C3DMUTANTFISH", kMutantFishCode, {"WALK", "WALK", "WALK", "WALK", "WALK"},
          false, -1, 200, 1500, 300, 0, 1, AI_SCAN, 0},
     };
     for (const Case& c : cases) {
@@ -224,4 +224,6 @@ TEST_F(CreatureTest, theMutantFishSwimsAtItsDesignHeight)
     fish->Update(kDt);
     EXPECT_FLOAT_EQ(fish->GetPosition().y, 300.0f);
     EXPECT_FLOAT_EQ(fish->GetPosition().z, 2000.0f);
+    EXPECT_FALSE(fish->GetOnGround());
+    EXPECT_TRUE(fish->IsSequence("WALK")) << "off the ground it swims on with its one sequence";
 }

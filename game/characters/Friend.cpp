@@ -77,6 +77,9 @@ void C3DFriend::OnTalked()
 
 void C3DFriend::FacingTarget()
 {
+    // Out of its story window (hidden) or switched off, a character keeps out of the story.
+    if (hidden() || CurrentState == AI_DISABLED)
+        return;
     CGameObject* trigger = GetActivatedObject();
     if (!trigger)
         return;

@@ -231,4 +231,47 @@ TEST_F(FriendTest, aFriendThatSeesThePlayerTalksWhileAttacking)
     delete p;
 }
 
+// Switched off by a trigger, or hidden (out of its story window), a friend standing beside the
+// player gives no points, starts no line and moves the story nowhere; shown, it talks.
+TEST_F(FriendTest, aHiddenOrDisabledFriendBesideThePlayerStaysOutOfTheStory)
+{
+    const struct Row {
+        const char* name;
+        bool hidden, disabled;
+        bool talks;
+    } rows[] = {
+        {"shown beside him", false, false, true},
+        {"switched off beside him", false, true, false},
+        {"hidden beside him", true, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Score = 0;
+        SetTask("SCENE", 50);
+        CTarget player("TOB1");
+        player.SetPosition(0, 0, 60);
+        CTalkTrigger trigger("SCENE1");
+        auto* f = new CTestFriend;
+        Pair(f, 0, kTalkAlways, "SCENE1");
+        f->TaskState = 50;
+        f->AIState = f->CurrentState = AI_FOLLOW;
+        f->SetOnGround(true);
+        f->PostLoad();
+        f->Arrived = 1;  // already at his side
+        if (r.hidden)
+            f->ShowObject(false);
+        if (r.disabled)
+            f->SetAIState(AI_DISABLED);  // as a trigger does
+        for (int i = 0; i < 10 && trigger.count == 0; ++i) {
+            f->Update(kDt);
+            f->SetOnGround(true);
+        }
+        EXPECT_EQ(trigger.count, r.talks ? 1 : 0);
+        EXPECT_EQ(Score, r.talks ? 100 : 0);
+        EXPECT_EQ(GetTask("SCENE"), r.talks ? 60 : 50);
+        EXPECT_EQ(f->TalkCount, r.talks ? 1 : 0);
+        delete f;
+    }
+}
+
 }  // namespace

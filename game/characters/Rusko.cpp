@@ -300,6 +300,11 @@ void C3DRusko::FollowStep(float dt)
 {
     AnimationsSuppressed = 1;
     CurrentState = AI_FOLLOW;
+    if (PlayerFrozen()) {
+        // A frozen player holds every AI still, the dog too: no summon, no jump to his side.
+        C3DAI::Update(dt);
+        return;
+    }
     FaceTarget();
 
     if (SummonPending) {

@@ -225,10 +225,21 @@ TEST_F(RuskoTest, theSoftwareBuildMakesNoShadowAndTheDogRunsWithout)
     walls.floorY = &floor;
     CTestDog* dog = MakeDog();
     EXPECT_EQ(dog->Shadow, nullptr);
+    const OMedia3DVector start = dog->GetPosition();
     Run(dog, 0.5f);
+    EXPECT_FLOAT_EQ(dog->Speed, 450) << "it follows";
+    EXPECT_GT(Dist(dog->GetPosition(), start), 100.0f);
+    // Switched off, it does nothing at all, the shadow it does not have included.
     dog->SetPhysicsActive(false);
-    dog->Update(kDt);  // the switched-off frame hides the shadow it does not have
-    SUCCEED();
+    dog->SetVelocity(10, 0, 20);
+    const OMedia3DVector held = dog->GetPosition();
+    const float clock = dog->AIClock;
+    dog->anims.clear();
+    dog->Update(kDt);
+    EXPECT_LT(Dist(dog->GetPosition(), held), 0.01f);
+    EXPECT_FLOAT_EQ(dog->GetVelocity().x, 10);
+    EXPECT_FLOAT_EQ(dog->AIClock, clock);
+    EXPECT_TRUE(dog->anims.empty());
 }
 
 TEST_F(RuskoTest, theShadowLiesOnTheGroundBelowTheDog)
@@ -284,6 +295,34 @@ TEST_F(RuskoTest, twoThousandAwayOnOpenGroundTheDogAppearsEightHundredBehindTheP
     const OMedia3DVector behind = player->LocalToWorld(0, 0, -800);
     EXPECT_LT(Dist(dog->GetPosition(), behind), 20.0f);  // where it was put, moved one frame on
     EXPECT_NEAR(Dist(dog->GetPosition(), player->GetPosition()), 800.0f, 20.0f);
+}
+
+// While the player is frozen in control (a shot that leaves him the control, a menu page) the
+// dog holds still like every AI: no jump to his side from afar, no coming on G.
+TEST_F(RuskoTest, aFrozenPlayerHoldsTheDogStill)
+{
+    const struct Row {
+        const char* name;
+        float x, z;
+        bool g;
+    } rows[] = {{"2000 away", 0, 2000, false}, {"G held", 600, 0, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CTestDog* dog = MakeDog(r.x, r.z);
+        player->Frozen = 1;
+        KeyDown[71] = r.g;
+        const OMedia3DVector held = dog->GetPosition();
+        for (int i = 0; i < 10; ++i)
+            Frame(dog);
+        EXPECT_LT(Dist(dog->GetPosition(), held), 0.01f);
+        EXPECT_EQ(dog->SummonPending, 0);
+        player->Frozen = 0;
+        for (int i = 0; i < 3; ++i)
+            Frame(dog);
+        EXPECT_GT(Dist(dog->GetPosition(), held), 100.0f) << "free again, it comes";
+        KeyDown[71] = 0;
+        delete dog;
+    }
 }
 
 TEST_F(RuskoTest, onTheGroundItRunsOrWagsAndInTheAirItFlies)

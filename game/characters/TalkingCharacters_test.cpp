@@ -95,21 +95,22 @@ struct SClassRow {
     float followZ;
     const char* move;
     const char* attack;
+    float radius, groundOffset;
 };
 
 TEST_F(TalkingCharactersTest, theFactoryMakesEveryMemberFromItsRow)
 {
     const SClassRow rows[] = {
-        {"3DUS", "C3DDUSTY", 160, 500, AI_PATROL_LOOKOUT, 450, "WALK", "WALK"},
-        {"3CAR", "C3DARVO", 200, 500, AI_WAIT, 400, "WALK", "WALK"},
-        {"3GRE", "C3DGRETA", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
-        {"3VRL", "C3DVERL", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
-        {"3OLA", "C3DOLAF", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
-        {"3MOM", "C3DMIRA", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
-        {"3NES", "C3DNESSA", 200, 500, AI_PATROL, 300, "RUN", "WALK"},
-        {"3EMI", "C3DEMIL", 160, 1000, AI_WAIT, 300, "WALK", "WALK"},
-        {"3BRA", "C3DBRASK", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
-        {"3MEG", "C3DMEGABARON", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK"},
+        {"3DUS", "C3DDUSTY", 160, 500, AI_PATROL_LOOKOUT, 450, "WALK", "WALK", 150, 0.5f},
+        {"3CAR", "C3DARVO", 200, 500, AI_WAIT, 400, "WALK", "WALK", 100, 0.75f},
+        {"3GRE", "C3DGRETA", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 150, 0.5f},
+        {"3VRL", "C3DVERL", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 150, 0.5f},
+        {"3OLA", "C3DOLAF", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 150, 0.5f},
+        {"3MOM", "C3DMIRA", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 100, 0.75f},
+        {"3NES", "C3DNESSA", 200, 500, AI_PATROL, 300, "RUN", "WALK", 150, 0.5f},
+        {"3EMI", "C3DEMIL", 160, 1000, AI_WAIT, 300, "WALK", "WALK", 150, 0.5f},
+        {"3BRA", "C3DBRASK", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 150, 0.5f},
+        {"3MEG", "C3DMEGABARON", 160, 500, AI_PATROL_LOOKOUT, 300, "WALK", "WALK", 150, 0.5f},
     };
     for (const SClassRow& r : rows) {
         SCOPED_TRACE(r.code);
@@ -130,7 +131,8 @@ TEST_F(TalkingCharactersTest, theFactoryMakesEveryMemberFromItsRow)
         EXPECT_STREQ(c->IdleAnim, "STOP");
         EXPECT_STREQ(c->RestAnim, "STOP");
         EXPECT_STREQ(c->AttackAnim, r.attack);
-        EXPECT_EQ(c->GetDesignRadius(), c->Info.radius);
+        EXPECT_FLOAT_EQ(c->GetDesignRadius(), r.radius);
+        EXPECT_FLOAT_EQ(c->GetDesignGroundOffsetFactor(), r.groundOffset);
         EXPECT_EQ(c->Pinnable, 1);
         EXPECT_TRUE(c->IsSequence("STOP"));
         EXPECT_NE(c->FindProperty("TalkTrigger4"), nullptr);
@@ -235,6 +237,45 @@ TEST_F(TalkingCharactersTest, visibilityExtras)
     nessa->SetAnimName(kMoveAnimSlot, "RUN");
     SetTask("SCENE", 1);
     EXPECT_STREQ(nessa->MoveAnim, "WALK");
+}
+
+// Outside his story window Arvo is hidden: seeing Tobin in front of him he neither talks nor
+// moves the story; once the window opens he does both.
+TEST_F(TalkingCharactersTest, outsideHisStoryWindowArvoStaysOutOfTheStory)
+{
+    InLevel("LV1B");
+    CTarget player("TOB1");
+    player.SetPosition(0, 0, 50);  // ahead of him, in sight
+    CTalkTrigger talk("ARVOTALK");
+    C3DPatrolPoint* p = MakePoint("P1", 0, 2000, "none");
+    auto* arvo = new C3DArvo;
+    arvo->TalkState[0] = kTalkAlways;
+    std::snprintf(arvo->TalkTrigger[0], sizeof arvo->TalkTrigger[0], "ARVOTALK");
+    std::snprintf(arvo->PatrolPoint, sizeof arvo->PatrolPoint, "P1");
+    arvo->AIState = arvo->CurrentState = AI_PATROL_LOOKOUT;
+    arvo->SetOnGround(true);
+    arvo->PostLoad();
+    const struct Step {
+        int32_t scene;
+        bool shown;
+        int32_t sceneAfter;
+    } steps[] = {{61, false, 61}, {50, true, 60}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.scene);
+        Score = 0;
+        talk.count = 0;
+        SetTask("SCENE", s.scene);
+        arvo->TaskState = s.scene;
+        arvo->SetTaskState(s.scene);
+        ASSERT_EQ(arvo->hidden(), !s.shown);
+        for (int i = 0; i < 10 && talk.count == 0; ++i)
+            arvo->Update(kDt);
+        EXPECT_EQ(talk.count, s.shown ? 1 : 0);
+        EXPECT_EQ(Score, s.shown ? 100 : 0);
+        EXPECT_EQ(GetTask("SCENE"), s.sceneAfter);
+    }
+    delete arvo;
+    delete p;
 }
 
 struct SStepRow {

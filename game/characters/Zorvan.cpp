@@ -141,9 +141,11 @@ void C3DZorvan::Touched(CGameObject* other)
 void C3DZorvan::Attack()
 {
     SetSequence("ATTACK", 1);
-    if (AttackChannel == -1)
+    if (AttackChannel == -1 && !Silenced())
         AttackChannel = ZorvanServices().PlaySound3D(this, -1, kAttackLoopSound, true);
 }
+
+bool C3DZorvan::Silenced() const { return hidden() || CurrentState == AI_DISABLED; }
 
 void C3DZorvan::StopAttackLoop()
 {
@@ -168,6 +170,7 @@ void C3DZorvan::ShowObject(bool visible)
     SetPhysicsActive(false);
     if (Shadow)
         Shadow->hide();
+    StopAttackLoop();
 }
 
 void C3DZorvan::UpdateShadow()
@@ -201,7 +204,8 @@ void C3DZorvan::Update(float dt)
     C3DEnemy::Update(dt);
     Destination.x = Destination.z = 0.0f;  // it turns only about y
     UpdateShadow();
-    if (CurrentState == AI_PATROL_LOOKOUT || CurrentState == AI_PATROL || CurrentState == AI_SCAN)
+    // A hidden or switched-off alien (a trigger's doing) attacks nobody: its loop ends too.
+    if (CurrentState == AI_PATROL_LOOKOUT || CurrentState == AI_PATROL || CurrentState == AI_SCAN || Silenced())
         StopAttackLoop();
 
     const OMedia3DVector p = GetPosition(), r = GetRotation();
@@ -219,7 +223,10 @@ void C3DZorvan::Update(float dt)
     }
 
     if (Shrunk) {
+        // The ray has already turned an attacker to flight; its loop still tells that it attacked.
+        bool attacked = CurrentState == AI_ATTACK;
         if (AttackChannel != -1) {
+            attacked = true;
             StopAttackLoop();
             ZorvanServices().PlaySound(-1, ShrinkCryFor(AIServices().Random()), false);
         }
@@ -227,8 +234,9 @@ void C3DZorvan::Update(float dt)
             Shadow->SetShadowSize(kShrunkShadowWidth, kShrunkShadowHeight);
         if (Attachment)
             Attachment->ShowObject(false);
-        if (CurrentState == AI_ATTACK) {
-            SetAIState(AI_FLEE);
+        if (attacked) {
+            if (CurrentState == AI_ATTACK)
+                SetAIState(AI_FLEE);
             FleeDistance = kShrunkFleeDistance;
             Speed = kShrunkSpeed;
         }
@@ -259,6 +267,8 @@ void C3DZorvan::Pause()
 void C3DZorvan::Resume()
 {
     C3DEnemy::Resume();
+    if (AttackChannel != -1 && Silenced())
+        AttackChannel = -1;  // stopped by the pause, and not to come back
     if (AttackChannel != -1)
         AttackChannel = ZorvanServices().PlaySound3D(this, AttackChannel, kAttackLoopSound, true);
 }

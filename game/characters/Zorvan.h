@@ -40,6 +40,8 @@ public:
 
     /// The attack loop stops and its channel is forgotten.
     void StopAttackLoop();
+    /// Hidden or switched off: no attack loop plays.
+    bool Silenced() const;
     /// Back to full size: state, walk, speed, shadow and attachment.
     void GrowBack();
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "game/characters/EnemyTestSupport.h"
 #include "game/characters/ZorvanHelmet.h"
 #include "game/characters/ZorvanShield.h"
+#include "game/levelobjects/AITrigger.h"
 #include "game/objects/3DSpriteObject.h"
 
 using namespace enemy_test;
@@ -259,15 +262,83 @@ TEST_F(ZorvanTest, itGrowsBackAfterThirtySecondsAlsoAtAFixedFrameTime)
     }
 }
 
+// Shrunk by the ray while attacking, an alien flees at 400 and stops 1500 from Tobin; shrunk on
+// its round it flees at its own speed.
 TEST_F(ZorvanTest, anAttackingShrunkAlienFleesFastToFifteenHundred)
 {
-    C3DZorvanGuard* a = Attacking();
-    a->Shrunk = 1;
-    a->ShrinkTimer = 30;
-    a->Update(kDt);
-    EXPECT_EQ(a->CurrentState, AI_FLEE);
-    EXPECT_FLOAT_EQ(a->FleeDistance, 1500);
-    EXPECT_FLOAT_EQ(a->Speed, 400);
+    const struct Row {
+        const char* name;
+        bool attacking;
+        float speed, fleeDistance;
+    } rows[] = {{"attacking", true, 400, 1500}, {"on its round", false, 200, 900}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Fresh();
+        C3DZorvanGuard* a = r.attacking ? Attacking() : Alien();
+        a->FleeDistance = 900;
+        ShrinkCharacter(a);  // what the shrink ray does
+        SetCharacterFleeFactor(a, 1.0f);
+        a->Update(kDt);
+        EXPECT_EQ(a->CurrentState, AI_FLEE);
+        EXPECT_FLOAT_EQ(a->FleeDistance, r.fleeDistance);
+        EXPECT_FLOAT_EQ(a->Speed, r.speed);
+        Frame(a);
+        const OMedia3DVector v = a->GetVelocity();
+        EXPECT_NEAR(std::hypot(v.x, v.z), r.speed, r.speed * 0.1f);
+        Run(a, 10.0f);
+        const OMedia3DVector p = a->GetPosition(), t = tobin->GetPosition();
+        EXPECT_NEAR(std::hypot(p.x - t.x, p.z - t.z), r.fleeDistance, r.speed * 0.05f) << "stands there";
+        EXPECT_EQ(a->CurrentState, AI_FLEE);
+        delete a;
+    }
+}
+
+// A trigger may switch an attacking alien off or hide it, and a hide may come from its own show
+// operation: its attack loop ends at once, a pause and resume do not bring it back, and a hidden
+// alien that attacks again starts none.
+TEST_F(ZorvanTest, aHiddenOrSwitchedOffAttackerFallsSilent)
+{
+    const struct Case {
+        const char* name;
+        int32_t triggerState;  // -1: no trigger, the alien's ShowObject(false)
+        int32_t hide;          // the trigger's "AIHideObj"
+    } cases[] = {
+        {"switched off by a trigger", AI_DISABLED, -1},
+        {"hidden by a trigger", AI_ATTACK, 1},
+        {"hidden by its show operation", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        C3DZorvanGuard* a = Attacking();
+        const int32_t channel = a->AttackChannel;
+        ASSERT_NE(channel, -1);
+        if (c.triggerState >= 0) {
+            auto* trigger = new C3DAITrigger;
+            std::snprintf(trigger->ObjectTag, sizeof trigger->ObjectTag, "ALIENOFF");
+            std::snprintf(trigger->ActivateBy, sizeof trigger->ActivateBy, "none");
+            std::snprintf(trigger->AITarget, sizeof trigger->AITarget, "ALIEN");
+            trigger->AIState = c.triggerState;
+            trigger->AIHideObj = c.hide;
+            trigger->Activate(nullptr);
+            delete trigger;
+        } else {
+            a->ShowObject(false);
+        }
+        Run(a, 0.5f);
+        EXPECT_TRUE(a->hidden());
+        EXPECT_EQ(a->AttackChannel, -1);
+        EXPECT_NE(std::find(sounds.stops.begin(), sounds.stops.end(), channel), sounds.stops.end());
+        EXPECT_EQ(sounds.channels[channel], -1) << "the loop is not playing";
+        a->Pause();
+        a->Resume();
+        a->SetAIState(AI_PATROL_LOOKOUT);
+        a->SetAIState(AI_ATTACK);
+        Run(a, 0.2f);
+        EXPECT_EQ(sounds.plays.size(), 1u) << "no loop again";
+        EXPECT_EQ(a->AttackChannel, -1);
+        delete a;
+    }
 }
 
 TEST_F(ZorvanTest, withoutAShadowInTheSoftwareBuildEveryStepIsSafe)

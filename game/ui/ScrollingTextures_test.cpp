@@ -106,8 +106,19 @@ TEST_F(ScrollingTexturesTest, clearingEmptiesTheListAndLeavesTheOldPolygonsAlone
 
 TEST_F(ScrollingTexturesTest, anEmptyListUpdatesNothing)
 {
-    UpdateScrollingTextures(1.0f);
+    // Seconds spent with an empty list move no polygon that has left it, and are not carried
+    // over to one registered afterwards.
+    OMedia3DPolygon cleared = Triangle(), later = Triangle();
+    addById(cleared, 800);
+    ClearScrollingTextures();
+    for (int frame = 0; frame < 10; ++frame)
+        UpdateScrollingTextures(1.0f);
     EXPECT_EQ(ScrollingTextureCount(), 0u);
+    expectShifted(cleared, 0, 0);
+    addById(later, 810);
+    UpdateScrollingTextures(1.0f);
+    expectShifted(later, 0.2f, 0.2f);
+    expectShifted(cleared, 0, 0);
 }
 
 TEST_F(ScrollingTexturesTest, aMissingPolygonIsRefusedWithATrace)
