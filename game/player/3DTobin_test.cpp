@@ -357,10 +357,10 @@ TEST_F(C3DTobinTest, theStopwatchPrintsMinutesSecondsAndHundredths)
     LastLapTime = 42.7f;
     tobin->Update(kDt);
     ASSERT_EQ(services.printed.size(), 4u);
-    EXPECT_EQ(services.printed[0], std::make_pair(271, std::string("01")));
-    EXPECT_EQ(services.printed[1], std::make_pair(307, std::string("15")));
-    EXPECT_EQ(services.printed[2], std::make_pair(343, std::string("25")));
-    EXPECT_EQ(services.printed[3], std::make_pair(535, std::string(" 42")));
+    EXPECT_EQ(services.printed[0], (SPrinted{271, 15, "01"}));
+    EXPECT_EQ(services.printed[1], (SPrinted{307, 15, "15"}));
+    EXPECT_EQ(services.printed[2], (SPrinted{343, 15, "25"}));
+    EXPECT_EQ(services.printed[3], (SPrinted{535, 30, " 42"}));
     for (int32_t font : services.fonts)
         EXPECT_EQ(font, int32_t(kFontTime));
     EXPECT_EQ(Count("top panel on"), 1u);
@@ -757,12 +757,13 @@ TEST_F(C3DTobinTest, theScorePopupShowsTheLastGainAndFliesOff)
     AddScore(25);
     tobin->DrawScorePopup(0.1f);
     ASSERT_EQ(services.printed.size(), 1u);
-    EXPECT_EQ(services.printed[0], std::make_pair(300, std::string("25")));
+    EXPECT_EQ(services.printed[0], (SPrinted{300, 210, "25"}));
     EXPECT_EQ(services.fonts[0], int32_t(kFontBig));
     services.printed.clear();
     tobin->DrawScorePopup(1.0f);  // 0.1 s left
     ASSERT_EQ(services.printed.size(), 1u);
-    EXPECT_EQ(services.printed[0].first, 300 + 150);
+    // 0.1 s into the last 0.2 s: it flies off to the right and down.
+    EXPECT_EQ(services.printed[0], (SPrinted{300 + 150, 210 + 100, "25"}));
     services.printed.clear();
     tobin->DrawScorePopup(0.5f);
     tobin->DrawScorePopup(0.5f);
@@ -772,7 +773,8 @@ TEST_F(C3DTobinTest, theScorePopupShowsTheLastGainAndFliesOff)
     AddScore(5);
     services.printed.clear();
     tobin->DrawScorePopup(0.1f);
-    EXPECT_EQ(services.printed[0].first, 450);
+    ASSERT_EQ(services.printed.size(), 1u);
+    EXPECT_EQ(services.printed[0], (SPrinted{450, 210, "5"})) << "aside while nothing is controlled";
 }
 }  // namespace
 
@@ -860,6 +862,7 @@ TEST_F(C3DTobinTest, landingFromAFallOnlyWhileAirborneAndRestartPoints)
     EXPECT_EQ(tobin->RestartLevelCode, Code("LV5A"));
     EXPECT_FLOAT_EQ(tobin->RestartPosition.z, 3.0f);
     EXPECT_EQ(Count("picture 19"), 1u);
+    EXPECT_EQ(services.pictures.back(), (SPicture{19, 200, 18, 0}));
 }
 
 TEST_F(C3DTobinTest, withoutAControlledObjectTheHelpersAndLoopsStop)

@@ -346,6 +346,7 @@ TEST_F(GadgetsTest, theBonusTokenOpensEachGadgetsBonusLevelAndIsPutBack)
         tobin->SelectGadget(gadget);
         EXPECT_EQ(services.GetItemState(0, 9), kItemAvailable);
         EXPECT_TRUE(Called("picture 155"));
+        EXPECT_EQ(services.pictures.back(), (SPicture{155, 0, -1, 1})) << "the travel picture, placed as the HUD's own";
         EXPECT_TRUE(Called(std::string("level ") + file));
         EXPECT_STREQ(tobin->StartPoint, "PHONEBOOTH");
         tobin->LeaveGadget();
@@ -630,7 +631,13 @@ TEST_F(GadgetsTest, holdingFireInBaseballModeChargesAndReleasingThrowsForOneEner
     EXPECT_FLOAT_EQ(tobin->ThrowPower, 45.0f);
     tobin->UpdateCamera(kDt);
     ASSERT_FALSE(services.printed.empty());
-    EXPECT_EQ(services.printed.back().second, " 45");
+    EXPECT_EQ(services.printed.back(), (SPrinted{286, 100, " 45"})) << "at the top of the aim scale";
+    tobin->ThrowAim = 25.0f;
+    tobin->UpdateCamera(kDt);
+    tobin->UpdateCamera(kDt);
+    EXPECT_EQ(services.printed.back(), (SPrinted{286, 100 + 86, " 25"})) << "4.3 down the scale for each step below 45";
+    tobin->ThrowAim = 45.0f;
+    tobin->UpdateCamera(kDt);
     services.fire = false;
     tobin->UpdateCamera(kDt);
     EXPECT_EQ(tobin->BaseballCharging, 0);

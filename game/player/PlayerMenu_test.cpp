@@ -302,7 +302,7 @@ TEST_F(MenuControlTest, theVolumePageKeepsBothVolumesInRange)
     hud->hover = -1;
     services.printed.clear();
     Frame();
-    EXPECT_EQ(services.printed, (std::vector<std::pair<int, std::string>>{{86, "10"}, {283, "5"}}));
+    EXPECT_EQ(services.printed, (std::vector<SPrinted>{{86, 200, "10"}, {283, 200, "5"}}));
 }
 
 TEST_F(MenuControlTest, gadgetPageChoosesAndArmsTheToken)
@@ -374,7 +374,7 @@ TEST_F(MenuControlTest, savePageFigures)
     Frame();
     EXPECT_EQ(GetItemState(4, 8), kItemAlwaysLit);
     EXPECT_EQ(services.printed,
-              (std::vector<std::pair<int, std::string>>{{415, "  1500"}, {325, "   3"}, {415, "    20"}, {325, "    "}}));
+              (std::vector<SPrinted>{{415, 95, "  1500"}, {325, 95, "   3"}, {415, 155, "    20"}, {325, 155, "    "}}));
 }
 
 TEST_F(MenuControlTest, inPlayFigures)
@@ -384,9 +384,10 @@ TEST_F(MenuControlTest, inPlayFigures)
     HintTime = 8;
     GainTimer = 0;
     BonusDisplayTimer = 0;
+    hud->HintPanelOffset = -69;  // the gadget panel shows
     Frame();
     EXPECT_EQ(hud->bars, std::vector<float>{42.7f});
-    EXPECT_EQ(services.printed, (std::vector<std::pair<int, std::string>>{{40, "42"}, {525, "  1234"}}));
+    EXPECT_EQ(services.printed, (std::vector<SPrinted>{{40, 67, "42"}, {525, 450 - 69, "  1234"}}));
 
     services.printed.clear();
     HintTime = 3;  // a hint shows
@@ -394,12 +395,12 @@ TEST_F(MenuControlTest, inPlayFigures)
     BonusDisplayTimer = 1;
     RedCellCount = 7;
     Frame();
-    EXPECT_EQ(services.printed, (std::vector<std::pair<int, std::string>>{{40, "42"}, {300, "7"}}));
+    EXPECT_EQ(services.printed, (std::vector<SPrinted>{{40, 67, "42"}, {300, 30, "7"}}));
     EXPECT_LT(BonusDisplayTimer, 1.0f);
     HintTime = 7;
     services.printed.clear();
     Frame();
-    EXPECT_EQ(services.printed.back(), (std::pair<int, std::string>{425, "  1234"}));
+    EXPECT_EQ(services.printed.back(), (SPrinted{425, 435 - 69, "  1234"}));
 
     services.printed.clear();
     PictureShown = 1;
@@ -413,8 +414,19 @@ TEST_F(MenuControlTest, inPlayFigures)
 
 TEST_F(MenuControlTest, menuActionRaisesTheHudsFlag)
 {
+    ASSERT_EQ(hud->ActionFlag, 0);
     tobin->MenuAction();
     EXPECT_EQ(hud->ActionFlag, 1);
+    // The next level start takes it, once.
+    tobin->PostLoad();
+    EXPECT_EQ(Count("take action flag"), 1u);
+    EXPECT_EQ(hud->ActionFlag, 0);
+    // Without a HUD there is no flag to raise, and nothing breaks.
+    delete hud;
+    hud = nullptr;
+    ASSERT_EQ(TheHud, nullptr);
+    tobin->MenuAction();
+    EXPECT_FALSE(services.TakeActionFlag());
 }
 
 }  // namespace
