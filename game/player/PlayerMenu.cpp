@@ -40,7 +40,8 @@ int32_t clampVolume(int32_t v) { return v < 0 ? 0 : (v > 10 ? 10 : v); }
 
 bool C3DTobin::MenuActInput()
 {
-    return IsFirePressed() || IsJumpKeyDown() || KeyHit(13) || KeyDown[17];
+    // The gadget's jump rule: no click from the jump button in the rocket, scooter or dog modes.
+    return IsFirePressed() || ::IsJumpPressed() || KeyHit(13) || KeyDown[17];
 }
 
 void C3DTobin::HandleMenuKeys()

@@ -364,6 +364,39 @@ TEST_F(MenuControlTest, aClickOnTheInGameMenuRunsItsCommandOncePerPress)
     EXPECT_EQ(hud->SelectedItem, 4);
 }
 
+TEST_F(MenuControlTest, theJumpInputClicksAnItemOnlyWhereTheGadgetLetsHimJump)
+{
+    struct Row {
+        int32_t mode;
+        int key;  // 0: the secondary button
+        bool pickupsKey, clicks;
+    };
+    const Row rows[] = {{-1, 0, false, true},  {0, 45, false, true},  {2, 96, false, true}, {6, 0, false, true},
+                        {7, 45, false, true},  {1, 0, false, false},  {4, 45, false, false}, {5, 0, false, false},
+                        {5, 96, false, false}, {-1, 0, true, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "mode " << r.mode << " key " << r.key << (r.pickupsKey ? " with I" : ""));
+        PlayerMode = r.mode;
+        tobin->OpenPauseMenu();
+        ASSERT_EQ(hud->GetCurrentMenu(), 3);
+        hud->hover = 4;
+        tobin->FireLatch = 0;
+        if (r.key)
+            KeyDown[r.key] = 1;
+        else
+            SecondaryButtonDown = 1;
+        KeyDown[73] = r.pickupsKey;
+        Frame();
+        EXPECT_TRUE(MenuOpen);
+        EXPECT_EQ(hud->GetCurrentMenu(), r.clicks ? 5 : 3);
+        std::memset(KeyDown, 0, sizeof KeyDown);
+        SecondaryButtonDown = 0;
+        tobin->DeactivateActiveMenu();
+        Frame();
+    }
+    PlayerMode = -1;
+}
+
 TEST_F(MenuControlTest, theVolumePageKeepsBothVolumesInRange)
 {
     struct Row {
