@@ -344,6 +344,10 @@ void C3DTobin::LeaveGadget()
         s.ShowGadgetOverlay(false);
         if (RobotDog)
             s.SetDogControlled(RobotDog, false);
+        // Left from the gadget page (not by the dog's own hand-back): he steers again, or the
+        // control would stay on a dog the next gadget hides. A cut-scene holding it keeps it.
+        if (CurrentGame && RobotDog && CameraTarget == RobotDog)
+            CurrentGame->SetCameraTarget(this);
         break;
     case 6:
         ThrowAim = 0.0f;

@@ -264,15 +264,32 @@ TEST_F(GadgetsTest, selectingAndLeavingEachModeSetsItsStateSpeedCameraAndDog)
         EXPECT_TRUE(dog->GetCollisionEnabled());
         EXPECT_FLOAT_EQ(tobin->CameraOffset.y, y0) << "the camera reset";
         EXPECT_FLOAT_EQ(tobin->LookAtOffset.y, l0);
-        if (r.gadget != 5) {  // the dog hands control back itself
-            EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin));
-        }
+        EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << "he has the control back";
         // Let the bubble finish popping before the next row.
         for (int i = 0; i < 60; ++i)
             tobin->Bubble->Update(kDt);
     }
     EXPECT_FLOAT_EQ(tobin->GetDesignRadius(), 60.0f);
     EXPECT_FLOAT_EQ(tobin->GetDesignGroundOffsetFactor(), 1.265f);
+}
+
+TEST_F(GadgetsTest, leavingTheDogGivesTheControlBackOnlyWhenTheDogHadIt)
+{
+    // Left for another gadget: he steers again, not the hidden dog.
+    tobin->SelectGadget(5);
+    ASSERT_EQ(CameraTarget, dog);
+    tobin->LeaveGadget();
+    tobin->SelectGadget(2);
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin));
+    EXPECT_FALSE(Shown(dog));
+    tobin->LeaveGadget();
+
+    // Left while a cut-scene holds the control: the scene keeps it.
+    tobin->SelectGadget(5);
+    game->SetCameraTarget(nullptr);
+    tobin->LeaveGadget();
+    EXPECT_EQ(CameraTarget, nullptr);
+    EXPECT_TRUE(Called("dog follows"));
 }
 
 TEST_F(GadgetsTest, withTheHudAChoiceMarksItsIconAndShowsThePanelForTenSeconds)

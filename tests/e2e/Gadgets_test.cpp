@@ -395,3 +395,36 @@ TEST_F(Gadgets, aSlowClickOnThePickupsItemOpensThePageWhenLetGoAndARefusalLeaves
     Energy = energy;
     ExpectMenuKeysWork();
 }
+
+TEST_F(Gadgets, aGadgetChosenWhileSteeringTheDogGivesTobinTheControlBack)
+{
+    EnterLab();
+    LoadTrialSlot();
+    C3DTobin* t = Tobin();
+    ChooseFromMenu(5);
+    ASSERT_EQ(PlayerMode, 5);
+    ASSERT_NE(t->RobotDog, nullptr);
+    ASSERT_EQ(CameraTarget, t->RobotDog);
+
+    // The cloak, from the gadget page while the dog is driven: the dog goes, Tobin steers.
+    ChooseFromMenu(2);
+    EXPECT_EQ(PlayerMode, 2);
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(t));
+    EXPECT_FALSE(Shown(t->RobotDog));
+    StandAt(0, 0);
+    const OMedia3DVector from = t->GetPosition();
+    mGame->key_down(kUp);
+    Play(1.0);
+    mGame->key_up(kUp);
+    const OMedia3DVector walked = t->GetPosition() - from;
+    EXPECT_GT(std::hypot(walked.x, walked.z), 200.0f) << "the arrow walks Tobin";
+    Capture("7-cloak-after-the-dog");
+
+    // The ray's item (no gadget) from the dog: the same.
+    ChooseFromMenu(5);
+    ASSERT_EQ(CameraTarget, t->RobotDog);
+    ChooseFromMenu(3);
+    EXPECT_EQ(PlayerMode, -1);
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(t));
+    EXPECT_TRUE(Shown(t->RobotDog)) << "the dog follows him again";
+}
