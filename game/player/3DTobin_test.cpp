@@ -22,6 +22,8 @@
 #include "game/player/GadgetSprites.h"
 #include "game/player/PlayerScore.h"
 #include "game/tasks/TaskList.h"
+#include "toolkit/assets/OMedia3DMaterial.h"
+#include "toolkit/assets/OMedia3DShape.h"
 
 using namespace scene_test;
 
@@ -599,6 +601,46 @@ TEST_F(C3DTobinTest, hurtsAndSmallHitsCostOnceAndTheBubbleProtects)
     EXPECT_FLOAT_EQ(Energy, 25.0f);
     EXPECT_EQ(tobin->HurtActive + tobin->SmallHitActive, 0);
     PlayerMode = -1;
+}
+
+TEST_F(C3DTobinTest, everyLevelStartOfARunClearsAHitsLookAndHoldsOffTheGroundForThreeSeconds)
+{
+    OMedia3DPolygon shock;
+    omt_Ref<OMedia3DMaterial> m(new OMedia3DMaterial);
+    m->set_db_record(125, "shock");
+    shock.set_material(m.get());
+    for (const char* level : {"LEV1", "LEV2", "LEV1"}) {
+        SCOPED_TRACE(level);
+        // A hurt's red pulse and a knock-back's shock texture, both cut short by the level change.
+        CameraTarget = tobin;
+        tobin->HurtActive = 0;
+        tobin->Hurt(-1, 0, 5);
+        tobin->UpdateHitEffects(0.1f);
+        ASSERT_LT(tobin->HitColour.y, 1.0f);
+        tobin->KnockBackActive = 1;
+        tobin->UpdateHitEffects(0.06f);
+        ASSERT_EQ(tobin->ShownTexture, 1);
+        Start(level);
+        EXPECT_EQ(tobin->HitColour, OMedia3DVector(1, 1, 1, 1));
+        EXPECT_EQ(tobin->ShownTexture, 0);
+        EXPECT_EQ(tobin->KnockBackActive, 0);
+
+        // The shocking wall does nothing for three seconds after the start, then knocks him back.
+        Energy = 50;
+        for (int i = 0; i < int(2.9f / kDt); ++i)
+            tobin->Update(kDt);
+        tobin->HitSurface({-1, 0, 0, 0}, &shock);
+        EXPECT_EQ(tobin->KnockBackActive, 0) << "within the first 3 s";
+        EXPECT_FLOAT_EQ(Energy, 50.0f);
+        for (int i = 0; i < int(0.2f / kDt); ++i)
+            tobin->Update(kDt);
+        tobin->HitSurface({-1, 0, 0, 0}, &shock);
+        EXPECT_EQ(tobin->KnockBackActive, 1) << "after them";
+        EXPECT_FLOAT_EQ(Energy, 45.0f);
+        // Some play on this level before the next start.
+        for (int i = 0; i < int(5.0f / kDt); ++i)
+            tobin->Update(kDt);
+    }
 }
 
 TEST_F(C3DTobinTest, aKnockBackSplatsBlinksThenFlingsAndCoolsDown)
