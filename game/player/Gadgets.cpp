@@ -344,8 +344,8 @@ void C3DTobin::LeaveGadget()
         s.ShowGadgetOverlay(false);
         if (RobotDog)
             s.SetDogControlled(RobotDog, false);
-        // Left from the gadget page (not by the dog's own hand-back): he steers again, or the
-        // control would stay on a dog the next gadget hides. A cut-scene holding it keeps it.
+        // He steers again, whoever left the gadget (the gadget page too): the next gadget may
+        // hide the dog. A cut-scene that took the control keeps it.
         if (CurrentGame && RobotDog && CameraTarget == RobotDog)
             CurrentGame->SetCameraTarget(this);
         break;

@@ -113,7 +113,7 @@ void C3DTobin::HandleMenuKeys()
 bool C3DTobin::TogglePickupsPage(bool bonus)
 {
     CPlayerServices& s = PlayerServices();
-    if (Energy <= 0.0f || s.IsPopupOpen() || bonus || !TheHud || PrimaryButtonDown || SecondaryButtonDown || !FadeIdle)
+    if (!(Energy > 0.0f) || s.IsPopupOpen() || bonus || !TheHud || PrimaryButtonDown || SecondaryButtonDown || !FadeIdle)
         return false;
     if (MenuOpen) {
         if (PlayerMode == 5)
