@@ -858,6 +858,12 @@ void C3DTobin::PostLoad()
     DistanceFactor = 0.07f;
     Frozen = 0;
     HurtActive = SmallHitActive = KnockBackActive = 0;
+    // A hit cut short by the level change leaves no tint or shock texture, and every start (not
+    // only the run's first) gives him 3 s before the ground's materials hurt.
+    HitEffectTime = 0.0f;
+    SetHitColour(1.0f, 1.0f, 1.0f);
+    ShowTexture(0);
+    RunTime = 0.0f;
     s.SetGamePaused(false);
     // Found again every level start: the dog survives level changes, the scooter does not.
     RobotDog = CObjectList::Find([](CGameObject* o) { return o->ObjectID == kDogCode && !o->MarkedForDeletion; });

@@ -194,6 +194,8 @@ private:
     void ChangeSong(const CGameObject* startPoint);
     void LevelGadgets(int32_t level);
     bool MenuActInput();
+    /// The I key's action on the pickups page (open or close); false when it may not act now.
+    bool TogglePickupsPage(bool bonus);
     void DrawPlayFigures(float dt);
     void ClickMenuItem(int32_t page);
     void LinkDogAndScooter();

@@ -22,6 +22,8 @@
 #include "game/player/GadgetSprites.h"
 #include "game/player/PlayerScore.h"
 #include "game/tasks/TaskList.h"
+#include "toolkit/assets/OMedia3DMaterial.h"
+#include "toolkit/assets/OMedia3DShape.h"
 
 using namespace scene_test;
 
@@ -357,10 +359,10 @@ TEST_F(C3DTobinTest, theStopwatchPrintsMinutesSecondsAndHundredths)
     LastLapTime = 42.7f;
     tobin->Update(kDt);
     ASSERT_EQ(services.printed.size(), 4u);
-    EXPECT_EQ(services.printed[0], std::make_pair(271, std::string("01")));
-    EXPECT_EQ(services.printed[1], std::make_pair(307, std::string("15")));
-    EXPECT_EQ(services.printed[2], std::make_pair(343, std::string("25")));
-    EXPECT_EQ(services.printed[3], std::make_pair(535, std::string(" 42")));
+    EXPECT_EQ(services.printed[0], (SPrinted{271, 15, "01"}));
+    EXPECT_EQ(services.printed[1], (SPrinted{307, 15, "15"}));
+    EXPECT_EQ(services.printed[2], (SPrinted{343, 15, "25"}));
+    EXPECT_EQ(services.printed[3], (SPrinted{535, 30, " 42"}));
     for (int32_t font : services.fonts)
         EXPECT_EQ(font, int32_t(kFontTime));
     EXPECT_EQ(Count("top panel on"), 1u);
@@ -601,6 +603,46 @@ TEST_F(C3DTobinTest, hurtsAndSmallHitsCostOnceAndTheBubbleProtects)
     PlayerMode = -1;
 }
 
+TEST_F(C3DTobinTest, everyLevelStartOfARunClearsAHitsLookAndHoldsOffTheGroundForThreeSeconds)
+{
+    OMedia3DPolygon shock;
+    omt_Ref<OMedia3DMaterial> m(new OMedia3DMaterial);
+    m->set_db_record(125, "shock");
+    shock.set_material(m.get());
+    for (const char* level : {"LEV1", "LEV2", "LEV1"}) {
+        SCOPED_TRACE(level);
+        // A hurt's red pulse and a knock-back's shock texture, both cut short by the level change.
+        CameraTarget = tobin;
+        tobin->HurtActive = 0;
+        tobin->Hurt(-1, 0, 5);
+        tobin->UpdateHitEffects(0.1f);
+        ASSERT_LT(tobin->HitColour.y, 1.0f);
+        tobin->KnockBackActive = 1;
+        tobin->UpdateHitEffects(0.06f);
+        ASSERT_EQ(tobin->ShownTexture, 1);
+        Start(level);
+        EXPECT_EQ(tobin->HitColour, OMedia3DVector(1, 1, 1, 1));
+        EXPECT_EQ(tobin->ShownTexture, 0);
+        EXPECT_EQ(tobin->KnockBackActive, 0);
+
+        // The shocking wall does nothing for three seconds after the start, then knocks him back.
+        Energy = 50;
+        for (int i = 0; i < int(2.9f / kDt); ++i)
+            tobin->Update(kDt);
+        tobin->HitSurface({-1, 0, 0, 0}, &shock);
+        EXPECT_EQ(tobin->KnockBackActive, 0) << "within the first 3 s";
+        EXPECT_FLOAT_EQ(Energy, 50.0f);
+        for (int i = 0; i < int(0.2f / kDt); ++i)
+            tobin->Update(kDt);
+        tobin->HitSurface({-1, 0, 0, 0}, &shock);
+        EXPECT_EQ(tobin->KnockBackActive, 1) << "after them";
+        EXPECT_FLOAT_EQ(Energy, 45.0f);
+        // Some play on this level before the next start.
+        for (int i = 0; i < int(5.0f / kDt); ++i)
+            tobin->Update(kDt);
+    }
+}
+
 TEST_F(C3DTobinTest, aKnockBackSplatsBlinksThenFlingsAndCoolsDown)
 {
     InLevel("LEV1");
@@ -757,12 +799,13 @@ TEST_F(C3DTobinTest, theScorePopupShowsTheLastGainAndFliesOff)
     AddScore(25);
     tobin->DrawScorePopup(0.1f);
     ASSERT_EQ(services.printed.size(), 1u);
-    EXPECT_EQ(services.printed[0], std::make_pair(300, std::string("25")));
+    EXPECT_EQ(services.printed[0], (SPrinted{300, 210, "25"}));
     EXPECT_EQ(services.fonts[0], int32_t(kFontBig));
     services.printed.clear();
     tobin->DrawScorePopup(1.0f);  // 0.1 s left
     ASSERT_EQ(services.printed.size(), 1u);
-    EXPECT_EQ(services.printed[0].first, 300 + 150);
+    // 0.1 s into the last 0.2 s: it flies off to the right and down.
+    EXPECT_EQ(services.printed[0], (SPrinted{300 + 150, 210 + 100, "25"}));
     services.printed.clear();
     tobin->DrawScorePopup(0.5f);
     tobin->DrawScorePopup(0.5f);
@@ -772,7 +815,8 @@ TEST_F(C3DTobinTest, theScorePopupShowsTheLastGainAndFliesOff)
     AddScore(5);
     services.printed.clear();
     tobin->DrawScorePopup(0.1f);
-    EXPECT_EQ(services.printed[0].first, 450);
+    ASSERT_EQ(services.printed.size(), 1u);
+    EXPECT_EQ(services.printed[0], (SPrinted{450, 210, "5"})) << "aside while nothing is controlled";
 }
 }  // namespace
 
@@ -860,6 +904,7 @@ TEST_F(C3DTobinTest, landingFromAFallOnlyWhileAirborneAndRestartPoints)
     EXPECT_EQ(tobin->RestartLevelCode, Code("LV5A"));
     EXPECT_FLOAT_EQ(tobin->RestartPosition.z, 3.0f);
     EXPECT_EQ(Count("picture 19"), 1u);
+    EXPECT_EQ(services.pictures.back(), (SPicture{19, 200, 18, 0}));
 }
 
 TEST_F(C3DTobinTest, withoutAControlledObjectTheHelpersAndLoopsStop)

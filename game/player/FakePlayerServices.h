@@ -5,12 +5,33 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "game/player/PlayerServices.h"
+
+/// A number printed by the player: where (design units, rounded) and the text.
+struct SPrinted {
+    int x, y;
+    std::string text;
+    bool operator==(const SPrinted&) const = default;
+};
+inline void PrintTo(const SPrinted& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ") \"" << p.text << "\""; }
+
+/// A picture the player asked the HUD to show: which, where and its flags.
+struct SPicture {
+    int32_t picture;
+    float x, y;
+    int32_t flags;
+    bool operator==(const SPicture&) const = default;
+};
+inline void PrintTo(const SPicture& p, std::ostream* os)
+{
+    *os << "picture " << p.picture << " at (" << p.x << ", " << p.y << ") flags " << p.flags;
+}
 
 class CFakePlayerServices : public CPlayerServices {
 public:
@@ -79,7 +100,11 @@ public:
     void ShowGadgetPanel() override { calls.push_back("show panel"); }
     void HideGadgetPanel() override { calls.push_back("hide panel"); }
     void ShowTopPanel(bool show) override { calls.push_back(show ? "top panel on" : "top panel off"); }
-    void ShowPicture(int32_t picture, float, float, int32_t) override { calls.push_back("picture " + std::to_string(picture)); }
+    void ShowPicture(int32_t picture, float x, float y, int32_t flags) override
+    {
+        calls.push_back("picture " + std::to_string(picture));
+        pictures.push_back({picture, x, y, flags});
+    }
     void StartHudFade(int32_t state, float seconds) override
     {
         calls.push_back("fade " + std::to_string(state) + " " + std::to_string(int(seconds)));
@@ -89,7 +114,7 @@ public:
     bool TakeActionFlag() override
     {
         calls.push_back("take action flag");
-        return false;
+        return CPlayerServices::TakeActionFlag();  // the HUD's, when a test made one
     }
     void ShowHint(int32_t hint, bool show) override
     {
@@ -102,8 +127,7 @@ public:
         fonts.push_back(font);
         char text[64];
         std::snprintf(text, sizeof text, format, value);
-        printed.push_back({int(std::lround(x)), text});
-        (void)y;
+        printed.push_back({int(std::lround(x)), int(std::lround(y)), text});
     }
     void SelectGadget(int32_t gadget) override { calls.push_back("select " + std::to_string(gadget)); }
     void LeaveGadget() override { calls.push_back("leave"); }
@@ -269,7 +293,8 @@ public:
     std::vector<std::string> namedSounds, calls;
     std::vector<int32_t> stopped;
     std::vector<float> barLengths;
-    std::vector<std::pair<int, std::string>> printed;
+    std::vector<SPrinted> printed;
+    std::vector<SPicture> pictures;
     std::vector<int32_t> fonts;
     int cursor = 0;  // shows minus hides
     int allStopped = 0, dogsMade = 0, scootersMade = 0;

@@ -266,7 +266,7 @@ void C3DTobin::SelectGadget(int32_t gadget)
 
     if (gadget >= -1 && gadget <= 7 && s.GetItemState(0, 9) == kItemAlwaysLit) {
         s.SetItemState(0, 9, kItemAvailable);
-        s.ShowPicture(155, 1, 0, -1);
+        s.ShowPicture(155, 0, -1, 1);
         C3DPlayer::PlayerLoadLevel(kBonusLevels[gadget + 1], "PHONEBOOTH", DestinationLevel, StartPoint);
     }
 }
@@ -344,6 +344,10 @@ void C3DTobin::LeaveGadget()
         s.ShowGadgetOverlay(false);
         if (RobotDog)
             s.SetDogControlled(RobotDog, false);
+        // He steers again, whoever left the gadget (the gadget page too): the next gadget may
+        // hide the dog. A cut-scene that took the control keeps it.
+        if (CurrentGame && RobotDog && CameraTarget == RobotDog)
+            CurrentGame->SetCameraTarget(this);
         break;
     case 6:
         ThrowAim = 0.0f;

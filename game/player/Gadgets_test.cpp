@@ -264,15 +264,32 @@ TEST_F(GadgetsTest, selectingAndLeavingEachModeSetsItsStateSpeedCameraAndDog)
         EXPECT_TRUE(dog->GetCollisionEnabled());
         EXPECT_FLOAT_EQ(tobin->CameraOffset.y, y0) << "the camera reset";
         EXPECT_FLOAT_EQ(tobin->LookAtOffset.y, l0);
-        if (r.gadget != 5) {  // the dog hands control back itself
-            EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin));
-        }
+        EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << "he has the control back";
         // Let the bubble finish popping before the next row.
         for (int i = 0; i < 60; ++i)
             tobin->Bubble->Update(kDt);
     }
     EXPECT_FLOAT_EQ(tobin->GetDesignRadius(), 60.0f);
     EXPECT_FLOAT_EQ(tobin->GetDesignGroundOffsetFactor(), 1.265f);
+}
+
+TEST_F(GadgetsTest, leavingTheDogGivesTheControlBackOnlyWhenTheDogHadIt)
+{
+    // Left for another gadget: he steers again, not the hidden dog.
+    tobin->SelectGadget(5);
+    ASSERT_EQ(CameraTarget, dog);
+    tobin->LeaveGadget();
+    tobin->SelectGadget(2);
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin));
+    EXPECT_FALSE(Shown(dog));
+    tobin->LeaveGadget();
+
+    // Left while a cut-scene holds the control: the scene keeps it.
+    tobin->SelectGadget(5);
+    game->SetCameraTarget(nullptr);
+    tobin->LeaveGadget();
+    EXPECT_EQ(CameraTarget, nullptr);
+    EXPECT_TRUE(Called("dog follows"));
 }
 
 TEST_F(GadgetsTest, withTheHudAChoiceMarksItsIconAndShowsThePanelForTenSeconds)
@@ -346,6 +363,7 @@ TEST_F(GadgetsTest, theBonusTokenOpensEachGadgetsBonusLevelAndIsPutBack)
         tobin->SelectGadget(gadget);
         EXPECT_EQ(services.GetItemState(0, 9), kItemAvailable);
         EXPECT_TRUE(Called("picture 155"));
+        EXPECT_EQ(services.pictures.back(), (SPicture{155, 0, -1, 1})) << "the travel picture, placed as the HUD's own";
         EXPECT_TRUE(Called(std::string("level ") + file));
         EXPECT_STREQ(tobin->StartPoint, "PHONEBOOTH");
         tobin->LeaveGadget();
@@ -630,7 +648,13 @@ TEST_F(GadgetsTest, holdingFireInBaseballModeChargesAndReleasingThrowsForOneEner
     EXPECT_FLOAT_EQ(tobin->ThrowPower, 45.0f);
     tobin->UpdateCamera(kDt);
     ASSERT_FALSE(services.printed.empty());
-    EXPECT_EQ(services.printed.back().second, " 45");
+    EXPECT_EQ(services.printed.back(), (SPrinted{286, 100, " 45"})) << "at the top of the aim scale";
+    tobin->ThrowAim = 25.0f;
+    tobin->UpdateCamera(kDt);
+    tobin->UpdateCamera(kDt);
+    EXPECT_EQ(services.printed.back(), (SPrinted{286, 100 + 86, " 25"})) << "4.3 down the scale for each step below 45";
+    tobin->ThrowAim = 45.0f;
+    tobin->UpdateCamera(kDt);
     services.fire = false;
     tobin->UpdateCamera(kDt);
     EXPECT_EQ(tobin->BaseballCharging, 0);

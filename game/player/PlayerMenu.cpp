@@ -40,7 +40,8 @@ int32_t clampVolume(int32_t v) { return v < 0 ? 0 : (v > 10 ? 10 : v); }
 
 bool C3DTobin::MenuActInput()
 {
-    return IsFirePressed() || IsJumpKeyDown() || KeyHit(13) || KeyDown[17];
+    // The gadget's jump rule: no click from the jump button in the rocket, scooter or dog modes.
+    return IsFirePressed() || ::IsJumpPressed() || KeyHit(13) || KeyDown[17];
 }
 
 void C3DTobin::HandleMenuKeys()
@@ -92,28 +93,41 @@ void C3DTobin::HandleMenuKeys()
         }
         return;
     }
-    if (KeyDown[73] || InventoryRequest) {
-        if (MenuKeyLatch)
-            return;
-        MenuKeyLatch = 1;
-        if (Energy > 0.0f && !s.IsPopupOpen() && !bonus && TheHud && !PrimaryButtonDown && !SecondaryButtonDown &&
-            FadeIdle) {
-            if (MenuOpen) {
-                if (PlayerMode == 5)
-                    TheHud->ShowGadgetOverlay(true);
-                DeactivateActiveMenu();
-            } else {
-                MenuPage = -1;
-                if (PlayerMode == 5)
-                    TheHud->ShowGadgetOverlay(false);
-                ActivateActiveMenu(2);
-                InventoryRequest = 0;
-                s.SetKeyLatch(true);
-            }
+    if (KeyDown[73]) {
+        if (!MenuKeyLatch) {
+            MenuKeyLatch = 1;
+            TogglePickupsPage(bonus);
         }
         return;
     }
     MenuKeyLatch = 0;
+    // Gadget 8's request (a click on the gadget page) waits for the button that chose it to come
+    // up, then opens the page or is dropped: it never holds the menu keys' latch.
+    if (InventoryRequest && !PrimaryButtonDown && !SecondaryButtonDown) {
+        if (!TogglePickupsPage(bonus))
+            DebugLog("Player: the pickups page cannot open now");
+        InventoryRequest = 0;
+    }
+}
+
+bool C3DTobin::TogglePickupsPage(bool bonus)
+{
+    CPlayerServices& s = PlayerServices();
+    if (!(Energy > 0.0f) || s.IsPopupOpen() || bonus || !TheHud || PrimaryButtonDown || SecondaryButtonDown || !FadeIdle)
+        return false;
+    if (MenuOpen) {
+        if (PlayerMode == 5)
+            TheHud->ShowGadgetOverlay(true);
+        DeactivateActiveMenu();
+    } else {
+        MenuPage = -1;
+        if (PlayerMode == 5)
+            TheHud->ShowGadgetOverlay(false);
+        ActivateActiveMenu(2);
+        InventoryRequest = 0;
+        s.SetKeyLatch(true);
+    }
+    return true;
 }
 
 void C3DTobin::OpenPauseMenu()

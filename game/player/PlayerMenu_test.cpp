@@ -20,6 +20,44 @@ protected:
         Frame();
         KeyDown[key] = 0;
     }
+    /// A press, and a frame with the key let go.
+    void Tap(int key)
+    {
+        Press(key);
+        Frame();
+    }
+    /// With no page open: H shows and hides the gadget panel, F2 and I open and close their
+    /// pages, and Escape asks whether to quit.
+    ::testing::AssertionResult MenuKeysWork()
+    {
+        if (MenuOpen)
+            return ::testing::AssertionFailure() << "a page is open";
+        Tap(72);
+        if (tobin->HelpTimer < 19.0f)
+            return ::testing::AssertionFailure() << "H shows no help";
+        Tap(72);
+        if (tobin->HelpTimer != 0.0f)
+            return ::testing::AssertionFailure() << "H hides no help";
+        Tap(kPauseMenuKey);
+        if (!MenuOpen || hud->GetCurrentMenu() != 3)
+            return ::testing::AssertionFailure() << "F2 opens no menu";
+        Tap(kPauseMenuKey);
+        if (MenuOpen)
+            return ::testing::AssertionFailure() << "F2 closes no menu";
+        Tap(73);
+        if (!MenuOpen || hud->GetCurrentMenu() != 2)
+            return ::testing::AssertionFailure() << "I opens no pickups page";
+        Tap(73);
+        if (MenuOpen)
+            return ::testing::AssertionFailure() << "I closes no pickups page";
+        const size_t asked = Count("popup 7");
+        KeyLatch = 0;
+        Tap(27);
+        KeyLatch = 0;
+        if (Count("popup 7") != asked + 1)
+            return ::testing::AssertionFailure() << "Escape asks nothing";
+        return ::testing::AssertionSuccess();
+    }
 };
 
 TEST_F(MenuControlTest, openingAPagePausesAndClosingRestoresEveryFlag)
@@ -159,15 +197,23 @@ TEST_F(MenuControlTest, helpKeyTogglesTheGadgetPanel)
 TEST_F(MenuControlTest, thePickupsKeyTable)
 {
     struct Row {
+        const char* why;
         float energy;
-        bool button, fade, opens;
+        bool primary, secondary, fade, bonus, opens;
     };
-    const Row rows[] = {{50, false, true, true}, {0, false, true, false}, {50, true, true, false}, {50, false, false, false}};
+    const Row rows[] = {{"energy left", 50, false, false, true, false, true},
+                        {"no energy", 0, false, false, true, false, false},
+                        {"the primary button down", 50, true, false, true, false, false},
+                        {"the secondary button down", 50, false, true, true, false, false},
+                        {"a fade", 50, false, false, false, false, false},
+                        {"the bonus screen", 50, false, false, true, true, false}};
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.energy);
+        SCOPED_TRACE(r.why);
         Energy = r.energy;
-        PrimaryButtonDown = r.button;
+        PrimaryButtonDown = r.primary;
+        SecondaryButtonDown = r.secondary;
         FadeIdle = r.fade;
+        hud->BonusActive = r.bonus;
         tobin->MenuPage = 3;
         Press(73);
         EXPECT_EQ(bool(MenuOpen), r.opens);
@@ -175,20 +221,67 @@ TEST_F(MenuControlTest, thePickupsKeyTable)
             EXPECT_EQ(hud->GetCurrentMenu(), 2);
             EXPECT_EQ(tobin->MenuPage, -1);
             EXPECT_EQ(services.cursor, 0) << "the pickups page has no pointer";
+            EXPECT_EQ(KeyLatch, 1);
             Frame();
             Press(73);
             EXPECT_FALSE(MenuOpen);
         }
-        PrimaryButtonDown = 0;
+        Energy = 50;
+        PrimaryButtonDown = SecondaryButtonDown = 0;
         FadeIdle = 1;
+        hud->BonusActive = 0;
         Frame();
+        EXPECT_TRUE(MenuKeysWork());
     }
-    // The gadget's request acts like the key.
-    Energy = 50;
-    tobin->InventoryRequest = 1;
+}
+
+TEST_F(MenuControlTest, gadgetEightsRequestOpensThePickupsPageOnceTheClickIsLetGoOrIsDropped)
+{
+    // Chosen by a click on the gadget page, held for a few frames: the page opens on letting go.
+    tobin->MenuPage = -1;
+    tobin->ActivateActiveMenu(0);
+    hud->hover = 8;
+    services.fire = true;
+    PrimaryButtonDown = 1;
+    Frame();
+    EXPECT_FALSE(MenuOpen);
+    EXPECT_EQ(tobin->InventoryRequest, 1);
+    Frame();
+    Frame();
+    EXPECT_FALSE(MenuOpen) << "not under the held button";
+    services.fire = false;
+    PrimaryButtonDown = 0;
     Frame();
     EXPECT_TRUE(MenuOpen);
+    EXPECT_EQ(hud->GetCurrentMenu(), 2);
     EXPECT_EQ(tobin->InventoryRequest, 0);
+    tobin->DeactivateActiveMenu();
+    Frame();
+    EXPECT_TRUE(MenuKeysWork());
+
+    // Refused, the request is dropped and never holds the menu keys.
+    struct Row {
+        const char* why;
+        float energy;
+        bool bonus, hudShown;
+    };
+    const Row rows[] = {{"no energy", 0, false, true}, {"the bonus screen", 50, true, true}, {"no HUD", 50, false, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        Energy = r.energy;
+        hud->BonusActive = r.bonus;
+        TheHud = r.hudShown ? hud : nullptr;
+        tobin->InventoryRequest = 1;
+        Frame();
+        EXPECT_FALSE(MenuOpen);
+        EXPECT_EQ(tobin->InventoryRequest, 0);
+        Energy = 50;
+        hud->BonusActive = 0;
+        TheHud = hud;
+        Frame();
+        EXPECT_FALSE(MenuOpen) << "not later either";
+        EXPECT_TRUE(MenuKeysWork());
+    }
 }
 
 TEST_F(MenuControlTest, thePickupsPageGoesBackWhereItCameFrom)
@@ -271,6 +364,39 @@ TEST_F(MenuControlTest, aClickOnTheInGameMenuRunsItsCommandOncePerPress)
     EXPECT_EQ(hud->SelectedItem, 4);
 }
 
+TEST_F(MenuControlTest, theJumpInputClicksAnItemOnlyWhereTheGadgetLetsHimJump)
+{
+    struct Row {
+        int32_t mode;
+        int key;  // 0: the secondary button
+        bool pickupsKey, clicks;
+    };
+    const Row rows[] = {{-1, 0, false, true},  {0, 45, false, true},  {2, 96, false, true}, {6, 0, false, true},
+                        {7, 45, false, true},  {1, 0, false, false},  {4, 45, false, false}, {5, 0, false, false},
+                        {5, 96, false, false}, {-1, 0, true, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << "mode " << r.mode << " key " << r.key << (r.pickupsKey ? " with I" : ""));
+        PlayerMode = r.mode;
+        tobin->OpenPauseMenu();
+        ASSERT_EQ(hud->GetCurrentMenu(), 3);
+        hud->hover = 4;
+        tobin->FireLatch = 0;
+        if (r.key)
+            KeyDown[r.key] = 1;
+        else
+            SecondaryButtonDown = 1;
+        KeyDown[73] = r.pickupsKey;
+        Frame();
+        EXPECT_TRUE(MenuOpen);
+        EXPECT_EQ(hud->GetCurrentMenu(), r.clicks ? 5 : 3);
+        std::memset(KeyDown, 0, sizeof KeyDown);
+        SecondaryButtonDown = 0;
+        tobin->DeactivateActiveMenu();
+        Frame();
+    }
+    PlayerMode = -1;
+}
+
 TEST_F(MenuControlTest, theVolumePageKeepsBothVolumesInRange)
 {
     struct Row {
@@ -302,7 +428,7 @@ TEST_F(MenuControlTest, theVolumePageKeepsBothVolumesInRange)
     hud->hover = -1;
     services.printed.clear();
     Frame();
-    EXPECT_EQ(services.printed, (std::vector<std::pair<int, std::string>>{{86, "10"}, {283, "5"}}));
+    EXPECT_EQ(services.printed, (std::vector<SPrinted>{{86, 200, "10"}, {283, 200, "5"}}));
 }
 
 TEST_F(MenuControlTest, gadgetPageChoosesAndArmsTheToken)
@@ -374,7 +500,7 @@ TEST_F(MenuControlTest, savePageFigures)
     Frame();
     EXPECT_EQ(GetItemState(4, 8), kItemAlwaysLit);
     EXPECT_EQ(services.printed,
-              (std::vector<std::pair<int, std::string>>{{415, "  1500"}, {325, "   3"}, {415, "    20"}, {325, "    "}}));
+              (std::vector<SPrinted>{{415, 95, "  1500"}, {325, 95, "   3"}, {415, 155, "    20"}, {325, 155, "    "}}));
 }
 
 TEST_F(MenuControlTest, inPlayFigures)
@@ -384,9 +510,10 @@ TEST_F(MenuControlTest, inPlayFigures)
     HintTime = 8;
     GainTimer = 0;
     BonusDisplayTimer = 0;
+    hud->HintPanelOffset = -69;  // the gadget panel shows
     Frame();
     EXPECT_EQ(hud->bars, std::vector<float>{42.7f});
-    EXPECT_EQ(services.printed, (std::vector<std::pair<int, std::string>>{{40, "42"}, {525, "  1234"}}));
+    EXPECT_EQ(services.printed, (std::vector<SPrinted>{{40, 67, "42"}, {525, 450 - 69, "  1234"}}));
 
     services.printed.clear();
     HintTime = 3;  // a hint shows
@@ -394,12 +521,12 @@ TEST_F(MenuControlTest, inPlayFigures)
     BonusDisplayTimer = 1;
     RedCellCount = 7;
     Frame();
-    EXPECT_EQ(services.printed, (std::vector<std::pair<int, std::string>>{{40, "42"}, {300, "7"}}));
+    EXPECT_EQ(services.printed, (std::vector<SPrinted>{{40, 67, "42"}, {300, 30, "7"}}));
     EXPECT_LT(BonusDisplayTimer, 1.0f);
     HintTime = 7;
     services.printed.clear();
     Frame();
-    EXPECT_EQ(services.printed.back(), (std::pair<int, std::string>{425, "  1234"}));
+    EXPECT_EQ(services.printed.back(), (SPrinted{425, 435 - 69, "  1234"}));
 
     services.printed.clear();
     PictureShown = 1;
@@ -413,8 +540,19 @@ TEST_F(MenuControlTest, inPlayFigures)
 
 TEST_F(MenuControlTest, menuActionRaisesTheHudsFlag)
 {
+    ASSERT_EQ(hud->ActionFlag, 0);
     tobin->MenuAction();
     EXPECT_EQ(hud->ActionFlag, 1);
+    // The next level start takes it, once.
+    tobin->PostLoad();
+    EXPECT_EQ(Count("take action flag"), 1u);
+    EXPECT_EQ(hud->ActionFlag, 0);
+    // Without a HUD there is no flag to raise, and nothing breaks.
+    delete hud;
+    hud = nullptr;
+    ASSERT_EQ(TheHud, nullptr);
+    tobin->MenuAction();
+    EXPECT_FALSE(services.TakeActionFlag());
 }
 
 }  // namespace

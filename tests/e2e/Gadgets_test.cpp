@@ -21,7 +21,7 @@
 #include "tests/driver/DemoGameTest.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kInsert = 45, kF2 = 113;
+constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kInsert = 45, kF2 = 113, kH = 72, kI = 73, kN = 78, kUp = 38;
 
 class Gadgets : public DemoGameTest {
 protected:
@@ -88,6 +88,80 @@ protected:
         mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);
         Play(0.3);
         EXPECT_EQ(MenuOpen, 0);
+    }
+    /// From the lab: F2, the save page, the last slot (the gadget trial), load, and yes; on the
+    /// hub, on the ground.
+    void LoadTrialSlot()
+    {
+        Press(kF2);
+        Play(0.2);
+        ASSERT_EQ(MenuOpen, 1);
+        ClickItem(3, 3);
+        Play(0.2);
+        ASSERT_EQ(TheHud->GetCurrentMenu(), 4);
+        ClickItem(4, 15);  // slot 10
+        Play(0.1);
+        ClickItem(4, 3);
+        Play(0.2);
+        ASSERT_TRUE(IsPopupOpen());
+        ClickAt(265, 270);
+        for (int i = 0; i < 8 * 30 && !(CurrentGame && CurrentGame->ObjectID == int32_t(omt_FourCCFrom("LEV1")) && FadeIdle);
+             ++i)
+            Frame();
+        ASSERT_EQ(CurrentGame->ObjectID, int32_t(omt_FourCCFrom("LEV1"))) << "the hub";
+        Play(1.0);
+        if (IsPopupOpen())
+            Press(kEnter);
+        ASSERT_NE(Tobin(), nullptr);
+        ASSERT_TRUE(Tobin()->GetOnGround());
+        mGround = Tobin()->GetPosition().y;
+    }
+    /// F2 and the gadget page, with the pointer on the item.
+    void PointAtGadget(int item)
+    {
+        Press(kF2);
+        Play(0.2);
+        ASSERT_EQ(MenuOpen, 1);
+        ClickItem(3, 12);
+        Play(0.2);
+        ASSERT_EQ(TheHud->GetCurrentMenu(), 0) << "the gadget page";
+        const MenuItem& it = HudMenus[0].Items[item];
+        mGame->mouse_move(int(std::lround((it.X + 20) * ScreenScaleX)), int(std::lround((it.Y + 15) * ScreenScaleY)));
+        Frame();
+    }
+    /// With no page open the menu keys act: H shows the gadget panel's help and hides it, F2
+    /// and I open and close their pages, Escape asks whether to quit (and N says no).
+    void ExpectMenuKeysWork()
+    {
+        ASSERT_EQ(MenuOpen, 0);
+        C3DTobin* t = Tobin();
+        for (int i = 0; i < 2; ++i) {  // a choice may have shown the panel already
+            const bool shown = t->HelpTimer > 0.0f;
+            Press(kH);
+            Play(0.1);
+            EXPECT_EQ(t->HelpTimer > 15.0f, !shown) << "H toggles the help";
+            EXPECT_EQ(t->HelpTimer == 0.0f, shown) << "H toggles the help";
+        }
+        Press(kF2);
+        Play(0.1);
+        EXPECT_EQ(MenuOpen, 1) << "F2";
+        EXPECT_EQ(TheHud->GetCurrentMenu(), 3);
+        Press(kF2);
+        Play(0.1);
+        EXPECT_EQ(MenuOpen, 0) << "F2 again";
+        Press(kI);
+        Play(0.1);
+        EXPECT_EQ(MenuOpen, 1) << "I";
+        EXPECT_EQ(TheHud->GetCurrentMenu(), 2);
+        Press(kI);
+        Play(0.1);
+        EXPECT_EQ(MenuOpen, 0) << "I again";
+        Press(kEscape);
+        Play(0.1);
+        EXPECT_TRUE(IsPopupOpen()) << "Escape";
+        Press(kN);
+        Play(0.2);
+        EXPECT_FALSE(IsPopupOpen()) << "N";
     }
     /// Stood at (x, z) on the hub's meadow, facing +z, at rest.
     void StandAt(float x, float z)
@@ -217,29 +291,9 @@ TEST_F(Gadgets, theBubbleTheFlameTheHookAndTheRayShowInPlay)
 TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
 {
     EnterLab();
-    // F2, the save page, the last slot, load, and yes.
-    Press(kF2);
-    Play(0.2);
-    ASSERT_EQ(MenuOpen, 1);
-    ClickItem(3, 3);
-    Play(0.2);
-    ASSERT_EQ(TheHud->GetCurrentMenu(), 4);
-    ClickItem(4, 15);  // slot 10
-    Play(0.1);
-    ClickItem(4, 3);
-    Play(0.2);
-    ASSERT_TRUE(IsPopupOpen());
-    ClickAt(265, 270);
-    for (int i = 0; i < 8 * 30 && !(CurrentGame && CurrentGame->ObjectID == int32_t(omt_FourCCFrom("LEV1")) && FadeIdle); ++i)
-        Frame();
-    ASSERT_EQ(CurrentGame->ObjectID, int32_t(omt_FourCCFrom("LEV1"))) << "the hub";
-    Play(1.0);
-    if (IsPopupOpen())
-        Press(kEnter);
+    LoadTrialSlot();
     C3DTobin* t = Tobin();
     ASSERT_NE(t, nullptr);
-    ASSERT_TRUE(t->GetOnGround());
-    mGround = t->GetPosition().y;
     // The hub's start greys no gadget: the slot's states stand.
     for (int16_t item : {0, 2, 3, 5, 6, 7})
         EXPECT_EQ(GetItemState(0, item), kItemAvailable) << "item " << item;
@@ -305,4 +359,72 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
     EXPECT_EQ(PlayerMode, 5);
     ASSERT_NE(t->RobotDog, nullptr);
     EXPECT_EQ(CameraTarget, t->RobotDog);
+}
+
+TEST_F(Gadgets, aSlowClickOnThePickupsItemOpensThePageWhenLetGoAndARefusalLeavesTheKeysWorking)
+{
+    EnterLab();
+    LoadTrialSlot();
+    // The trial slot leaves the gadget page's pickups item hidden; a task file can show it.
+    ActivateItem(0, 8, kItemAvailable);
+    ASSERT_GT(Energy, 0.0f);
+
+    // Held down for a fifth of a second: the pickups page opens when the button comes up.
+    PointAtGadget(8);
+    mGame->mouse_button(1, true);
+    Play(0.2);
+    EXPECT_EQ(MenuOpen, 0) << "the gadget page closed; nothing opens under the held button";
+    mGame->mouse_button(1, false);
+    Play(0.2);
+    EXPECT_EQ(MenuOpen, 1);
+    EXPECT_EQ(TheHud->GetCurrentMenu(), 2) << "the pickups page";
+    Press(kI);
+    Play(0.2);
+    ASSERT_EQ(MenuOpen, 0);
+    ExpectMenuKeysWork();
+
+    // With no energy the page is refused; the menu keys go on working.
+    const float energy = Energy;
+    Energy = 0.0f;
+    PointAtGadget(8);
+    mGame->mouse_button(1, true);
+    Play(0.2);
+    mGame->mouse_button(1, false);
+    Play(0.2);
+    EXPECT_EQ(MenuOpen, 0) << "refused";
+    Energy = energy;
+    ExpectMenuKeysWork();
+}
+
+TEST_F(Gadgets, aGadgetChosenWhileSteeringTheDogGivesTobinTheControlBack)
+{
+    EnterLab();
+    LoadTrialSlot();
+    C3DTobin* t = Tobin();
+    ChooseFromMenu(5);
+    ASSERT_EQ(PlayerMode, 5);
+    ASSERT_NE(t->RobotDog, nullptr);
+    ASSERT_EQ(CameraTarget, t->RobotDog);
+
+    // The cloak, from the gadget page while the dog is driven: the dog goes, Tobin steers.
+    ChooseFromMenu(2);
+    EXPECT_EQ(PlayerMode, 2);
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(t));
+    EXPECT_FALSE(Shown(t->RobotDog));
+    StandAt(0, 0);
+    const OMedia3DVector from = t->GetPosition();
+    mGame->key_down(kUp);
+    Play(1.0);
+    mGame->key_up(kUp);
+    const OMedia3DVector walked = t->GetPosition() - from;
+    EXPECT_GT(std::hypot(walked.x, walked.z), 200.0f) << "the arrow walks Tobin";
+    Capture("7-cloak-after-the-dog");
+
+    // The ray's item (no gadget) from the dog: the same.
+    ChooseFromMenu(5);
+    ASSERT_EQ(CameraTarget, t->RobotDog);
+    ChooseFromMenu(3);
+    EXPECT_EQ(PlayerMode, -1);
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(t));
+    EXPECT_TRUE(Shown(t->RobotDog)) << "the dog follows him again";
 }
