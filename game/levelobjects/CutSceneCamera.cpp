@@ -22,19 +22,6 @@ constexpr int kSpaceKey = 32;
 
 void SetText(char (&field)[kTextFieldSize], const char* text) { std::snprintf(field, sizeof field, "%s", text); }
 
-// The song comes back only when none plays, so a scene that left it running never restarts it.
-void RestoreMusic()
-{
-    CTriggerServices& s = TriggerServices();
-    if (SongChannel == -1 || !IsChannelPlaying(SongChannel)) {
-        CGameObject* player = FindObjectByTag(kPlayerTag);
-        const char* song = player ? s.PlayerMusicDatabase(player) : "none";
-        if (song && song[0] && !SameName(song, "none"))
-            s.SetPlayerMusicChannel(player, s.StartSong(song));
-    }
-    s.RestoreMusicVolume();
-}
-
 void StopVoice(int32_t& channel)
 {
     StopChannel(channel, true);
@@ -74,16 +61,7 @@ void HandOnCutScene(C3DTriggerType* caller, const char* next)
 {
     CTriggerServices& s = TriggerServices();
     if (!next || SameName(next, "none") || !next[0]) {
-        if (!s.ControlledObject()) {
-            CallNextTrigger(caller, "DEFAULT");
-            return;
-        }
-        // Nothing later ends this scene: its sound, its freeze and a skip end here, as at "DEFAULT".
-        ReopenSoundEffects();
-        RestoreMusic();
-        FreezeAllObjects(false);
-        SkipChainFlag = 0;
-        KeyLatch = 1;
+        EndChain();  // nothing later ends this scene: its sound, its freeze and a skip end here
         return;
     }
     if (!SameName(next, "DEFAULT") && !FindObjectByTag(next)) {
@@ -92,8 +70,9 @@ void HandOnCutScene(C3DTriggerType* caller, const char* next)
     }
     CGameObject* player = FindObjectByTag(kPlayerTag);
     if (SameName(next, "DEFAULT") && player && s.ControlledObject() == player)
-        RestoreMusic();  // "DEFAULT" leaves the music alone while the player has control
-    CallNextTrigger(caller, next);
+        RestoreChainMusic();  // "DEFAULT" leaves the music alone while the player has control
+    if (!CallNextTrigger(caller, next))
+        EndChain();
 }
 
 // ---- the camera

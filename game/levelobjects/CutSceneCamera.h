@@ -24,8 +24,8 @@ int32_t CutSceneMusicVolume();
 /// while KeyLatch is set.
 bool CutSceneSkipWanted();
 /// The end of a scene: hands `next` on as the chain's next link so that the chain cannot end with
-/// nobody in control or with the level's sound gone. "none" brings back the effects and the music
-/// here (or runs "DEFAULT" when nobody has control); a name no object carries becomes "DEFAULT";
+/// nobody in control or with the level's sound gone. "none", or a link that does not carry the
+/// chain on, ends the chain here (EndChain); a name no object carries becomes "DEFAULT";
 /// "DEFAULT" while the player has control first brings the music back, which "DEFAULT" then leaves.
 void HandOnCutScene(C3DTriggerType* caller, const char* next);
 

@@ -225,6 +225,54 @@ TEST_F(CutSceneCameraTest, everyEndOfTheChainBringsBackTheEffectsTheMusicAndCont
     }
 }
 
+TEST_F(CutSceneCameraTest, aNextLinkThatDoesNotCarryTheChainOnEndsItAsDefaultWould)
+{
+    AddDeadEndLinks();
+    struct Case {
+        const char* playerControlled;
+        bool skip;
+    };
+    for (const char* next : kDeadEndLinks) {
+        for (const Case& k : {Case{"NULL", false}, Case{"NULL", true}, Case{"none", false}, Case{"none", true}}) {
+            const std::string what = std::string(next) + (k.skip ? ", skipped" : ", played") + ", PlayerControlled " +
+                                     k.playerControlled;
+            auto* c = Camera();
+            Set(c->PlayerControlled, k.playerControlled);
+            Set(c->NextTrigger, next);
+            c->StartCutScene();
+            ASSERT_TRUE(c->Running) << what;
+            Frames({c}, 0.3);
+            if (k.skip) {
+                KeyLatch = 0;
+                KeyDown[kSpace] = 1;
+                Frames({c}, 1.0 / 30);
+                KeyDown[kSpace] = 0;
+            } else {
+                Frames({c}, kLongSeconds);
+            }
+            EXPECT_FALSE(c->Running) << what;
+            EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << what;
+            ExpectLevelSoundBack(what);
+            EXPECT_EQ(SkipChainFlag, 0) << what << ": the skip ends with its chain";
+
+            // The next scene of the level plays: no skip is left over.
+            auto* later = Camera("CAM2", kShortClip);
+            later->StartCutScene();
+            KeyLatch = 0;  // the keys are up
+            Frames({later}, 0.2);
+            EXPECT_TRUE(later->Running) << what;
+            Frames({later}, kShortSeconds);
+            EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << what;
+            c->DeleteLater();
+            later->DeleteLater();
+            DeleteMarkedObjects();
+            SkipChainFlag = 0;
+            KeyLatch = 0;
+            tobin->MenuKeyLatch = 0;
+        }
+    }
+}
+
 TEST_F(CutSceneCameraTest, aSkipNeedsTheClipPlayingAndKeyLatchClearAndSkipsTheRestOfTheChain)
 {
     auto* first = Camera("CAM1");

@@ -185,6 +185,55 @@ TEST_F(MultiCutSceneTest, theDefaultNullControlWithNoNextLinkStillEndsWithThePla
     ExpectLevelSoundBack("NULL and none");
 }
 
+TEST_F(MultiCutSceneTest, aNextLinkThatDoesNotCarryTheChainOnEndsItAsDefaultWould)
+{
+    AddDeadEndLinks();
+    struct Case {
+        const char* playerControlled;
+        bool skip;
+    };
+    for (const char* next : kDeadEndLinks) {
+        for (const Case& k : {Case{"NULL", false}, Case{"NULL", true}, Case{"TOB1", false}, Case{"TOB1", true}}) {
+            const std::string what = std::string(next) + (k.skip ? ", skipped" : ", played") + ", PlayerControlled " +
+                                     k.playerControlled;
+            auto* m = Conversation({{"ANNA", kThirdClip}, {"BOB", kThirdClip}});
+            Set(m->PlayerControlled, k.playerControlled);
+            Set(m->NextTrigger, next);
+            m->StartCutScene();
+            ASSERT_TRUE(m->Running) << what;
+            Frames({m}, 0.1);
+            if (k.skip) {
+                KeyLatch = 0;
+                KeyDown[kSpace] = 1;
+                Frames({m}, 1.0 / 30);
+                KeyDown[kSpace] = 0;
+            } else {
+                for (int i = 0; i < 60 && m->Running; ++i)
+                    Frames({m}, 1.0 / 30);
+            }
+            EXPECT_FALSE(m->Running) << what;
+            EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << what;
+            ExpectLevelSoundBack(what);
+            EXPECT_EQ(SkipChainFlag, 0) << what << ": the skip ends with its chain";
+
+            // The next conversation of the level plays: no skip is left over.
+            auto* later = Conversation({{"BOB", kShortClip}});
+            later->StartCutScene();
+            KeyLatch = 0;  // the keys are up
+            Frames({later}, 0.2);
+            EXPECT_TRUE(later->Running) << what;
+            Frames({later}, kShortSeconds);
+            EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << what;
+            m->DeleteLater();
+            later->DeleteLater();
+            DeleteMarkedObjects();
+            SkipChainFlag = 0;
+            KeyLatch = 0;
+            tobin->MenuKeyLatch = 0;
+        }
+    }
+}
+
 TEST_F(MultiCutSceneTest, aConversationThatCannotStartAfterControlWasTakenHandsOn)
 {
     struct Case {
