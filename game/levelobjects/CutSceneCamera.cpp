@@ -202,12 +202,22 @@ void C3DCutSceneCamera::StartCutScene()
         return;
     }
     VoiceChannel = PlaySoundID(-1, SoundIndex, false);
+    VoiceHold = -1.0f;
     if (VoiceChannel == -1) {
-        DebugLog("C3DCutSceneCamera %s: SoundIndex %ld gives no channel", ObjectTag, long(SoundIndex));
-        StartFailed(true);
-        return;
+        // Without sound (no device, effects off, every channel busy) the story's camera work
+        // still plays, as long as the clip would have spoken.
+        VoiceHold = SoundSecondsOfID(SoundIndex);
+        if (VoiceHold < 0) {
+            DebugLog("C3DCutSceneCamera %s: SoundIndex %ld is no clip of %s", ObjectTag, long(SoundIndex),
+                     SoundDatabase);
+            StartFailed(true);
+            return;
+        }
+        DebugLog("C3DCutSceneCamera %s: SoundIndex %ld gets no channel; the shot holds %.2f s without it",
+                 ObjectTag, long(SoundIndex), double(VoiceHold));
+    } else {
+        SetChannelVolume(VoiceChannel, EffectsVolume);
     }
-    SetChannelVolume(VoiceChannel, EffectsVolume);
     Running = 1;
     ShotClock = 0.0f;
 
@@ -237,6 +247,7 @@ void C3DCutSceneCamera::EndShot(bool skipped)
     // A skip too: a chain whose later links do not end in "DEFAULT" must not leave anyone frozen.
     FreezeAllObjects(false);
     StopVoice(VoiceChannel);
+    VoiceHold = -1.0f;
     // Normal end and skip alike: the AI animates by itself again.
     if (ai)
         ai->AnimationsSuppressed = 0;
@@ -246,6 +257,11 @@ void C3DCutSceneCamera::EndShot(bool skipped)
     Running = 0;
     CloseDatabase(SoundDatabase);
     HandOnCutScene(this, NextTrigger);
+}
+
+bool C3DCutSceneCamera::VoicePlays() const
+{
+    return VoiceHold < 0 ? IsChannelPlaying(VoiceChannel) : ShotClock < VoiceHold;
 }
 
 float C3DCutSceneCamera::ZoomDistance(float t) const
@@ -287,7 +303,7 @@ void C3DCutSceneCamera::Update(float dt)
     if (!Running)
         return;
     ShotClock += dt;
-    if (!IsChannelPlaying(VoiceChannel)) {
+    if (!VoicePlays()) {
         EndShot(false);
         return;
     }

@@ -67,6 +67,9 @@ public:
     uint8_t Running = 0;
     int32_t VoiceChannel = -1;
     float ShotClock = 0.0f;  // s
+    /// A clip that could not play (no sound device, no free channel): the shot lasts this long,
+    /// the clip's length in seconds; -1 while the clip plays on VoiceChannel.
+    float VoiceHold = -1.0f;
 
     /// The distance of the zoom at shot time t.
     float ZoomDistance(float t) const;
@@ -75,6 +78,8 @@ public:
 
 private:
     CGameObject* Target() const;
+    /// The clip still speaks, or its held time has not run out.
+    bool VoicePlays() const;
     /// A start that fails after the level was frozen: nobody stays frozen and the chain goes on.
     void StartFailed(bool voicesOpen);
     void EndShot(bool skipped);

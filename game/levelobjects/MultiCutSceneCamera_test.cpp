@@ -265,6 +265,43 @@ TEST_F(MultiCutSceneTest, aConversationThatCannotStartAfterControlWasTakenHandsO
     EXPECT_EQ(ActiveSoundDatabase, OpenDatabase(kSoundEffectsDatabase));
 }
 
+TEST_F(MultiCutSceneTest, shotsWhoseClipsCannotPlayHoldForTheClipsLengths)
+{
+    enum class Why { ChannelsBusy, EffectsOff };
+    for (Why why : {Why::ChannelsBusy, Why::EffectsOff}) {
+        const std::string what = why == Why::ChannelsBusy ? "every channel busy" : "effects off";
+        std::vector<int32_t> busy;
+        if (why == Why::ChannelsBusy) {
+            for (int32_t ch; busy.size() < 64 && (ch = PlaySoundID(-1, kAmbientLoop, true)) != -1;)
+                busy.push_back(ch);
+        } else {
+            EffectsEnabled = 0;
+        }
+        auto* m = Conversation({{"ANNA", kShortClip}, {"BOB", kThirdClip}});
+        m->StartCutScene();
+        ASSERT_TRUE(m->Running) << what << ": the conversation plays without its voices";
+        EXPECT_EQ(m->VoiceChannel, -1) << what;
+        EXPECT_EQ(m->CurrentTarget(), static_cast<CGameObject*>(anna)) << what;
+        Frames({m}, kShortSeconds - 0.1);
+        EXPECT_EQ(m->CurrentTarget(), static_cast<CGameObject*>(anna)) << what << ": shot 0 for its clip's length";
+        Frames({m}, 0.2);
+        EXPECT_EQ(m->CurrentTarget(), static_cast<CGameObject*>(bob)) << what;
+        EXPECT_TRUE(m->Running) << what;
+        Frames({m}, kThirdSeconds - 0.2);
+        EXPECT_TRUE(m->Running) << what << ": shot 1 for its clip's length";
+        Frames({m}, 0.3);
+        EXPECT_FALSE(m->Running) << what;
+        EXPECT_EQ(bob->talksEnded, 1) << what;
+        EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << what;
+        for (int32_t ch : busy)
+            StopChannel(ch, true);
+        EffectsEnabled = 1;
+        bob->talksEnded = 0;
+        m->DeleteLater();
+        DeleteMarkedObjects();
+    }
+}
+
 TEST_F(MultiCutSceneTest, aLaterShotWhoseTargetOrClipIsMissingEndsTheConversationNormally)
 {
     struct Case {
