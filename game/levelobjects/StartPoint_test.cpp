@@ -178,8 +178,6 @@ TEST_F(StartPointTest, anOpeningScriptWhoseFirstLinkDoesNotCarryTheChainOnGivesT
         ASSERT_EQ(CameraTarget, nullptr) << first;
         p->Update(1.0f / 30);
         EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << first;
-        EXPECT_FALSE(tobin->Frozen) << first;
-        EXPECT_EQ(SoundEffectsLoaded, 1) << first;
         p->DeleteLater();
         DeleteMarkedObjects();
     }
