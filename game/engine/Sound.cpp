@@ -276,6 +276,14 @@ int32_t PlaySong(OMediaDataBase* database, int32_t channel, int32_t id, bool loo
     return SongChannel;
 }
 
+float SoundSecondsOfID(int32_t id)
+{
+    const OMediaSound* s = fetchByID(ActiveSoundDatabase, id);
+    if (!s || s->get_rate() <= 0)
+        return -1.0f;
+    return float(double(s->get_frame_count()) / s->get_rate());
+}
+
 void StopChannel(int32_t channel, bool release)
 {
     if (!validChannel(channel))

@@ -53,6 +53,10 @@ int32_t PlayPositionalNamed(CGameObject* owner, int32_t channel, const char* nam
 /// Replaces the song; the song's channel (SongChannel), -1 when none plays.
 int32_t PlaySong(OMediaDataBase* database, int32_t channel, int32_t id, bool loop);
 
+/// How long sound `id` of the active sound database plays, in seconds, with or without a sound
+/// device; -1 when the database holds no readable sound of that id.
+float SoundSecondsOfID(int32_t id);
+
 /// Ignored outside 0..31. `release` gives the sound back to its database.
 void StopChannel(int32_t channel, bool release);
 void StopAllSounds();

@@ -453,7 +453,11 @@ TEST(SoundWithoutDevice, gameRunsSilentAndEveryPlayAnswersMinusOne)
         StopAllSounds();
         SetChannelVolume(0, 5);
         game.passes(3);
+        // What a clip would last is still known from its data.
+        EXPECT_NEAR(SoundSecondsOfID(kBeep), 0.5f, 1e-3f);
+        EXPECT_FLOAT_EQ(SoundSecondsOfID(kSong), -1.0f);
         ActiveSoundDatabase = nullptr;
+        EXPECT_FLOAT_EQ(SoundSecondsOfID(kBeep), -1.0f);
     }
     ResetSoundForTest();
     omt_sound_device::use_default();

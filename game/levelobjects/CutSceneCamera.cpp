@@ -22,19 +22,6 @@ constexpr int kSpaceKey = 32;
 
 void SetText(char (&field)[kTextFieldSize], const char* text) { std::snprintf(field, sizeof field, "%s", text); }
 
-// The song comes back only when none plays, so a scene that left it running never restarts it.
-void RestoreMusic()
-{
-    CTriggerServices& s = TriggerServices();
-    if (SongChannel == -1 || !IsChannelPlaying(SongChannel)) {
-        CGameObject* player = FindObjectByTag(kPlayerTag);
-        const char* song = player ? s.PlayerMusicDatabase(player) : "none";
-        if (song && song[0] && !SameName(song, "none"))
-            s.SetPlayerMusicChannel(player, s.StartSong(song));
-    }
-    s.RestoreMusicVolume();
-}
-
 void StopVoice(int32_t& channel)
 {
     StopChannel(channel, true);
@@ -74,16 +61,7 @@ void HandOnCutScene(C3DTriggerType* caller, const char* next)
 {
     CTriggerServices& s = TriggerServices();
     if (!next || SameName(next, "none") || !next[0]) {
-        if (!s.ControlledObject()) {
-            CallNextTrigger(caller, "DEFAULT");
-            return;
-        }
-        // Nothing later ends this scene: its sound, its freeze and a skip end here, as at "DEFAULT".
-        ReopenSoundEffects();
-        RestoreMusic();
-        FreezeAllObjects(false);
-        SkipChainFlag = 0;
-        KeyLatch = 1;
+        EndChain();  // nothing later ends this scene: its sound, its freeze and a skip end here
         return;
     }
     if (!SameName(next, "DEFAULT") && !FindObjectByTag(next)) {
@@ -92,8 +70,9 @@ void HandOnCutScene(C3DTriggerType* caller, const char* next)
     }
     CGameObject* player = FindObjectByTag(kPlayerTag);
     if (SameName(next, "DEFAULT") && player && s.ControlledObject() == player)
-        RestoreMusic();  // "DEFAULT" leaves the music alone while the player has control
-    CallNextTrigger(caller, next);
+        RestoreChainMusic();  // "DEFAULT" leaves the music alone while the player has control
+    if (!CallNextTrigger(caller, next))
+        EndChain();
 }
 
 // ---- the camera
@@ -223,12 +202,22 @@ void C3DCutSceneCamera::StartCutScene()
         return;
     }
     VoiceChannel = PlaySoundID(-1, SoundIndex, false);
+    VoiceHold = -1.0f;
     if (VoiceChannel == -1) {
-        DebugLog("C3DCutSceneCamera %s: SoundIndex %ld gives no channel", ObjectTag, long(SoundIndex));
-        StartFailed(true);
-        return;
+        // Without sound (no device, effects off, every channel busy) the story's camera work
+        // still plays, as long as the clip would have spoken.
+        VoiceHold = SoundSecondsOfID(SoundIndex);
+        if (VoiceHold < 0) {
+            DebugLog("C3DCutSceneCamera %s: SoundIndex %ld is no clip of %s", ObjectTag, long(SoundIndex),
+                     SoundDatabase);
+            StartFailed(true);
+            return;
+        }
+        DebugLog("C3DCutSceneCamera %s: SoundIndex %ld gets no channel; the shot holds %.2f s without it",
+                 ObjectTag, long(SoundIndex), double(VoiceHold));
+    } else {
+        SetChannelVolume(VoiceChannel, EffectsVolume);
     }
-    SetChannelVolume(VoiceChannel, EffectsVolume);
     Running = 1;
     ShotClock = 0.0f;
 
@@ -258,6 +247,7 @@ void C3DCutSceneCamera::EndShot(bool skipped)
     // A skip too: a chain whose later links do not end in "DEFAULT" must not leave anyone frozen.
     FreezeAllObjects(false);
     StopVoice(VoiceChannel);
+    VoiceHold = -1.0f;
     // Normal end and skip alike: the AI animates by itself again.
     if (ai)
         ai->AnimationsSuppressed = 0;
@@ -267,6 +257,11 @@ void C3DCutSceneCamera::EndShot(bool skipped)
     Running = 0;
     CloseDatabase(SoundDatabase);
     HandOnCutScene(this, NextTrigger);
+}
+
+bool C3DCutSceneCamera::VoicePlays() const
+{
+    return VoiceHold < 0 ? IsChannelPlaying(VoiceChannel) : ShotClock < VoiceHold;
 }
 
 float C3DCutSceneCamera::ZoomDistance(float t) const
@@ -308,7 +303,7 @@ void C3DCutSceneCamera::Update(float dt)
     if (!Running)
         return;
     ShotClock += dt;
-    if (!IsChannelPlaying(VoiceChannel)) {
+    if (!VoicePlays()) {
         EndShot(false);
         return;
     }

@@ -24,8 +24,8 @@ int32_t CutSceneMusicVolume();
 /// while KeyLatch is set.
 bool CutSceneSkipWanted();
 /// The end of a scene: hands `next` on as the chain's next link so that the chain cannot end with
-/// nobody in control or with the level's sound gone. "none" brings back the effects and the music
-/// here (or runs "DEFAULT" when nobody has control); a name no object carries becomes "DEFAULT";
+/// nobody in control or with the level's sound gone. "none", or a link that does not carry the
+/// chain on, ends the chain here (EndChain); a name no object carries becomes "DEFAULT";
 /// "DEFAULT" while the player has control first brings the music back, which "DEFAULT" then leaves.
 void HandOnCutScene(C3DTriggerType* caller, const char* next);
 
@@ -67,6 +67,9 @@ public:
     uint8_t Running = 0;
     int32_t VoiceChannel = -1;
     float ShotClock = 0.0f;  // s
+    /// A clip that could not play (no sound device, no free channel): the shot lasts this long,
+    /// the clip's length in seconds; -1 while the clip plays on VoiceChannel.
+    float VoiceHold = -1.0f;
 
     /// The distance of the zoom at shot time t.
     float ZoomDistance(float t) const;
@@ -75,6 +78,8 @@ public:
 
 private:
     CGameObject* Target() const;
+    /// The clip still speaks, or its held time has not run out.
+    bool VoicePlays() const;
     /// A start that fails after the level was frozen: nobody stays frozen and the chain goes on.
     void StartFailed(bool voicesOpen);
     void EndShot(bool skipped);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/app/GameViewPort.h"
 #include "game/characters/AI.h"
@@ -45,6 +46,11 @@ protected:
         Set(c->PlayerControlled, "NULL");
         Set(c->NextTrigger, "DEFAULT");
         return c;
+    }
+    float CameraToActor() const
+    {
+        const OMedia3DVector a = actor->GetPosition();
+        return std::hypot(GameViewPort->x - a.x, GameViewPort->y - a.y, GameViewPort->z - a.z);
     }
     C3DAnimated* actor = nullptr;
 };
@@ -225,6 +231,54 @@ TEST_F(CutSceneCameraTest, everyEndOfTheChainBringsBackTheEffectsTheMusicAndCont
     }
 }
 
+TEST_F(CutSceneCameraTest, aNextLinkThatDoesNotCarryTheChainOnEndsItAsDefaultWould)
+{
+    AddDeadEndLinks();
+    struct Case {
+        const char* playerControlled;
+        bool skip;
+    };
+    for (const char* next : kDeadEndLinks) {
+        for (const Case& k : {Case{"NULL", false}, Case{"NULL", true}, Case{"none", false}, Case{"none", true}}) {
+            const std::string what = std::string(next) + (k.skip ? ", skipped" : ", played") + ", PlayerControlled " +
+                                     k.playerControlled;
+            auto* c = Camera();
+            Set(c->PlayerControlled, k.playerControlled);
+            Set(c->NextTrigger, next);
+            c->StartCutScene();
+            ASSERT_TRUE(c->Running) << what;
+            Frames({c}, 0.3);
+            if (k.skip) {
+                KeyLatch = 0;
+                KeyDown[kSpace] = 1;
+                Frames({c}, 1.0 / 30);
+                KeyDown[kSpace] = 0;
+            } else {
+                Frames({c}, kLongSeconds);
+            }
+            EXPECT_FALSE(c->Running) << what;
+            EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << what;
+            ExpectLevelSoundBack(what);
+            EXPECT_EQ(SkipChainFlag, 0) << what << ": the skip ends with its chain";
+
+            // The next scene of the level plays: no skip is left over.
+            auto* later = Camera("CAM2", kShortClip);
+            later->StartCutScene();
+            KeyLatch = 0;  // the keys are up
+            Frames({later}, 0.2);
+            EXPECT_TRUE(later->Running) << what;
+            Frames({later}, kShortSeconds);
+            EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << what;
+            c->DeleteLater();
+            later->DeleteLater();
+            DeleteMarkedObjects();
+            SkipChainFlag = 0;
+            KeyLatch = 0;
+            tobin->MenuKeyLatch = 0;
+        }
+    }
+}
+
 TEST_F(CutSceneCameraTest, aSkipNeedsTheClipPlayingAndKeyLatchClearAndSkipsTheRestOfTheChain)
 {
     auto* first = Camera("CAM1");
@@ -287,6 +341,62 @@ TEST_F(CutSceneCameraTest, aStartThatFailsAfterTheFreezeHandsOnInsteadOfLockingT
         c->DeleteLater();
         next->DeleteLater();
         DeleteMarkedObjects();
+    }
+}
+
+TEST_F(CutSceneCameraTest, aClipThatCannotPlayHoldsTheShotForTheClipsLength)
+{
+    enum class Why { ChannelsBusy, EffectsOff };
+    for (Why why : {Why::ChannelsBusy, Why::EffectsOff}) {
+        for (bool skip : {false, true}) {
+            const std::string what = std::string(why == Why::ChannelsBusy ? "every channel busy" : "effects off") +
+                                     (skip ? ", skipped" : ", played");
+            std::vector<int32_t> busy;
+            if (why == Why::ChannelsBusy) {
+                // The shot stops the song, so the song's channel would come free: it is taken too.
+                StopChannel(tobin->MusicChannel, false);
+                tobin->MusicChannel = -1;
+                for (int32_t ch; busy.size() < 64 && (ch = PlaySoundID(-1, kAmbientLoop, true)) != -1;)
+                    busy.push_back(ch);
+            } else {
+                EffectsEnabled = 0;
+            }
+            auto* c = Camera();
+            c->StartCutScene();
+            ASSERT_TRUE(c->Running) << what << ": the shot plays without its voice";
+            EXPECT_EQ(c->VoiceChannel, -1) << what;
+            EXPECT_EQ(CameraTarget, nullptr) << what;
+            EXPECT_TRUE(tobin->Frozen) << what;
+            Frames({c}, 0.2);
+            const float early = CameraToActor();
+            if (skip) {
+                KeyLatch = 0;
+                KeyDown[kSpace] = 1;
+                Frames({c}, 1.0 / 30);
+                KeyDown[kSpace] = 0;
+                EXPECT_FALSE(c->Running) << what;
+            } else {
+                Frames({c}, kLongSeconds - 0.3);
+                EXPECT_TRUE(c->Running) << what << ": held for the clip's length";
+                EXPECT_LT(CameraToActor(), early - 5.0f) << what << ": the camera still closes in";
+                Frames({c}, 0.2);
+                EXPECT_FALSE(c->Running) << what;
+            }
+            EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << what;
+            EXPECT_FALSE(AnyFrozen()) << what;
+            EXPECT_EQ(ActiveSoundDatabase, OpenDatabase(kSoundEffectsDatabase)) << what;
+            EXPECT_EQ(MusicVolume, SavedMusicVolume) << what;
+            EXPECT_FALSE(IsOpen("voices.omt")) << what;
+            for (int32_t ch : busy)
+                StopChannel(ch, true);
+            EffectsEnabled = 1;
+            SkipChainFlag = 0;
+            KeyLatch = 0;
+            tobin->MenuKeyLatch = 0;
+            c->DeleteLater();
+            DeleteMarkedObjects();
+            LevelSoundOn();
+        }
     }
 }
 

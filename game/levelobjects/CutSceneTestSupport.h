@@ -18,7 +18,11 @@
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Sound.h"
+#include "game/levelobjects/AITrigger.h"
+#include "game/levelobjects/MusicTrigger.h"
+#include "game/levelobjects/PickupItem.h"
 #include "game/levelobjects/TriggerType.h"
+#include "game/levelobjects/TriggerVolume.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/player/3DTobin.h"
@@ -49,6 +53,26 @@ inline void AddTone(OMediaOmtWriter& w, int32_t id, const char* name, double sec
     OMediaSound sound;
     sound.set_samples16(s, kToneRate);
     w.add_sound(id, name, sound);
+}
+
+/// Links a chain reaches without being carried on by them: a trigger volume and a pickup item
+/// (no chain starts either), a music trigger (it never hands on), an AI trigger that refuses a
+/// chain link (its ActivateBy is the player) and one that ends in "none".
+inline const char* const kDeadEndLinks[] = {"VOLUME", "PICKUP", "SONG", "REFUSES", "ENDSNONE"};
+
+/// Makes the objects of kDeadEndLinks (the music trigger switches to "music2.omt").
+inline void AddDeadEndLinks()
+{
+    auto name = [](CGameObject* o, const char* tag) { std::snprintf(o->ObjectTag, sizeof o->ObjectTag, "%s", tag); };
+    name(new C3DTrigger, "VOLUME");
+    name(new C3DPickupItem, "PICKUP");
+    auto* song = new C3DMusicTrigger;
+    name(song, "SONG");
+    std::snprintf(song->MusicDatabase, sizeof song->MusicDatabase, "%s", "music2.omt");
+    name(new C3DAITrigger, "REFUSES");
+    auto* ends = new C3DAITrigger;
+    name(ends, "ENDSNONE");
+    std::snprintf(ends->ActivateBy, sizeof ends->ActivateBy, "%s", "none");
 }
 
 class CutSceneTest : public ::testing::Test {

@@ -163,12 +163,20 @@ bool C3DMultiCutSceneCamera::StartShot()
     if (!target || !ActiveSoundDatabase)
         return false;
     VoiceChannel = PlaySoundID(-1, SoundIndex[i], false);
+    VoiceHold = -1.0f;
     if (VoiceChannel == -1) {
-        DebugLog("C3DMultiCutSceneCamera %s: SoundIndex%ld %ld gives no channel", ObjectTag, long(i),
-                 long(SoundIndex[i]));
-        return false;
+        // Without sound the conversation still plays, each shot as long as its clip.
+        VoiceHold = SoundSecondsOfID(SoundIndex[i]);
+        if (VoiceHold < 0) {
+            DebugLog("C3DMultiCutSceneCamera %s: SoundIndex%ld %ld is no clip of %s", ObjectTag, long(i),
+                     long(SoundIndex[i]), SoundDatabase);
+            return false;
+        }
+        DebugLog("C3DMultiCutSceneCamera %s: SoundIndex%ld %ld gets no channel; the shot holds %.2f s without it",
+                 ObjectTag, long(i), long(SoundIndex[i]), double(VoiceHold));
+    } else {
+        SetChannelVolume(VoiceChannel, EffectsVolume);
     }
-    SetChannelVolume(VoiceChannel, EffectsVolume);
     if (auto* animated = dynamic_cast<C3DAnimated*>(target); animated && !SameName(TargetAnim[i], "none"))
         animated->SetSequence(TargetAnim[i], 1);
     ShotClock = 0.0f;
@@ -179,6 +187,7 @@ void C3DMultiCutSceneCamera::EndSpeech()
 {
     StopChannel(VoiceChannel, true);
     VoiceChannel = -1;
+    VoiceHold = -1.0f;
     CGameObject* target = CurrentTarget();
     if (auto* ai = dynamic_cast<C3DAI*>(target))
         ai->AnimationsSuppressed = 0;
@@ -196,6 +205,11 @@ void C3DMultiCutSceneCamera::EndCutScene()
         ai->EndTalk();
     CloseDatabase(SoundDatabase);
     HandOnCutScene(this, NextTrigger);
+}
+
+bool C3DMultiCutSceneCamera::VoicePlays() const
+{
+    return VoiceHold < 0 ? IsChannelPlaying(VoiceChannel) : ShotClock < VoiceHold;
 }
 
 OMedia3DVector C3DMultiCutSceneCamera::ShotOffset(int32_t cameraType, float t)
@@ -219,7 +233,7 @@ void C3DMultiCutSceneCamera::Update(float dt)
     if (!Running)
         return;
     ShotClock += dt;
-    if (!IsChannelPlaying(VoiceChannel)) {
+    if (!VoicePlays()) {
         EndSpeech();
         if (StartShot()) {
             Running = 1;

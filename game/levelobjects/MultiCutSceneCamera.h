@@ -48,6 +48,9 @@ public:
 
     // ---- run time
     int32_t VoiceChannel = -1;
+    /// A clip that could not play (no sound device, no free channel): the shot lasts this long,
+    /// the clip's length in seconds; -1 while the clip plays on VoiceChannel.
+    float VoiceHold = -1.0f;
     uint8_t Running = 0;
     int32_t ShotCounter = 0;      // index of the next shot to start
     float ShotClock = 0.0f;       // s
@@ -64,6 +67,8 @@ public:
 
 private:
     CGameObject* ShotTarget(int32_t shot) const;
+    /// The shot's clip still speaks, or its held time has not run out.
+    bool VoicePlays() const;
     /// The shot's target as the current one; an AI target talks and becomes the last speaker.
     CGameObject* TakeTarget(int32_t shot);
     void EndSpeech();

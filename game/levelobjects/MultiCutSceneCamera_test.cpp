@@ -185,6 +185,55 @@ TEST_F(MultiCutSceneTest, theDefaultNullControlWithNoNextLinkStillEndsWithThePla
     ExpectLevelSoundBack("NULL and none");
 }
 
+TEST_F(MultiCutSceneTest, aNextLinkThatDoesNotCarryTheChainOnEndsItAsDefaultWould)
+{
+    AddDeadEndLinks();
+    struct Case {
+        const char* playerControlled;
+        bool skip;
+    };
+    for (const char* next : kDeadEndLinks) {
+        for (const Case& k : {Case{"NULL", false}, Case{"NULL", true}, Case{"TOB1", false}, Case{"TOB1", true}}) {
+            const std::string what = std::string(next) + (k.skip ? ", skipped" : ", played") + ", PlayerControlled " +
+                                     k.playerControlled;
+            auto* m = Conversation({{"ANNA", kThirdClip}, {"BOB", kThirdClip}});
+            Set(m->PlayerControlled, k.playerControlled);
+            Set(m->NextTrigger, next);
+            m->StartCutScene();
+            ASSERT_TRUE(m->Running) << what;
+            Frames({m}, 0.1);
+            if (k.skip) {
+                KeyLatch = 0;
+                KeyDown[kSpace] = 1;
+                Frames({m}, 1.0 / 30);
+                KeyDown[kSpace] = 0;
+            } else {
+                for (int i = 0; i < 60 && m->Running; ++i)
+                    Frames({m}, 1.0 / 30);
+            }
+            EXPECT_FALSE(m->Running) << what;
+            EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << what;
+            ExpectLevelSoundBack(what);
+            EXPECT_EQ(SkipChainFlag, 0) << what << ": the skip ends with its chain";
+
+            // The next conversation of the level plays: no skip is left over.
+            auto* later = Conversation({{"BOB", kShortClip}});
+            later->StartCutScene();
+            KeyLatch = 0;  // the keys are up
+            Frames({later}, 0.2);
+            EXPECT_TRUE(later->Running) << what;
+            Frames({later}, kShortSeconds);
+            EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << what;
+            m->DeleteLater();
+            later->DeleteLater();
+            DeleteMarkedObjects();
+            SkipChainFlag = 0;
+            KeyLatch = 0;
+            tobin->MenuKeyLatch = 0;
+        }
+    }
+}
+
 TEST_F(MultiCutSceneTest, aConversationThatCannotStartAfterControlWasTakenHandsOn)
 {
     struct Case {
@@ -214,6 +263,43 @@ TEST_F(MultiCutSceneTest, aConversationThatCannotStartAfterControlWasTakenHandsO
     EXPECT_FALSE(m->Running);
     EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin));
     EXPECT_EQ(ActiveSoundDatabase, OpenDatabase(kSoundEffectsDatabase));
+}
+
+TEST_F(MultiCutSceneTest, shotsWhoseClipsCannotPlayHoldForTheClipsLengths)
+{
+    enum class Why { ChannelsBusy, EffectsOff };
+    for (Why why : {Why::ChannelsBusy, Why::EffectsOff}) {
+        const std::string what = why == Why::ChannelsBusy ? "every channel busy" : "effects off";
+        std::vector<int32_t> busy;
+        if (why == Why::ChannelsBusy) {
+            for (int32_t ch; busy.size() < 64 && (ch = PlaySoundID(-1, kAmbientLoop, true)) != -1;)
+                busy.push_back(ch);
+        } else {
+            EffectsEnabled = 0;
+        }
+        auto* m = Conversation({{"ANNA", kShortClip}, {"BOB", kThirdClip}});
+        m->StartCutScene();
+        ASSERT_TRUE(m->Running) << what << ": the conversation plays without its voices";
+        EXPECT_EQ(m->VoiceChannel, -1) << what;
+        EXPECT_EQ(m->CurrentTarget(), static_cast<CGameObject*>(anna)) << what;
+        Frames({m}, kShortSeconds - 0.1);
+        EXPECT_EQ(m->CurrentTarget(), static_cast<CGameObject*>(anna)) << what << ": shot 0 for its clip's length";
+        Frames({m}, 0.2);
+        EXPECT_EQ(m->CurrentTarget(), static_cast<CGameObject*>(bob)) << what;
+        EXPECT_TRUE(m->Running) << what;
+        Frames({m}, kThirdSeconds - 0.2);
+        EXPECT_TRUE(m->Running) << what << ": shot 1 for its clip's length";
+        Frames({m}, 0.3);
+        EXPECT_FALSE(m->Running) << what;
+        EXPECT_EQ(bob->talksEnded, 1) << what;
+        EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << what;
+        for (int32_t ch : busy)
+            StopChannel(ch, true);
+        EffectsEnabled = 1;
+        bob->talksEnded = 0;
+        m->DeleteLater();
+        DeleteMarkedObjects();
+    }
 }
 
 TEST_F(MultiCutSceneTest, aLaterShotWhoseTargetOrClipIsMissingEndsTheConversationNormally)

@@ -65,13 +65,21 @@ public:
         SetTypeName(typeName);
         std::snprintf(ObjectTag, sizeof ObjectTag, "%s", tag);
     }
-    void CallNextTrigger(const char* name) override { chain.push_back(name); }
+    bool CallNextTrigger(const char* name) override
+    {
+        chain.push_back(name);
+        return true;
+    }
     std::vector<std::string> chain;
 };
 
 class CChainCell : public C3DRedProxium {
 public:
-    void CallNextTrigger(const char* name) override { chain.push_back(name); }
+    bool CallNextTrigger(const char* name) override
+    {
+        chain.push_back(name);
+        return true;
+    }
     std::vector<std::string> chain;
 };
 }  // namespace

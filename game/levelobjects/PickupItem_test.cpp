@@ -13,7 +13,11 @@ namespace {
 // Records the chain links it hands on.
 class CChainItem : public C3DPickupItem {
 public:
-    void CallNextTrigger(const char* name) override { chain.push_back(name); }
+    bool CallNextTrigger(const char* name) override
+    {
+        chain.push_back(name);
+        return true;
+    }
     std::vector<std::string> chain;
 };
 

@@ -89,7 +89,9 @@ void C3DStartPoint::Update(float dt)
         return;
     }
     TriggerServices().SetCameraTarget(nullptr);
-    trigger->CallNextTrigger(trigger->ObjectTag);
+    // A first link that does not carry the script on would leave the level with nobody in control.
+    if (!trigger->CallNextTrigger(trigger->ObjectTag))
+        EndChain();
 }
 
 void C3DStartPoint::ApplyProperties()

@@ -165,6 +165,24 @@ TEST_F(StartPointTest, aScriptThatIsGoneByTheFirstUpdateGivesTheLevelBackToThePl
     EXPECT_FALSE(tobin->Frozen);
 }
 
+TEST_F(StartPointTest, anOpeningScriptWhoseFirstLinkDoesNotCarryTheChainOnGivesTheLevelBackToThePlayer)
+{
+    AddDeadEndLinks();
+    Set(tobin->StartPoint, "START1");
+    // Only chain kinds arm: the music trigger and the AI triggers.
+    for (const char* first : {"SONG", "REFUSES", "ENDSNONE"}) {
+        Control(tobin);
+        auto* p = Point("START1", first);
+        p->PostLoad();
+        ASSERT_TRUE(p->Armed) << first;
+        ASSERT_EQ(CameraTarget, nullptr) << first;
+        p->Update(1.0f / 30);
+        EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(tobin)) << first;
+        p->DeleteLater();
+        DeleteMarkedObjects();
+    }
+}
+
 TEST_F(StartPointTest, editingTheStartPointTakesTheCameraAsItsArrivalView)
 {
     auto* p = Point("START1", "none");

@@ -8,9 +8,12 @@
 #include "game/app/QelReal.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/AITrigger.h"
+#include "game/levelobjects/CutSceneCamera.h"
+#include "game/levelobjects/MultiCutSceneCamera.h"
 #include "game/levelobjects/TriggerServices.h"
 #include "game/levels/LoadLevel.h"
 #include "game/objects/ObjectList.h"
+#include "game/player/Gadgets.h"
 #include "toolkit/core/OMediaCosSinTable.h"
 
 uint8_t SkipChainFlag = 0;
@@ -23,6 +26,9 @@ int sChainDepth = 0;
 // Once the guard trips, every step refuses until the whole chain has unwound: a volume both
 // notifies and activates, so a loop would otherwise branch out again on the way back.
 bool sChainStopped = false;
+// Counts the ends of chains ("DEFAULT" and EndChain): a link during which it moved was carried
+// on by a later link, however deep.
+unsigned sChainEnds = 0;
 
 constexpr int kPageDownKey = 34;
 
@@ -40,6 +46,7 @@ void unfreeze(CGameObject* object)
 /// The end of a sequence: control, camera, music and sound back to the player.
 void runDefault()
 {
+    ++sChainEnds;
     CTriggerServices& s = TriggerServices();
     CGameObject* player = FindObjectByTag(kPlayerTag);
     if (player && s.ControlledObject() == player) {
@@ -79,6 +86,59 @@ void runDefault()
     if (player)
         unfreeze(player);
     SkipChainFlag = 0;
+}
+
+bool scenePlays(CGameObject* object)
+{
+    if (auto* camera = dynamic_cast<C3DCutSceneCamera*>(object))
+        return camera->Running;
+    if (auto* talk = dynamic_cast<C3DMultiCutSceneCamera*>(object))
+        return talk->Running;
+    return false;
+}
+
+/// Starts one link; true when the link itself holds the chain now.
+bool startLink(C3DTriggerType* caller, const char* name)
+{
+    CGameObject* next = SameName(name, "DEFAULT") ? nullptr : FindObjectByTag(name);
+    // An AI trigger counts its own level (it is also started by touch), so every link of a chain
+    // is one level and only a real loop reaches the guard.
+    if (next && !next->IsA("C3DMUSICTRIGGER") && next->IsA("C3DAITRIGGER")) {
+        if (C3DAITrigger* ai = dynamic_cast<C3DAITrigger*>(next))
+            ai->CallTrigger(caller);
+        return false;
+    }
+    CChainStep step(name);
+    if (!step.Entered())
+        return false;
+    if (SameName(name, "DEFAULT")) {
+        runDefault();
+        return true;
+    }
+    if (!next) {
+        DebugLog("CallNextTrigger: no object named \"%s\"; the chain stops", name);
+        return false;
+    }
+    if (next->IsA("C3DMUSICTRIGGER")) {
+        if (C3DTriggerType* music = dynamic_cast<C3DTriggerType*>(next))
+            music->StartMusic();
+        return false;
+    }
+    if (next->IsA("C3DCUTSCENECAMERA")) {
+        if (C3DTriggerType* camera = dynamic_cast<C3DTriggerType*>(next))
+            camera->StartCutScene();
+        return scenePlays(next);
+    }
+    if (next->IsA("C3DMULTICUTSCENE")) {
+        next->Activate(caller);
+        return scenePlays(next);
+    }
+    if (next->IsA("C3DLOADLEVEL")) {
+        C3DLoadLevel* exit = dynamic_cast<C3DLoadLevel*>(next);
+        return exit && exit->LoadFromChain();
+    }
+    DebugLog("CallNextTrigger: \"%s\" (%s) is no kind a chain can start; the chain stops", name, next->TypeName());
+    return false;
 }
 }  // namespace
 
@@ -174,7 +234,7 @@ void C3DTriggerType::InitObject()
     AddProperty("FadeTime", FadeTime, EDIT_FLOAT);
 }
 
-void C3DTriggerType::CallNextTrigger(const char* name) { ::CallNextTrigger(this, name); }
+bool C3DTriggerType::CallNextTrigger(const char* name) { return ::CallNextTrigger(this, name); }
 
 void C3DTriggerType::EditorUpdate(float dt)
 {
@@ -195,45 +255,38 @@ void C3DTriggerType::EditorUpdate(float dt)
 
 // ---- the chain
 
-void CallNextTrigger(C3DTriggerType* caller, const char* name)
+bool CallNextTrigger(C3DTriggerType* caller, const char* name)
 {
     if (!name || SameName(name, "none"))
-        return;
-    CChainStep step(name);
-    if (!step.Entered())
-        return;
-    if (SameName(name, "DEFAULT")) {
+        return false;
+    const unsigned ends = sChainEnds;
+    const bool holds = startLink(caller, name);
+    return holds || sChainEnds != ends;
+}
+
+void RestoreChainMusic()
+{
+    CTriggerServices& s = TriggerServices();
+    // Only when none plays, so a chain that left a song running never restarts it.
+    if (SongChannel == -1 || !IsChannelPlaying(SongChannel)) {
+        CGameObject* player = FindObjectByTag(kPlayerTag);
+        const char* song = player ? s.PlayerMusicDatabase(player) : "none";
+        if (song && song[0] && !SameName(song, "none"))
+            s.SetPlayerMusicChannel(player, s.StartSong(song));
+    }
+    s.RestoreMusicVolume();
+}
+
+void EndChain()
+{
+    if (!TriggerServices().ControlledObject()) {
         runDefault();
         return;
     }
-    CGameObject* next = FindObjectByTag(name);
-    if (!next) {
-        DebugLog("CallNextTrigger: no object named \"%s\"; the chain stops", name);
-        return;
-    }
-    if (next->IsA("C3DMUSICTRIGGER")) {
-        if (C3DTriggerType* music = dynamic_cast<C3DTriggerType*>(next))
-            music->StartMusic();
-        return;
-    }
-    if (next->IsA("C3DAITRIGGER")) {
-        if (C3DAITrigger* ai = dynamic_cast<C3DAITrigger*>(next))
-            ai->CallTrigger(caller);
-        return;
-    }
-    if (next->IsA("C3DCUTSCENECAMERA")) {
-        if (C3DTriggerType* camera = dynamic_cast<C3DTriggerType*>(next))
-            camera->StartCutScene();
-        return;
-    }
-    if (next->IsA("C3DMULTICUTSCENE")) {
-        next->Activate(caller);
-        return;
-    }
-    if (next->IsA("C3DLOADLEVEL")) {
-        if (C3DLoadLevel* exit = dynamic_cast<C3DLoadLevel*>(next))
-            exit->LoadFromChain();
-        return;
-    }
-    DebugLog("CallNextTrigger: \"%s\" (%s) is no kind a chain can start; the chain stops", name, next->TypeName());
+    ++sChainEnds;
+    ReopenSoundEffects();
+    RestoreChainMusic();
+    FreezeAllObjects(false);
+    SkipChainFlag = 0;
+    KeyLatch = 1;
 }

@@ -86,8 +86,9 @@ public:
     ~C3DTriggerType() override;
 
     // ---- the trigger family's operations, in order
-    /// Starts the object of that name as the next link of a chain, this trigger being the caller.
-    virtual void CallNextTrigger(const char* name);
+    /// Starts the object of that name as the next link of a chain, this trigger being the caller;
+    /// true when the link carried the chain on (see the free CallNextTrigger).
+    virtual bool CallNextTrigger(const char* name);
     /// What a chain calls on a music trigger (found as "C3DMUSICTRIGGER"); the music trigger overrides it.
     virtual void StartMusic() {}
     /// What a chain calls on a cut-scene camera (found as "C3DCUTSCENECAMERA"); the camera overrides it.
@@ -108,7 +109,17 @@ public:
 };
 
 /// The chain step itself: `caller` is the trigger handing on (null on behalf of no object); it is
-/// passed on as the activator of AI triggers and multi-shot cut-scenes.
-void CallNextTrigger(C3DTriggerType* caller, const char* name);
+/// passed on as the activator of AI triggers and multi-shot cut-scenes. True when the link carried
+/// the chain on: "DEFAULT" ran, a scene now plays, a level exit took the player on, or a later
+/// link ended the chain. False for "none", a name nobody carries, a kind no chain starts, a music
+/// trigger, an AI trigger that refused or handed on to nothing, a scene that did not start.
+bool CallNextTrigger(C3DTriggerType* caller, const char* name);
+/// The end of a chain that no link carried on, as "DEFAULT" ends one: with nobody in control it is
+/// "DEFAULT" itself (even past the depth guard); otherwise whoever has control keeps it, the
+/// level's effects, song and music volume come back, nobody stays frozen, the skip is cleared and
+/// the keys still held are latched.
+void EndChain();
+/// The player's level song again when no song plays, and the saved music volume.
+void RestoreChainMusic();
 /// How deep the chain runs now (0 outside any chain).
 int ChainDepth();

@@ -226,8 +226,8 @@ TEST_F(TriggerTypeTest, aChainThatLoopsStopsAtTheDepthGuardWithATrace)
 
     CallNextTrigger(nullptr, "LOOPA");
     EXPECT_EQ(ChainDepth(), 0);
-    // The links alternate: every CallNextTrigger and every CallTrigger count a level.
-    EXPECT_EQ(a->FireCount + b->FireCount, kChainDepthLimit / 2);
+    // The links alternate, each of them one level.
+    EXPECT_EQ(a->FireCount + b->FireCount, kChainDepthLimit);
     int traces = 0;
     for (const auto& line : mTrace.lines())
         traces += line.find("ERROR: trigger chain deeper than 64 links") == 0;
@@ -239,6 +239,32 @@ TEST_F(TriggerTypeTest, aChainThatLoopsStopsAtTheDepthGuardWithATrace)
     CallNextTrigger(nullptr, "LOOPA");
     EXPECT_EQ(a->FireCount, 1);
     EXPECT_EQ(b->FireCount, 1);
+}
+
+TEST_F(TriggerTypeTest, aLongStraightChainOfAITriggersRunsToItsEnd)
+{
+    // 33 links, each an AI trigger flipping a sign of its own, then "DEFAULT".
+    auto* player = new CTestTobin;
+    player->Frozen = 1;
+    constexpr int kLinks = 33;
+    std::vector<CStandIn*> signs;
+    for (int i = 0; i < kLinks; ++i) {
+        auto* t = new C3DAITrigger;
+        Name(t->ObjectTag, ("LINK" + std::to_string(i)).c_str());
+        Name(t->ActivateBy, "none");
+        Name(t->NextTrigger, i + 1 < kLinks ? ("LINK" + std::to_string(i + 1)).c_str() : "DEFAULT");
+        signs.push_back(new CStandIn("C3DSprite", ("SIGN" + std::to_string(i)).c_str()));
+        Name(t->ToggleObject, signs.back()->ObjectTag);
+        t->Toggle = 1;
+    }
+    CallNextTrigger(nullptr, "LINK0");
+    for (int i = 0; i < kLinks; ++i)
+        EXPECT_EQ(signs[size_t(i)]->log, std::vector<std::string>{"next 1"}) << "link " << i;
+    EXPECT_EQ(services.controlled, static_cast<CGameObject*>(player)) << "the chain reached DEFAULT";
+    EXPECT_EQ(player->Frozen, 0);
+    for (const auto& line : mTrace.lines())
+        EXPECT_NE(line.find("ERROR: trigger chain deeper"), 0u) << line;
+    EXPECT_EQ(ChainDepth(), 0);
 }
 
 TEST_F(TriggerTypeTest, stateSelectionTakesTheFirstExistingPairWhoseStateMatches)

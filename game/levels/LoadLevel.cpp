@@ -197,30 +197,29 @@ void C3DLoadLevel::Touched(CGameObject* toucher)
     }
 }
 
-void C3DLoadLevel::LoadFromChain()
+bool C3DLoadLevel::LoadFromChain()
 {
     CTriggerServices& s = TriggerServices();
     CGameObject* player = FindObjectByTag(kPlayerTag);
     if (!player) {
         DebugLog("C3DLoadLevel %s: chain link without the player; the chain stops", ObjectTag);
-        return;
+        return false;
     }
     if (SameName(LevelName, "none")) {
         // Nothing to load: the chain still has to end with the player in control.
         DebugLog("C3DLoadLevel %s: chain link to an exit that loads nothing; the chain ends", ObjectTag);
-        CallNextTrigger(nullptr, "DEFAULT");
-        return;
+        return CallNextTrigger(nullptr, "DEFAULT");
     }
     s.SetCameraTarget(player);
     if (SameName(LevelName, "RETURN")) {
         ReturnTravel(player);
         ReopenSoundEffects();
-        return;
+        return true;
     }
     C3DPlayer* p = dynamic_cast<C3DPlayer*>(player);
     if (!p) {
         DebugLog("C3DLoadLevel %s: %s is no player character; the chain stops", ObjectTag, kPlayerTag);
-        return;
+        return false;
     }
     ApplyStoryHooks();
     s.PlayerLoadLevel(player, LevelName, StartPoint, p->ReturnLevel, p->ReturnStartPoint);
@@ -231,4 +230,5 @@ void C3DLoadLevel::LoadFromChain()
         s.StartHudFade(fade, FadeTime);
     }
     ReopenSoundEffects();
+    return true;
 }

@@ -27,8 +27,8 @@ public:
     /// the controlled player's menu action and footstep stop, then the exit's sound.
     virtual void LoadLevelFor(CGameObject* toucher, const char* file, const char* startPoint);
     /// The exit as the last link of a trigger chain: control to the player, then the exit's own
-    /// rules ("RETURN", "none", the fade types).
-    virtual void LoadFromChain();
+    /// rules ("RETURN", "none", the fade types). False when it could not take the player on.
+    virtual bool LoadFromChain();
 
     // ---- game-object operations
     void InitObject() override;

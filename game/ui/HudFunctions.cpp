@@ -1,6 +1,7 @@
 #include "game/ui/HudFunctions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "game/app/DebugLog.h"
@@ -31,6 +32,10 @@ float Pulse = 0;
 namespace {
 constexpr float kPickupPopupSeconds = 3.0f;
 constexpr float kShortestFade = 0.1f;
+// Fade times come from level data too: one that is no number would never run out, and one of
+// hours would hold the screen dark with the player stopped.
+constexpr float kUsualFade = 1.0f;
+constexpr float kLongestFade = 10.0f;
 }  // namespace
 
 MenuItem* HudItem(int menu, int item)
@@ -131,8 +136,12 @@ void StartHudFade(int32_t state, float seconds)
         DebugLog("ERROR: StartHudFade with state %d runs state 0", state);
         state = 0;
     }
+    if (!std::isfinite(seconds)) {
+        DebugLog("ERROR: StartHudFade with a time that is no number runs %.1f s", double(kUsualFade));
+        seconds = kUsualFade;
+    }
     FadeState = state;
-    FadeDuration = FadeTime = std::max(seconds, kShortestFade);
+    FadeDuration = FadeTime = std::clamp(seconds, kShortestFade, kLongestFade);
     FadeIdle = 0;
 }
 

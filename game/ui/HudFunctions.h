@@ -85,7 +85,8 @@ void OpenPopup(int32_t type);
 bool IsPopupOpen();
 /// Index 1..47: this hint becomes the only one raised and the panel slides in again.
 void ShowHint(int32_t index, bool shown);
-/// State 0..5 (any other starts state 0, so that the fade ends); at least 0.1 s.
+/// State 0..5 (any other starts state 0, so that the fade ends); 0.1 s to 10 s, and 1 s for a
+/// time that is not finite.
 void StartHudFade(int32_t state, float seconds);
 void SetHudBarLength(float value);
 float GetPulse();

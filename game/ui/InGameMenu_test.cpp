@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -510,6 +512,34 @@ TEST_F(HudTest, fadeTimelines)
     EXPECT_TRUE(mShell->PendingLoad);
     mHud->Update(1.1f);
     EXPECT_TRUE(FadeIdle);
+}
+
+TEST_F(HudTest, aFadeTimeThatIsNotFiniteOrFarTooLongStillEnds)
+{
+    // Level data gives the time: a time that is no number runs the usual second, a huge one the
+    // longest fade the game knows.
+    struct Case {
+        float seconds;
+        float duration;
+    };
+    const Case cases[] = {{std::nanf(""), 1.0f},
+                          {std::numeric_limits<float>::infinity(), 1.0f},
+                          {-std::numeric_limits<float>::infinity(), 1.0f},
+                          {1e30f, 10.0f},
+                          {10.0f, 10.0f},
+                          {6.0f, 6.0f}};
+    for (const Case& k : cases) {
+        mShell->PendingLoad = false;
+        StartHudFade(0, k.seconds);
+        EXPECT_FLOAT_EQ(FadeDuration, k.duration) << k.seconds;
+        for (int i = 0; i < 30 * 11 && FadeState == 0; ++i)
+            mHud->Update(1.0f / 30);
+        EXPECT_EQ(FadeState, 1) << k.seconds << ": the screen went dark";
+        EXPECT_TRUE(mShell->PendingLoad) << k.seconds << ": the level swaps";
+        for (int i = 0; i < 40 && !FadeIdle; ++i)
+            mHud->Update(1.0f / 30);
+        EXPECT_TRUE(FadeIdle) << k.seconds;
+    }
 }
 
 TEST_F(HudTest, theFadeStopsTheControlledObjectOnlyWhenOneExists)

@@ -1,7 +1,7 @@
 // The story level's opening in the running game: Tobin arrives at his start point, the intro
 // cut-scene takes the camera with its voice over ducked music, Space skips it, and control, the
 // effects and the level music come back to him. Sound plays on a loopback device, so the clip's
-// time passes with the frames.
+// time passes with the frames; without a sound device the shot lasts as long as its clip.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,6 +23,8 @@
 #include "game/shell/Editor.h"
 #include "game/ui/HudFunctions.h"
 #include "tests/driver/DemoGameTest.h"
+#include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaSound.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
 
 namespace {
@@ -42,6 +44,18 @@ protected:
     }
     static bool SongPlays() { return SongChannel != -1 && IsChannelPlaying(SongChannel); }
 
+};
+
+// No sound rate: the game starts as on a machine without a sound card.
+class CutScenesWithoutSound : public DemoGameTest {
+protected:
+    CutScenesWithoutSound() : DemoGameTest("gam/level1b.gam") {}
+    static C3DCutSceneCamera* Intro() { return dynamic_cast<C3DCutSceneCamera*>(FindObjectByTag("INTRO")); }
+    static float CameraDistanceToTobin()
+    {
+        const OMedia3DVector p = Tobin()->GetPosition();
+        return std::hypot(GameViewPort->x - p.x, GameViewPort->y - p.y, GameViewPort->z - p.z);
+    }
 };
 }  // namespace
 
@@ -145,4 +159,54 @@ TEST_F(CutScenes, theIntroPlayedToItsEndGivesControlBackToo)
     EXPECT_EQ(SoundEffectsLoaded, 1);
     Play(0.5);
     Capture("6-after-the-intro");
+}
+
+TEST_F(CutScenesWithoutSound, theIntroShowsItsShotForTheLengthOfItsClip)
+{
+    ASSERT_EQ(SoundEngine, nullptr) << "no sound device";
+    PastTheSplashAndTheWelcome();
+    GameShell->LoadLevel("level1b.gam");
+    for (int i = 0; i < 90 && !(Intro() && Intro()->Running); ++i)
+        Play(1.0 / 30);
+    C3DCutSceneCamera* intro = Intro();
+    ASSERT_NE(intro, nullptr);
+    ASSERT_TRUE(intro->Running) << "the intro plays without its voice";
+    EXPECT_EQ(intro->VoiceChannel, -1);
+    EXPECT_EQ(CameraTarget, nullptr);
+    EXPECT_TRUE(Tobin()->Frozen);
+
+    // How long the voice would speak, from the voice data itself.
+    OMediaDataBase* voices = OpenDatabase(intro->SoundDatabase);
+    ASSERT_NE(voices, nullptr);
+    OMediaSound* clip = voices->get_sound(intro->SoundIndex);
+    ASSERT_NE(clip, nullptr);
+    const double seconds = double(clip->get_frame_count()) / clip->get_rate();
+    clip->db_unlock();
+    ASSERT_GT(seconds, 1.0);
+
+    Play(0.3);
+    const float first = CameraDistanceToTobin();
+    int frames = 9;
+    float last = first;
+    for (; frames < int(seconds * 30) + 30 && intro->Running; ++frames) {
+        last = CameraDistanceToTobin();
+        if (frames == 60)
+            Capture("cutscene-silent-1-intro-shot");
+        Play(1.0 / 30);
+    }
+    EXPECT_NEAR(frames / 30.0, seconds, 2.0 / 30) << "the shot lasts as long as its clip";
+    EXPECT_FALSE(intro->Running);
+    EXPECT_LT(last, first - 30.0f) << "the camera closed in while the shot was held";
+
+    // The chain ended as the intro says: control and the level's effects back to Tobin.
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
+    EXPECT_FALSE(Tobin()->Frozen);
+    EXPECT_EQ(SoundEffectsLoaded, 1);
+    EXPECT_EQ(MusicVolume, SavedMusicVolume);
+    const float z = Tobin()->GetPosition().z;
+    mGame->key_down(kUp);
+    Play(0.6);
+    mGame->key_up(kUp);
+    EXPECT_GT(Tobin()->GetPosition().z, z + 100.0f) << "he walks again";
+    Capture("cutscene-silent-2-after-the-intro");
 }

@@ -16,6 +16,7 @@
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
+#include "game/player/3DPlayer.h"
 #include "game/shell/Editor.h"
 #include "game/ui/HudFunctions.h"
 #include "game/ui/HudServices.h"
@@ -142,7 +143,11 @@ TEST_F(HudSounds, theMenuSoundPlaysOnceWhileItIsTheSameAndAnotherReplacesIt)
 
 TEST_F(HudInGame, theHudOverTheLevelThroughItsFadesQuestionsHintsMenusAndTheBonusTally)
 {
-    // A level start: the loading picture fades out over the new level.
+    // A level start: the loading picture fades out over the new level. The yard's opening
+    // cut-scene is not looked at here (it would hand control to Tobin): the load skips it.
+    auto* tobin = dynamic_cast<C3DPlayer*>(FindObjectByTag("TOB1"));
+    ASSERT_NE(tobin, nullptr);
+    tobin->SkipStart = 1;
     GameShell->LoadLevel("level1b.gam");
     Play(0.1);
     CameraTarget = mStandIn;  // the captures look from a fixed place, not from behind the player
