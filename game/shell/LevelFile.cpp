@@ -108,10 +108,13 @@ bool ReadLevel(OMediaStreamOperators& stream)
         stream >> *object;
         if (stream.failed()) {
             // A new object whose record was cut would stand half set-up in the level: it goes.
-            // A persistent object keeps the values that were read whole.
+            // A persistent object keeps the values that were read whole, unless they are ones a
+            // whole record would be refused for.
             DebugLog("ERROR: record %d of %d ends early; the rest of the level is not read", int(i), int(count));
             if (!persistent)
                 delete object;
+            else if (RecordFault(*object, code) && kept.setposition(0))
+                kept >> *object;
             break;
         }
         if (const char* fault = RecordFault(*object, code)) {

@@ -16,8 +16,9 @@ inline constexpr int kMaxBackupNumber = 999;
 /// no game type; nothing else is built for it) and the objects whose records are whole. A record
 /// that ends early, names an unknown code or names a game type stops the reading; the objects
 /// before it stay. A whole record that stores another object id than its code, or a position or
-/// rotation that is not finite, is refused (a persistent object keeps its own values) and the
-/// reading goes on. False when no game type could be built.
+/// rotation that is not finite, is refused (a persistent object keeps its own values, also when
+/// a cut record left it such values) and the reading goes on. False when no game type could be
+/// built.
 bool ReadLevel(OMediaStreamOperators& stream);
 /// Writes the level code of CurrentGame and every object saved in the level. False when no game
 /// type runs or the stream failed.

@@ -404,10 +404,13 @@ TEST_F(LevelFileTest, aPersistentObjectWhoseRecordIsRefusedKeepsWhatItHad)
     struct Case {
         const char* name;
         std::function<void(CGameObject*)> spoil;
+        bool cutAfterIt = false;  // the record ends early after the bad value
     } cases[] = {
         {"a sprite's id", [](CGameObject* o) { o->ObjectID = kSprite; }},
         {"y not a number", [&](CGameObject* o) { o->SetDesignPosition(100, nan, -100); }},
         {"z turned by no number", [&](CGameObject* o) { o->SetDesignRotation(0, 0, nan); }},
+        {"y not a number, then cut", [&](CGameObject* o) { o->SetDesignPosition(100, nan, -100); }, true},
+        {"a sprite's id, then cut", [](CGameObject* o) { o->ObjectID = kSprite; }, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,6 +423,8 @@ TEST_F(LevelFileTest, aPersistentObjectWhoseRecordIsRefusedKeepsWhatItHad)
         ASSERT_TRUE(mShell->SaveGame("spoilt.gam"));
         std::string bytes = Read("spoilt.gam");
         bytes.replace(third, 4, Bytes({kSphere}));
+        if (c.cutAfterIt)
+            bytes.resize(bytes.find("RotationX", third));
         Write("spoilt.gam", bytes);
         UnInitObjects();
         ResetGameTypeGlobals();
