@@ -1,6 +1,7 @@
 #include "game/shell/Editor.h"
 
 #include <cstring>
+#include <strings.h>
 
 #include "game/app/BuildDefaults.h"
 #include "game/app/DebugLog.h"
@@ -15,6 +16,9 @@
 #include "game/objects/ObjectList.h"
 #include "game/objects/TaskObject.h"
 #include "game/physics/Physics.h"
+#include "game/player/PlayerInterface.h"
+#include "game/ui/HudFunctions.h"
+#include "game/ui/InGameMenu.h"
 #include "game/ui/ScrollingTextures.h"
 #include "platform/WinConstants.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -107,16 +111,10 @@ void CEditor::GameTick(float seconds)
             PendingLoad = true;
     }
     SplashTimer += seconds;
+    const bool escapePressed = KeyDown[kEscapeKey] && !EscapeLatch;
+    EscapeLatch = KeyDown[kEscapeKey] != 0;
     if (SplashStage < 3) {
-        bool advance = SplashTimer > kSplashSeconds;
-        if (KeyDown[kEscapeKey]) {
-            if (!EscapeLatch) {
-                EscapeLatch = true;
-                advance = true;
-            }
-        } else {
-            EscapeLatch = false;
-        }
+        const bool advance = SplashTimer > kSplashSeconds || escapePressed;
         if (advance) {
             switch (SplashStage) {
             case 0:
@@ -140,9 +138,24 @@ void CEditor::GameTick(float seconds)
                 break;
             }
         }
+    } else if (NoLevelToPlay && escapePressed) {
+        AskToQuit();
     }
     if (PendingLoad)
         SwapLevel();
+    // Told once no other pop-up is open (a level start may have opened its own).
+    if (LevelMessagePending && TheHud && !IsPopupOpen()) {
+        ShowMessage(kLevelNotLoadedMessage);
+        LevelMessagePending = false;
+    }
+}
+
+void CEditor::AskToQuit()
+{
+    if (!TheHud || IsPopupOpen())
+        return;
+    OpenPopup(kPopupQuit);
+    KeyLatch = 1;  // the press that asked is no answer
 }
 
 void CEditor::LoadLevel(const char* file)
@@ -171,15 +184,10 @@ void CEditor::LoadLevelDelayed(const char* file)
     LoadCountdown = kLoadDelayTicks;
 }
 
-void CEditor::SwapLevel()
+bool CEditor::IsLevelPlayable() { return CurrentGame && ThePlayer; }
+
+void CEditor::ClearLevel()
 {
-    if (!PendingLoad)
-        return;
-    if (!PendingLevelFile[0]) {
-        DebugLog("SwapLevel: no level file pending");
-        PendingLoad = false;
-        return;
-    }
     ListObjects();
     CPhysics::Reset();
     auto levelBound = [](auto&& f) {
@@ -201,11 +209,58 @@ void CEditor::SwapLevel()
         if (auto* t = dynamic_cast<CTaskObject*>(o))
             t->PhysicsInitialised = 0;
     });
+}
+
+void CEditor::SwapLevel()
+{
+    if (!PendingLoad)
+        return;
+    if (!PendingLevelFile[0]) {
+        DebugLog("SwapLevel: no level file pending");
+        PendingLoad = false;
+        return;
+    }
     char file[sizeof PendingLevelFile];
     std::memcpy(file, PendingLevelFile, sizeof file);
     PendingLevelFile[0] = 0;
+    char running[sizeof CurrentLevelFile];
+    std::memcpy(running, CurrentLevelFile, sizeof running);
+    ClearLevel();
     LoadGame(file, -1);
     PendingLoad = false;
+    NoLevelToPlay = false;
+    if (IsLevelPlayable())
+        return;
+
+    // Back to where the player was, or to the start; never to the file that just failed, and
+    // only once, so a fallback that fails too cannot start a round of retries.
+    const char* back = nullptr;
+    if (running[0] && strcasecmp(running, file) != 0)
+        back = running;
+    else if (strcasecmp(kFirstLevelFile, file) != 0)
+        back = kFirstLevelFile;
+    if (back)
+        DebugLog("ERROR: the level %s cannot be played; back to %s", file, back);
+    else
+        DebugLog("ERROR: the level %s cannot be played; no level to go back to", file);
+    LevelMessagePending = true;
+    if (back) {
+        ClearLevel();
+        LoadGame(back, -1);
+        PendingLoad = false;
+        if (IsLevelPlayable())
+            return;
+        DebugLog("ERROR: %s cannot be played either", back);
+    }
+    // Nothing to play: the message and the quit question stay, on a HUD of our own if the
+    // player never made his.
+    NoLevelToPlay = true;
+    if (!TheHud) {
+        auto* hud = new C2DInGameMenu;
+        hud->SetDesignLevelBound(true);  // a later level's player brings his own
+    }
+    if (TheHud)
+        TheHud->ShowPicture(0, false, 0, 0);  // nor a travel or loading picture over the message
 }
 
 // ---- look-ups

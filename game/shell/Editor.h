@@ -17,6 +17,7 @@ inline constexpr int32_t kEditorCode = omt_FourCCFrom("EDIT");
 inline constexpr float kSplashSeconds = 3.0f;    // a splash screen stays this long unless skipped
 inline constexpr int16_t kLoadDelayTicks = 2;    // a delayed load swaps on the third tick after it
 inline constexpr const char* kFirstLevelFile = "level5a.gam";
+inline constexpr const char* kLevelNotLoadedMessage = "The level could not be loaded";
 
 class CEditor : public OMediaElement {
 public:
@@ -35,7 +36,9 @@ public:
     virtual void LoadGame(const char* file, int32_t defaultCode);
     /// Requests a swap to the level file at the end of the next tick; a refused name drops it.
     virtual void LoadLevel(const char* file);
-    /// Performs a pending swap (GameTick calls it).
+    /// Performs a pending swap (GameTick calls it). A level that cannot be played (no game type,
+    /// or no player) is left for the level that was running, or the first level, once; the
+    /// player is told either way.
     virtual void SwapLevel();
     /// The name of the first free numbered backup of `name` (capacity bytes); false when none
     /// is left (after 999) or the name does not fit.
@@ -52,6 +55,9 @@ public:
 
     void update_logic(float millisecs) override;
 
+    /// A game type runs and the player exists.
+    static bool IsLevelPlayable();
+
     // ---- fields
     bool EditMode = false;
     bool PendingLoad = false;          // a swap is due at the end of the next tick
@@ -61,6 +67,14 @@ public:
     float SplashTimer = 0;             // s in the current splash stage
     int32_t SplashStage = 0;           // 0, 1 a splash showing; 2 the last showing; 3 done
     bool EscapeLatch = false;          // Escape seen down and not yet released
+    bool NoLevelToPlay = false;        // the last swap and its way back gave nothing to play
+    bool LevelMessagePending = false;  // the player is still to be told that a level failed
+
+private:
+    /// Steps 1 to 7 of a swap: the level-bound objects and the level's databases go.
+    void ClearLevel();
+    /// Without a level to play only the quit question is left: Escape asks it.
+    void AskToQuit();
 };
 
 extern CEditor* GameShell;

@@ -2,21 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "game/levels/LevelGame.h"
 #include "game/levels/ObjectFactory.h"
 #include "game/objects/3DCube.h"
+#include "game/objects/3DTerrain.h"
+#include "game/player/PlayerInterface.h"
 #include "game/shell/ShellTestSupport.h"
+#include "game/ui/HudFunctions.h"
+#include "game/ui/InGameMenu.h"
 
 using namespace shell_test;
 
 namespace {
+/// The player the levels are played by: he outlives every swap, as the real one does.
+class CStandInPlayer : public CPlayerInterface {
+public:
+    void UpdateControls(float) override {}
+    bool IsHurt() const override { return false; }
+    void Splash() override {}
+    void SmallHit() override {}
+    void Hurt(float, float, float) override {}
+    void EnterWater() override {}
+    void LeaveWater() override {}
+    void KnockBack(const OMedia3DVector&) override {}
+    void SetFootstepSound(int32_t) override {}
+};
+
 class EditorTest : public ShellTest {
 protected:
     EditorTest() : ShellTest("editor") {}
     void SetUp() override
     {
         ShellTest::SetUp();
+        ResetHudStateForTest();
+        ThePlayer = &mPlayer;
         ASSERT_TRUE(WriteDatabase("splash.omt", SplashDatabaseOf({3, 0, 1})));
+    }
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        ThePlayer = nullptr;
+        ResetHudStateForTest();
     }
     void Escape(bool down) { KeyDown[27] = down ? 1 : 0; }
     /// A level file written by the game's own writer: the game type of `code` and no objects.
@@ -28,6 +57,36 @@ protected:
         ResetGameTypeGlobals();
     }
     static int32_t LV1B() { return omt_FourCCFrom("LV1B"); }
+    static void WriteBytes(const char* file, const std::string& bytes)
+    {
+        std::ofstream(std::string("gam/") + file, std::ios::binary) << bytes;
+    }
+    /// The swap to `file` at the next tick, as a level exit asks for it.
+    void SwapTo(const char* file)
+    {
+        mShell->LoadLevel(file);
+        mShell->GameTick(0.01f);
+    }
+    /// The player's HUD, which outlives swaps with him.
+    static C2DInGameMenu* PlayersHud()
+    {
+        auto* hud = new C2DInGameMenu;
+        hud->SetDesignLevelBound(false);
+        return hud;
+    }
+    /// A tick of the HUD with `key` held, then one with it let go.
+    static void Answer(int key)
+    {
+        KeyDown[key] = 1;
+        TheHud->Update(0.01f);
+        KeyDown[key] = 0;
+        TheHud->Update(0.01f);
+    }
+    static bool MessageShown()
+    {
+        return PopupOpen && PopupType == kPopupMessage && std::string(PopupText) == kLevelNotLoadedMessage;
+    }
+    CStandInPlayer mPlayer;
 };
 
 /// Not level-bound: it survives swaps, as the player and the HUD do.
@@ -200,10 +259,14 @@ TEST_F(EditorTest, aSwapToAMissingFileLeavesNoGameNoOldLevelAndNoScrollingEntry)
     mShell->GameTick(0.01f);
     ASSERT_NE(CurrentGame, nullptr);
     EXPECT_FALSE(ScrollingTextures.empty());
+    std::filesystem::remove("gam/a.gam");  // nor is there a level to go back to
     mShell->LoadLevel("gone.gam");
     mShell->GameTick(0.01f);
     EXPECT_EQ(CurrentGame, nullptr);
-    EXPECT_EQ(CObjectList::Count(), 0u);
+    EXPECT_EQ(CountOf(LV1B()), 0u);
+    EXPECT_EQ(CountOf(k3DTerrainCode), 0u);
+    ASSERT_NE(TheHud, nullptr);  // only the HUD that says so
+    EXPECT_EQ(CObjectList::Count(), 1u);
     EXPECT_TRUE(ScrollingTextures.empty());
 }
 
@@ -236,4 +299,130 @@ TEST_F(EditorTest, findsObjectsByCodeAndPersistentOnesOnly)
     EXPECT_FALSE(mShell->IsPersistentObjectLoaded(k3DCubeCode));
     b->Persistent = 1;
     EXPECT_TRUE(mShell->IsPersistentObjectLoaded(k3DCubeCode));
+}
+
+TEST_F(EditorTest, aLevelThatCannotBePlayedGivesWayOnceAndThePlayerIsTold)
+{
+    const int32_t LV1A = omt_FourCCFrom("LV1A");
+    struct Case {
+        const char* name;
+        const char* running;  // the level loaded before, "" for none
+        const char* request;
+        std::string bytes;    // the requested file; empty: missing
+        const char* landsIn;  // the level played afterwards
+        int32_t code;
+    } cases[] = {
+        {"missing: back to the running level", "a.gam", "gone.gam", "", "a.gam", LV1B()},
+        {"no game type: back to the running level", "a.gam", "tobin.gam", std::string("BOT3\0\0\0\0", 8), "a.gam", LV1B()},
+        {"cut before its code: back to the running level", "a.gam", "cut.gam", "1V", "a.gam", LV1B()},
+        {"nothing ran: the first level", "", "gone.gam", "", kFirstLevelFile, LV1A},
+        {"the running level itself failed: the first level", "a.gam", "a.gam", std::string("BOT3\0\0\0\0", 8), kFirstLevelFile, LV1A},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnInitObjects();
+        ResetGameTypeGlobals();
+        ResetHudStateForTest();
+        mShell->CurrentLevelFile[0] = 0;
+        WriteEmptyLevel("a.gam", LV1B());
+        WriteEmptyLevel(kFirstLevelFile, LV1A);
+        mShell->SplashStage = 3;
+        PlayersHud();
+        if (c.running[0]) {
+            SwapTo(c.running);
+            ASSERT_NE(CurrentGame, nullptr);
+        }
+        std::filesystem::remove(std::string("gam/") + c.request);
+        if (!c.bytes.empty())
+            WriteBytes(c.request, c.bytes);
+        mTrace.clear();
+        SwapTo(c.request);
+        ASSERT_NE(CurrentGame, nullptr);
+        EXPECT_EQ(CurrentGame->ObjectID, c.code);
+        EXPECT_STREQ(mShell->CurrentLevelFile, c.landsIn);
+        EXPECT_FALSE(mShell->NoLevelToPlay);
+        EXPECT_TRUE(MessageShown());
+        EXPECT_TRUE(mTrace.contains(std::string("ERROR: the level ") + c.request + " cannot be played; back to " +
+                                    c.landsIn));
+        Answer(13);  // OK, and play goes on
+        EXPECT_FALSE(PopupOpen);
+        EXPECT_TRUE(IsGameRunning());
+        KeyDown[27] = 1;  // Escape is the player's own again
+        mShell->GameTick(0.01f);
+        KeyDown[27] = 0;
+        EXPECT_FALSE(PopupOpen);
+    }
+}
+
+TEST_F(EditorTest, aLevelStartsPopUpComesFirstAndTheMessageFollowsIt)
+{
+    WriteEmptyLevel("a.gam", LV1B());
+    mShell->SplashStage = 3;
+    PlayersHud();
+    SwapTo("a.gam");
+    OpenPopup(kPopupBonusHub);  // as a level start may open one
+    SwapTo("gone.gam");
+    EXPECT_EQ(PopupType, kPopupBonusHub);
+    EXPECT_TRUE(mShell->LevelMessagePending);
+    Answer(78);  // No
+    EXPECT_FALSE(PopupOpen);
+    mShell->GameTick(0.01f);
+    EXPECT_TRUE(MessageShown());
+    EXPECT_FALSE(mShell->LevelMessagePending);
+}
+
+TEST_F(EditorTest, withNothingToPlayTheGameSaysSoOnceAndEscapeAsksToQuit)
+{
+    // The first level without its player, and no level before it: the player never existed.
+    ThePlayer = nullptr;
+    WriteEmptyLevel(kFirstLevelFile, LV1B());
+    ASSERT_NE(StartMainMenu(), nullptr);
+    for (int i = 0; i < 2; ++i) {
+        Escape(true);
+        mShell->GameTick(0.0f);
+        Escape(false);
+        mShell->GameTick(0.0f);
+    }
+    ASSERT_EQ(mShell->LoadCountdown, 1);  // the first level is asked for
+    mShell->GameTick(0.01f);
+    mTrace.clear();
+    mShell->GameTick(0.01f);
+    ASSERT_TRUE(mShell->NoLevelToPlay);
+    EXPECT_TRUE(mTrace.contains("ERROR: the level level5a.gam cannot be played; no level to go back to"));
+    ASSERT_NE(TheHud, nullptr);
+    EXPECT_TRUE(MessageShown());
+    EXPECT_EQ(CountOf(LV1B()), 1u);  // the scenery stays behind the message
+
+    Escape(true);  // the splash's last screen goes first
+    mShell->GameTick(0.01f);
+    Escape(false);
+    mShell->GameTick(0.01f);
+    EXPECT_EQ(mShell->SplashStage, 3);
+    Escape(true);  // over the message Escape asks nothing
+    mShell->GameTick(0.01f);
+    Escape(false);
+    mShell->GameTick(0.01f);
+    EXPECT_EQ(PopupType, kPopupMessage);
+    Answer(13);
+    EXPECT_FALSE(PopupOpen);
+    for (int press = 0; press < 2; ++press) {  // asked, declined, asked again
+        Escape(true);
+        mShell->GameTick(0.01f);
+        TheHud->Update(0.01f);
+        EXPECT_TRUE(PopupOpen);
+        EXPECT_EQ(PopupType, kPopupQuit);
+        Escape(false);
+        TheHud->Update(0.01f);
+        mShell->GameTick(0.01f);
+        Answer(78);
+        EXPECT_FALSE(PopupOpen);
+    }
+    // No round of retries: nothing more is loaded, nothing more is said.
+    for (int i = 0; i < 30; ++i)
+        mShell->GameTick(0.1f);
+    size_t said = 0;
+    for (const std::string& line : mTrace.lines())
+        said += line.find("cannot be played") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    EXPECT_FALSE(PopupOpen);
 }

@@ -1,5 +1,6 @@
 #include "game/shell/LevelFile.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,17 +19,36 @@
 namespace {
 std::string LevelPath(const char* file) { return std::string(kLevelFolder) + file; }
 
+// Only a game type is built: any other class would run its constructor (the player's makes a
+// HUD and a task list and takes over ThePlayer) before it could be told apart.
 CGameType* BuildGameType(int32_t code)
 {
-    CGameObject* object = CreateObject(code);
-    if (!object)
-        return nullptr;
-    auto* game = dynamic_cast<CGameType*>(object);
-    if (!game) {
+    const FactoryEntry* entry = FindFactoryEntry(code);
+    if (!entry || entry->family != ObjectFamily::GameType) {
         DebugLog("ERROR: level code 0x%08x is no game type", unsigned(code));
-        delete object;
+        return nullptr;
     }
+    CGameObject* object = CreateObject(*entry);
+    auto* game = dynamic_cast<CGameType*>(object);
+    if (object && !game)
+        delete object;
     return game;
+}
+
+bool Finite(const OMedia3DVector& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Why a whole record cannot stand in the level, or null. A record whose stored id is not its
+// code would carry another class's id (FindObjectByID could return it for the player), and a
+// position or rotation that is no number never becomes one again.
+const char* RecordFault(const CGameObject& object, int32_t code)
+{
+    if (object.ObjectID != code)
+        return "stores another object id";
+    if (!Finite(object.GetDesignPosition()))
+        return "holds a position that is not finite";
+    if (!Finite(object.GetDesignRotation()))
+        return "holds a rotation that is not finite";
+    return nullptr;
 }
 }  // namespace
 
@@ -79,14 +99,32 @@ bool ReadLevel(OMediaStreamOperators& stream)
             break;
         }
         object->ObjectID = code;
+        // A persistent object's own values, to go back to when its record is refused.
+        OMediaMemStream kept;
+        if (persistent) {
+            kept << object->NumProperties;
+            object->write_class(kept);
+        }
         stream >> *object;
         if (stream.failed()) {
             // A new object whose record was cut would stand half set-up in the level: it goes.
-            // A persistent object keeps the values that were read whole.
+            // A persistent object keeps the values that were read whole, unless they are ones a
+            // whole record would be refused for.
             DebugLog("ERROR: record %d of %d ends early; the rest of the level is not read", int(i), int(count));
             if (!persistent)
                 delete object;
+            else if (RecordFault(*object, code) && kept.setposition(0))
+                kept >> *object;
             break;
+        }
+        if (const char* fault = RecordFault(*object, code)) {
+            // The record was read whole, so the next one starts where it ended.
+            DebugLog("ERROR: record %d of %d (0x%08x) %s: the record is refused", int(i), int(count), unsigned(code),
+                     fault);
+            if (!persistent)
+                delete object;
+            else if (kept.setposition(0))
+                kept >> *object;
         }
     }
     return true;

@@ -2,13 +2,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 
 #include "game/levels/ObjectFactory.h"
 #include "game/objects/3DCube.h"
 #include "game/objects/3DSphere.h"
+#include "game/player/3DTobin.h"
 #include "game/shell/ShellTestSupport.h"
+#include "game/tasks/TaskList.h"
+#include "game/ui/HudFunctions.h"
 #include "toolkit/io/OMediaFileStream.h"
 
 using namespace shell_test;
@@ -306,4 +311,139 @@ TEST_F(LevelFileTest, loadsRefuseNamesThatLeaveTheLevelFolder)
     EXPECT_TRUE(Objects().empty());
     Load("ok.gam");
     EXPECT_NE(CurrentGame, nullptr);
+}
+
+TEST_F(LevelFileTest, aLevelCodeThatIsNoGameTypeBuildsNothingAndLeavesThePlayerAsHeWas)
+{
+    auto* tobin = dynamic_cast<C3DTobin*>(CreateObject(kPlayerCode));
+    ASSERT_NE(tobin, nullptr);
+    C2DInGameMenu* hud = TheHud;
+    ASSERT_NE(hud, nullptr);
+    SetTask("SCENE", 270);
+    ActivateItem(1, 4, kItemAvailable);
+    const size_t before = CObjectList::Count();
+    for (int32_t code : {kPlayerCode, k3DCubeCode, kSprite}) {
+        SCOPED_TRACE(code);
+        mTrace.clear();
+        Write("nogame.gam", Bytes({code, 0}));
+        mShell->LoadGame("nogame.gam", -1);
+        EXPECT_EQ(CurrentGame, nullptr);
+        EXPECT_EQ(ThePlayer, static_cast<CPlayerInterface*>(tobin));
+        EXPECT_EQ(TheHud, hud);
+        EXPECT_EQ(GetTask("SCENE"), 270);
+        EXPECT_EQ(GetItemState(1, 4), kItemAvailable);
+        EXPECT_EQ(CObjectList::Count(), before);
+        char line[64];
+        std::snprintf(line, sizeof line, "ERROR: level code 0x%08x is no game type", unsigned(code));
+        EXPECT_TRUE(mTrace.contains(line));
+    }
+}
+
+TEST_F(LevelFileTest, aWholeRecordWithAnotherIdOrAPlaceThatIsNoNumberIsRefusedAndTheRestIsRead)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // Where the second record (the sprite's) starts.
+    ASSERT_NE(CreateObject(kLV1B), nullptr);
+    place(CreateObject(kSphere), "crate", 10, 20, 30);
+    ASSERT_TRUE(mShell->SaveGame("one.gam"));
+    const size_t second = Read("one.gam").size();
+    UnInitObjects();
+    ResetGameTypeGlobals();
+
+    struct Case {
+        const char* name;
+        std::function<void(CGameObject*)> spoil;
+        const char* fault;
+    } cases[] = {
+        {"the player's id", [](CGameObject* o) { o->ObjectID = kPlayerCode; }, "stores another object id"},
+        {"an unknown id", [](CGameObject* o) { o->ObjectID = 0x58585858; }, "stores another object id"},
+        {"x not a number", [&](CGameObject* o) { o->SetDesignPosition(nan, 0, 7.5f); }, "holds a position that is not finite"},
+        {"z infinite", [&](CGameObject* o) { o->SetDesignPosition(-5, 0, -inf); }, "holds a position that is not finite"},
+        {"y turned by infinity", [&](CGameObject* o) { o->SetDesignRotation(0, inf, 0); }, "holds a rotation that is not finite"},
+        {"x turned by no number", [&](CGameObject* o) { o->SetDesignRotation(nan, 0, 0); }, "holds a rotation that is not finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(CreateObject(kLV1B), nullptr);
+        place(CreateObject(kSphere), "crate", 10, 20, 30);
+        CGameObject* sprite = CreateObject(kSprite);
+        place(sprite, "ball", -5, 0, 7.5f);
+        c.spoil(sprite);
+        place(CreateObject(kSphere), "box", 100, 0, -100);
+        ASSERT_TRUE(mShell->SaveGame("spoilt.gam"));
+        std::string bytes = Read("spoilt.gam");
+        bytes.replace(second, 4, Bytes({kSprite}));  // the record's code stays the sprite's
+        Write("spoilt.gam", bytes);
+        mTrace.clear();
+        Load("spoilt.gam");
+        ASSERT_NE(CurrentGame, nullptr);
+        const std::vector<Seen> seen = Objects();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].tag, "crate");
+        EXPECT_EQ(seen[1].tag, "box");  // the record after the refused one is read
+        EXPECT_EQ(CountOf(kSprite), 0u);
+        EXPECT_EQ(mShell->FindObjectByID(kPlayerCode), nullptr);
+        EXPECT_TRUE(mTrace.contains(std::string("ERROR: record 1 of 3 (0x33535052) ") + c.fault + ": the record is refused"));
+        UnInitObjects();
+        ResetGameTypeGlobals();
+    }
+}
+
+TEST_F(LevelFileTest, aPersistentObjectWhoseRecordIsRefusedKeepsWhatItHad)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Where the third record (the second sphere's) starts.
+    ASSERT_NE(CreateObject(kLV1B), nullptr);
+    place(CreateObject(kSphere), "crate", 10, 20, 30);
+    place(CreateObject(kSprite), "ball", -5, 0, 7.5f);
+    ASSERT_TRUE(mShell->SaveGame("two.gam"));
+    const size_t third = Read("two.gam").size();
+    UnInitObjects();
+    ResetGameTypeGlobals();
+
+    struct Case {
+        const char* name;
+        std::function<void(CGameObject*)> spoil;
+        bool cutAfterIt = false;  // the record ends early after the bad value
+    } cases[] = {
+        {"a sprite's id", [](CGameObject* o) { o->ObjectID = kSprite; }},
+        {"y not a number", [&](CGameObject* o) { o->SetDesignPosition(100, nan, -100); }},
+        {"z turned by no number", [&](CGameObject* o) { o->SetDesignRotation(0, 0, nan); }},
+        {"y not a number, then cut", [&](CGameObject* o) { o->SetDesignPosition(100, nan, -100); }, true},
+        {"a sprite's id, then cut", [](CGameObject* o) { o->ObjectID = kSprite; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(CreateObject(kLV1B), nullptr);
+        place(CreateObject(kSphere), "crate", 10, 20, 30);
+        place(CreateObject(kSprite), "ball", -5, 0, 7.5f);
+        CGameObject* box = CreateObject(kSphere);
+        place(box, "box", 100, 0, -100);
+        c.spoil(box);
+        ASSERT_TRUE(mShell->SaveGame("spoilt.gam"));
+        std::string bytes = Read("spoilt.gam");
+        bytes.replace(third, 4, Bytes({kSphere}));
+        if (c.cutAfterIt)
+            bytes.resize(bytes.find("RotationX", third));
+        Write("spoilt.gam", bytes);
+        UnInitObjects();
+        ResetGameTypeGlobals();
+
+        auto* existing = dynamic_cast<C3DSphere*>(CreateObject(kSphere));
+        ASSERT_NE(existing, nullptr);
+        existing->Persistent = 1;
+        existing->SetDesignLevelBound(false);
+        mShell->LoadGame("spoilt.gam", -1);
+        ASSERT_NE(CurrentGame, nullptr);
+        // The first sphere record went in; the refused one left it as that record made it.
+        EXPECT_EQ(CountOf(kSphere), 1u);
+        EXPECT_EQ(existing->ObjectID, kSphere);
+        EXPECT_STREQ(existing->ObjectTag, "crate");
+        const OMedia3DVector p = existing->GetDesignPosition(), r = existing->GetDesignRotation();
+        EXPECT_EQ((Seen{existing->ObjectID, existing->ObjectTag, p.x, p.y, p.z}), (Seen{kSphere, "crate", 10, 20, 30}));
+        EXPECT_EQ((Seen{0, "", r.x, r.y, r.z}), (Seen{0, "", 0, 0, 0}));
+        EXPECT_EQ(mShell->FindObjectByID(kSprite) ? mShell->FindObjectByID(kSprite)->ObjectTag : std::string(), "ball");
+        UnInitObjects();
+        ResetGameTypeGlobals();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "game/app/DebugLog.h"
@@ -19,6 +20,7 @@ float HintTime = 0;
 uint8_t HintKeyLatch = 0;
 uint8_t PopupOpen = 0;
 int32_t PopupType = 0;
+char PopupText[64] = {};
 uint8_t KeyLatch = 0;
 uint8_t MenuOpen = 0;
 uint8_t PictureShown = 0;
@@ -115,6 +117,15 @@ void OpenPopup(int32_t type)
 
 bool IsPopupOpen() { return PopupOpen; }
 
+void ShowMessage(const char* text)
+{
+    if (PopupOpen)
+        return;
+    OpenPopup(kPopupMessage);
+    if (PopupOpen && PopupType == kPopupMessage)
+        std::snprintf(PopupText, sizeof PopupText, "%s", text ? text : "");
+}
+
 void ShowHint(int32_t index, bool shown)
 {
     if (index <= 0)
@@ -171,6 +182,7 @@ void ResetHudStateForTest()
     HintTime = 0;
     HintKeyLatch = PopupOpen = KeyLatch = MenuOpen = PictureShown = 0;
     PopupType = 0;
+    PopupText[0] = 0;
     FadeState = 0;
     FadeTime = 0;
     FadeDuration = 1.0f;

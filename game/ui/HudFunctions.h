@@ -53,6 +53,7 @@ extern float HintTime;
 extern uint8_t HintKeyLatch;
 extern uint8_t PopupOpen;
 extern int32_t PopupType;
+extern char PopupText[64];  ///< the line the message pop-up prints over its picture; "" for none
 extern uint8_t KeyLatch;  ///< a press already consumed; cleared once the answer keys are all up
 extern uint8_t MenuOpen;  ///< the player's menu control has a menu open
 extern uint8_t PictureShown;
@@ -83,6 +84,9 @@ void AddPickupCount(int32_t kind, int32_t n);
 /// Opens a pop-up question; nothing while one is open or without a HUD.
 void OpenPopup(int32_t type);
 bool IsPopupOpen();
+/// The message pop-up with `text` printed over its picture (cut to the field); nothing while a
+/// pop-up is open or without a HUD.
+void ShowMessage(const char* text);
 /// Index 1..47: this hint becomes the only one raised and the panel slides in again.
 void ShowHint(int32_t index, bool shown);
 /// State 0..5 (any other starts state 0, so that the fade ends); 0.1 s to 10 s, and 1 s for a

@@ -33,6 +33,7 @@ constexpr float kHintSlide = 0.7f, kHintShown = 7.0f, kHintGone = 8.7f;
 constexpr int32_t kGadgetPanelOffset = -69;
 constexpr float kTallyStep = 1.3f, kBonusPictureSeconds = 4.0f;
 constexpr int32_t kCellPoints = 500;
+constexpr float kMessageTextY = 185;  // the message pop-up's line, just above its picture
 
 // The bonus level of each bonus question.
 const char* BonusLevelFile(int32_t type)
@@ -663,6 +664,7 @@ void C2DInGameMenu::OpenPopupScreen(int32_t type)
     if (PopupOpen)
         return;
     PopupOpen = 1;
+    PopupText[0] = 0;
     OMediaMouseCursor::show();
     int picture = -1;
     if (type == kPopupMessage)
@@ -695,6 +697,7 @@ void C2DInGameMenu::ClosePopup(bool unpause)
                   kHudLoadQuestion, kHudYesHighlight, kHudNoHighlight})
         Show(Elements[i], false);
     PopupOpen = 0;
+    PopupText[0] = 0;
     OMediaMouseCursor::hide();
     if (unpause) {
         SetGamePaused(false);
@@ -756,6 +759,8 @@ void C2DInGameMenu::UpdatePopup()
     const bool pressed = PrimaryButtonDown || enter;
 
     if (PopupType == kPopupMessage) {
+        if (PopupText[0])
+            PrintAlpha(-1, std::lround(kMessageTextY * sy), kFontSmall, "%s", PopupText);
         const bool onOk = inside(285, 256, 335, 300) || enter;
         Show(Elements[kHudOkHighlight], onOk);
         if (onOk && pressed && !KeyLatch) {

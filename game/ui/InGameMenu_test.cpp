@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -403,6 +404,36 @@ TEST_F(HudTest, theMessageClosesWithOkAndKeepsTheLatchUntilRelease)
     PrimaryButtonDown = 0;
     Frames(1);
     EXPECT_FALSE(KeyLatch);
+}
+
+TEST_F(HudTest, aMessageLineGoesWithItsPopUpAndNoOtherCarriesIt)
+{
+    ShowMessage("The level could not be loaded");
+    EXPECT_TRUE(IsPopupOpen());
+    EXPECT_EQ(PopupType, kPopupMessage);
+    EXPECT_TRUE(Shown(kHudMessageBox));
+    EXPECT_STREQ(PopupText, "The level could not be loaded");
+    ShowMessage("another");  // nothing over an open pop-up
+    EXPECT_STREQ(PopupText, "The level could not be loaded");
+    KeyDown[13] = 1;
+    Frames(1);
+    KeyDown[13] = 0;
+    Frames(1);
+    EXPECT_FALSE(IsPopupOpen());
+    EXPECT_STREQ(PopupText, "");
+    for (int32_t type : {kPopupMessage, kPopupQuit}) {  // opened plainly, a pop-up has no line
+        std::snprintf(PopupText, sizeof PopupText, "%s", "left from before");
+        OpenPopup(type);
+        EXPECT_STREQ(PopupText, "");
+        KeyDown['N'] = KeyDown[13] = 1;
+        Frames(1);
+        KeyDown['N'] = KeyDown[13] = 0;
+        Frames(1);
+        EXPECT_FALSE(IsPopupOpen());
+    }
+    const std::string longLine(100, 'X');
+    ShowMessage(longLine.c_str());
+    EXPECT_EQ(std::strlen(PopupText), sizeof PopupText - 1);
 }
 
 TEST_F(HudTest, aHintRaisedDuringAPopUpStaysHidden)

@@ -2,7 +2,11 @@
 // each demo level, with captures a person can look at (written beside this test's build).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include "game/app/BuildDefaults.h"
@@ -15,7 +19,9 @@
 #include "game/objects/ObjectList.h"
 #include "game/shell/Editor.h"
 #include "game/tasks/TaskList.h"
+#include "game/ui/HudFunctions.h"
 #include "tests/driver/DemoGameTest.h"
+#include "tests/driver/FreshProgramFolder.h"
 #include "tests/driver/HeadlessGame.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/render/OMediaTestScene.h"
@@ -42,6 +48,63 @@ protected:
     }
     static int Splash() { return SplashElement && !SplashElement->hidden() && SplashElement->get_canvas() ? 1 : 0; }
 };
+
+/// The demo game in a program folder of its own, one of whose level files is damaged.
+class DamagedLevels : public DemoGameTest {
+protected:
+    DamagedLevels() : DemoGameTest("gam/level5a.gam") {}
+    void SetUp() override
+    {
+        mOld = fs::current_path();
+        const fs::path demo(TP_RUNTIME_DIR);
+        if (!fs::exists(demo / "gam/level5a.gam") || !fs::exists(demo / "gam/level1a.gam"))
+            GTEST_SKIP() << "no demo data in " << TP_RUNTIME_DIR;
+        mDir = fs::temp_directory_path() /
+               ("tp-damaged-" + std::to_string(std::hash<std::string>{}(TP_CAPTURE_DIR) % 100000) + "-" +
+                std::to_string(ScreenWidth) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        ASSERT_TRUE(tp_test::MakeFreshProgramFolder(demo, mDir));
+    }
+    void TearDown() override
+    {
+        if (HasFailure() && mGame) {  // the run's trace stays in its folder for a look
+            std::FILE* f = std::fopen((mDir / "trace.txt").string().c_str(), "w");
+            for (const std::string& l : mGame->trace().lines())
+                std::fprintf(f ? f : stderr, "%s\n", l.c_str());
+            if (f)
+                std::fclose(f);
+        }
+        mGame.reset();
+        if (!mOld.empty())
+            fs::current_path(mOld);
+        std::error_code ec;
+        if (!mDir.empty() && !HasFailure())
+            fs::remove_all(mDir, ec);
+    }
+    /// The level file of the copy, damaged by `spoil`, then the game started on the copy.
+    void StartWith(const char* file, const std::function<void(std::string&)>& spoil)
+    {
+        const fs::path path = mDir / "gam" / file;
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        ASSERT_GT(bytes.size(), 8u);
+        spoil(bytes);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        fs::current_path(mDir);
+        mGame = std::make_unique<HeadlessGame>();
+    }
+    static bool Told() { return PopupOpen && PopupType == kPopupMessage && std::string(PopupText) == kLevelNotLoadedMessage; }
+    static bool InLevel(const char (&code)[5]) { return CurrentGame && CurrentGame->ObjectID == Code(code); }
+
+    fs::path mDir, mOld;
+};
+
+// The damages a level file can come with.
+void NoGameType(std::string& b) { b.replace(0, 4, "BOT3"); }  // the player's code as its level code
+void CutInItsCode(std::string& b) { b.resize(3); }
+void CutBeforeThePlayer(std::string& b) { b.resize(b.find("BOT3")); }  // his record's code comes first
 }  // namespace
 
 TEST_F(DemoLevels, theSplashScreensShowInTurnAndTheFirstLevelLoads)
@@ -116,4 +179,97 @@ TEST_F(DemoLevels, eachDemoLevelLoadsWithItsTerrainAndLayers)
     ASSERT_NE(hub, nullptr);
     EXPECT_EQ(hub->GetSkyPhase(), 0);
     EXPECT_NE(hub->SkyObject, nullptr);
+}
+
+TEST_F(DamagedLevels, aLevelThatCannotBePlayedSendsThePlayerBackToTheLevelHeWasInAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(std::string&);
+    } cases[] = {{"no game type", NoGameType}, {"cut in its code", CutInItsCode}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWith("level1a.gam", c.spoil);
+        if (HasFatalFailure())
+            return;
+        PastTheSplashAndTheWelcome();
+        ASSERT_TRUE(InLevel("LV5A"));
+        ASSERT_NE(Tobin(), nullptr);
+        Tobin()->PlayerLoadLevel("level1.gam", "START1");
+        ASSERT_TRUE(PlayUntil([] { return InLevel("LEV1"); }, 3.0));
+        Play(1.0);
+        ASSERT_FALSE(IsPopupOpen());
+
+        Tobin()->PlayerLoadLevel("level1a.gam", "START1");  // as an exit to the hall asks for it
+        ASSERT_TRUE(PlayUntil(Told, 3.0));
+        EXPECT_TRUE(InLevel("LEV1"));
+        EXPECT_STREQ(GameShell->CurrentLevelFile, "level1.gam");
+        ASSERT_NE(Tobin(), nullptr);
+        EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
+        EXPECT_GT(CountObjectsOfType(Code("3TER")), 0);
+        Play(0.2);
+        Capture(std::string("damaged-level-") + (c.spoil == NoGameType ? "no-game-type" : "cut"));
+
+        Press(13);  // OK: play goes on
+        Play(0.3);
+        EXPECT_FALSE(IsPopupOpen());
+        EXPECT_TRUE(IsGameRunning());
+        Press(27);  // and the quit question is there
+        Play(0.2);
+        EXPECT_TRUE(IsPopupOpen());
+        EXPECT_EQ(PopupType, kPopupQuit);
+        Press('N');
+        Play(0.2);
+        EXPECT_FALSE(IsPopupOpen());
+        EXPECT_EQ(TheApplication->app_state.quit, 0);
+        mGame.reset();
+        fs::current_path(mOld);
+        ASSERT_TRUE(tp_test::MakeFreshProgramFolder(fs::path(TP_RUNTIME_DIR), mDir));
+    }
+}
+
+TEST_F(DamagedLevels, aFirstLevelThatCannotBePlayedSaysSoAndTheGameCanStillBeQuit)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)(std::string&);
+        bool scenery;  // the level's game type and terrain stay behind the message
+    } cases[] = {{"cut before the player", CutBeforeThePlayer, true}, {"no game type", NoGameType, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWith("level5a.gam", c.spoil);
+        if (HasFatalFailure())
+            return;
+        for (int i = 0; i < 3; ++i)
+            Press(27);
+        ASSERT_TRUE(PlayUntil(Told, 3.0)) << "the message";
+        EXPECT_EQ(Tobin(), nullptr);
+        EXPECT_EQ(InLevel("LV5A"), c.scenery);
+        EXPECT_EQ(CountObjectsOfType(Code("3TER")) > 0, c.scenery);
+        Play(0.5);
+        Capture(std::string("damaged-first-level-") + (c.scenery ? "cut" : "no-game-type"));
+
+        Press(13);
+        Play(0.3);
+        EXPECT_FALSE(IsPopupOpen());
+        Press(27);
+        Play(0.2);
+        ASSERT_TRUE(IsPopupOpen()) << "Escape asks to quit";
+        EXPECT_EQ(PopupType, kPopupQuit);
+        Press('N');
+        Play(3.0);  // no round of retries: nothing more happens
+        EXPECT_FALSE(IsPopupOpen());
+        size_t said = 0;
+        for (const std::string& line : mGame->trace().lines())
+            said += line.find("cannot be played") != std::string::npos;
+        EXPECT_EQ(said, 1u);
+        Press(27);
+        Play(0.2);
+        ASSERT_TRUE(IsPopupOpen());
+        Press('Y');
+        EXPECT_EQ(TheApplication->app_state.quit, 1) << "Yes quits";
+        mGame.reset();
+        fs::current_path(mOld);
+        ASSERT_TRUE(tp_test::MakeFreshProgramFolder(fs::path(TP_RUNTIME_DIR), mDir));
+    }
 }
