@@ -402,8 +402,9 @@ void C3DTobin::DrawPlayFigures(float dt)
     if (!TheHud || PictureShown || !FadeIdle || !IsGameRunning() || !CameraTarget || HudServices().HoldCutSceneView())
         return;
     CPlayerServices& s = PlayerServices();
-    TheHud->SetEnergyBarLength(Energy);
-    s.PrintNumber(40, 67, kBigFont, "%d", int32_t(Energy));
+    const float energy = ShownEnergy();
+    TheHud->SetEnergyBarLength(energy);
+    s.PrintNumber(40, 67, kBigFont, "%d", int32_t(energy));
     if (BonusDisplayTimer > 0.0f) {
         BonusDisplayTimer -= dt;
         s.PrintNumber(300, 30, kBigFont, "%d", RedCellCount);

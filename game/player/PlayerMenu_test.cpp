@@ -1,5 +1,7 @@
 #include "game/player/PlayerMenuTestSupport.h"
 
+#include <limits>
+
 #include "toolkit/video/OMediaMouseCursor.h"
 
 using namespace player_menu_test;
@@ -409,6 +411,28 @@ TEST_F(MenuControlTest, inPlayFigures)
     GainTimer = 0;
     BonusDisplayTimer = 0;
     RedCellCount = 0;
+
+    // The figure and the bar never take a value the meter cannot hold.
+    const struct {
+        float energy, bar;
+        const char* figure;
+    } meters[] = {{std::numeric_limits<float>::quiet_NaN(), 0, "0"},
+                  {std::numeric_limits<float>::infinity(), 100, "100"},
+                  {-1e30f, 0, "0"},
+                  {1e30f, 100, "100"},
+                  {100, 100, "100"},
+                  {0.9f, 0.9f, "0"}};
+    for (const auto& m : meters) {
+        SCOPED_TRACE(m.energy);
+        Energy = m.energy;
+        hud->bars.clear();
+        services.printed.clear();
+        Frame();
+        EXPECT_EQ(hud->bars, std::vector<float>{m.bar});
+        ASSERT_FALSE(services.printed.empty());
+        EXPECT_EQ(services.printed.front(), (std::pair<int, std::string>{40, m.figure}));
+    }
+    Energy = 50;
 }
 
 TEST_F(MenuControlTest, menuActionRaisesTheHudsFlag)
