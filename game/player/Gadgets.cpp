@@ -266,7 +266,7 @@ void C3DTobin::SelectGadget(int32_t gadget)
 
     if (gadget >= -1 && gadget <= 7 && s.GetItemState(0, 9) == kItemAlwaysLit) {
         s.SetItemState(0, 9, kItemAvailable);
-        s.ShowPicture(155, 1, 0, -1);
+        s.ShowPicture(155, 0, -1, 1);
         C3DPlayer::PlayerLoadLevel(kBonusLevels[gadget + 1], "PHONEBOOTH", DestinationLevel, StartPoint);
     }
 }

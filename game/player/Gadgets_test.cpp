@@ -55,7 +55,13 @@ public:
         return CPlayerServices::CreatePart(part);
     }
     void SetRocketThrustSound(CGameObject*, int32_t level) override { calls.push_back("thrust " + std::to_string(level)); }
+    void ShowPicture(int32_t picture, float x, float y, int32_t flags) override
+    {
+        CFakePlayerServices::ShowPicture(picture, x, y, flags);
+        pictureAt = {x, y};
+    }
     bool withRocket = true;
+    std::pair<float, float> pictureAt{-99, -99};  // the last picture's design position
 };
 
 class GadgetsTest : public SceneTest {
@@ -346,6 +352,7 @@ TEST_F(GadgetsTest, theBonusTokenOpensEachGadgetsBonusLevelAndIsPutBack)
         tobin->SelectGadget(gadget);
         EXPECT_EQ(services.GetItemState(0, 9), kItemAvailable);
         EXPECT_TRUE(Called("picture 155"));
+        EXPECT_EQ(services.pictureAt, (std::pair<float, float>{0, -1})) << "the full-screen picture's place";
         EXPECT_TRUE(Called(std::string("level ") + file));
         EXPECT_STREQ(tobin->StartPoint, "PHONEBOOTH");
         tobin->LeaveGadget();
