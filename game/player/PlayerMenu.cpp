@@ -212,17 +212,7 @@ void C3DTobin::MenuCommand(int16_t item)
         break;
     case 3:
         ActivateActiveMenu(4);
-        for (int n = 1; n <= kSaveSlotCount; ++n) {
-            char file[32];
-            SSaveSlotInfo& slot = SaveSlotInfo[n - 1];
-            long score = -1, hint = 0;
-            if (!SaveSlotFileName(n, file, sizeof file) || !s.ReadTaskHeader(file, score, hint)) {
-                score = -1;
-                hint = 0;
-            }
-            slot.Score = score;
-            slot.Hint = hint;
-        }
+        ReadSaveSlots();
         FireLatch = 1;
         break;
     case 4: ActivateActiveMenu(5); FireLatch = 1; break;

@@ -435,6 +435,19 @@ TEST_F(MenuControlTest, inPlayFigures)
     Energy = 50;
 }
 
+TEST_F(MenuControlTest, theRedCellTotalIsWhatTheBonusTallyCountsTheMissedCellsFrom)
+{
+    // The level start of the bonus level stores its cells; three of the nine were collected.
+    services.CPlayerServices::SetRedCellTotal(9);
+    RedCellCount = 3;
+    hud->BonusActive = 1;
+    hud->Update(1.0f / 30);
+    EXPECT_EQ(hud->CellsLeft, 3);
+    EXPECT_EQ(hud->CellsMissed, 6);
+    hud->BonusActive = 0;
+    RedCellCount = 0;
+}
+
 TEST_F(MenuControlTest, menuActionRaisesTheHudsFlag)
 {
     tobin->MenuAction();

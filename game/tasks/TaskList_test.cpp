@@ -321,6 +321,11 @@ TEST_F(TaskListTest, theDeferredLoadRunsAfterTheRefreshAndClearsItsFlagWhateverI
         EXPECT_EQ(restoresDuringLoad, 1);
         EXPECT_EQ(TaskLoadPending, 0);
         EXPECT_EQ(tasks.loads, std::vector<std::string>{"NewGame.tsk"});
+        // A failed load is reported, once, so that whoever waits for it can give play back.
+        EXPECT_EQ(tasks.failures, answer ? std::vector<std::string>{} : std::vector<std::string>{"NewGame.tsk"});
+        list.Update(kFrame);
+        EXPECT_EQ(tasks.failures.size(), answer ? 0u : 1u);
+        tasks.failures.clear();
     }
 }
 

@@ -110,6 +110,24 @@ void OpenPopup(int32_t type)
 
 bool IsPopupOpen() { return PopupOpen; }
 
+void ShowMessage(const char* text)
+{
+    if (!TheHud) {
+        DebugLog("ERROR: no HUD to say \"%s\"", text ? text : "");
+        return;
+    }
+    TheHud->OpenMessage(text);
+}
+
+void ResumeAfterFailedLoad()
+{
+    if (!TheHud) {
+        DebugLog("ERROR: no HUD to give play back after a failed load");
+        return;
+    }
+    TheHud->ResumeAfterFailedLoad();
+}
+
 void ShowHint(int32_t index, bool shown)
 {
     if (index <= 0)

@@ -83,6 +83,16 @@ void AddPickupCount(int32_t kind, int32_t n);
 /// Opens a pop-up question; nothing while one is open or without a HUD.
 void OpenPopup(int32_t type);
 bool IsPopupOpen();
+
+// Lines the game shows under the message pop-up.
+inline constexpr const char* kMessageNotLoaded = "GAME NOT LOADED";
+inline constexpr const char* kMessageNotSaved = "GAME NOT SAVED";
+/// The message pop-up with one short line (capitals, digits and spaces print) below it. It waits
+/// for a fresh press of OK. Nothing but a trace while another pop-up is open or without a HUD.
+void ShowMessage(const char* text);
+/// A requested load did not happen: the picture shown for it goes, a black screen fades in
+/// again, the game and its objects run on, and the message says that the game was not loaded.
+void ResumeAfterFailedLoad();
 /// Index 1..47: this hint becomes the only one raised and the panel slides in again.
 void ShowHint(int32_t index, bool shown);
 /// State 0..5 (any other starts state 0, so that the fade ends); at least 0.1 s.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "game/app/BuildDefaults.h"
 #include "game/app/DebugLog.h"
@@ -33,6 +34,7 @@ constexpr float kHintSlide = 0.7f, kHintShown = 7.0f, kHintGone = 8.7f;
 constexpr int32_t kGadgetPanelOffset = -69;
 constexpr float kTallyStep = 1.3f, kBonusPictureSeconds = 4.0f;
 constexpr int32_t kCellPoints = 500;
+constexpr float kMessageLineY = 316;  // just below the message box
 
 // The bonus level of each bonus question.
 const char* BonusLevelFile(int32_t type)
@@ -663,6 +665,7 @@ void C2DInGameMenu::OpenPopupScreen(int32_t type)
     if (PopupOpen)
         return;
     PopupOpen = 1;
+    MessageText[0] = '\0';
     OMediaMouseCursor::show();
     int picture = -1;
     if (type == kPopupMessage)
@@ -683,6 +686,29 @@ void C2DInGameMenu::OpenPopupScreen(int32_t type)
     PopupType = type;
 }
 
+void C2DInGameMenu::OpenMessage(const char* text)
+{
+    if (PopupOpen) {
+        DebugLog("ERROR: \"%s\" not said: a pop-up is open", text ? text : "");
+        return;
+    }
+    OpenPopupScreen(kPopupMessage);
+    std::snprintf(MessageText, sizeof MessageText, "%s", text ? text : "");
+    // The press that led here (an answer held down) does not close it.
+    KeyLatch = 1;
+}
+
+void C2DInGameMenu::ResumeAfterFailedLoad()
+{
+    ShowPicture(0, false, 0, 0);
+    // The energy-out left the screen black for the restart.
+    if (FadeState == 4)
+        StartHudFade(5, 1.0f);
+    SetGamePaused(false);
+    PauseAllObjects(false);
+    OpenMessage(kMessageNotLoaded);
+}
+
 void C2DInGameMenu::ClearLatchWhenUp()
 {
     if (AnswerInputsUp())
@@ -695,6 +721,7 @@ void C2DInGameMenu::ClosePopup(bool unpause)
                   kHudLoadQuestion, kHudYesHighlight, kHudNoHighlight})
         Show(Elements[i], false);
     PopupOpen = 0;
+    MessageText[0] = '\0';
     OMediaMouseCursor::hide();
     if (unpause) {
         SetGamePaused(false);
@@ -721,11 +748,13 @@ void C2DInGameMenu::YesAnswer()
     } else if (type == kPopupQuit) {
         QuitGame();
     } else if (type == kPopupOverwrite) {
-        if (ThePlayer)
-            ThePlayer->SaveGameSlot();
+        const bool saved = ThePlayer && ThePlayer->SaveGameSlot();
         SetGamePaused(false);
         PauseAllObjects(false);
-        PlayMenuSound(kHudSoundSaved);
+        if (saved)
+            PlayMenuSound(kHudSoundSaved);
+        else
+            OpenMessage(kMessageNotSaved);
     } else if (type == kPopupLoad) {
         ShowPicture(kHudPictureLoading, true, 0, -1);
         if (ThePlayer)
@@ -756,6 +785,8 @@ void C2DInGameMenu::UpdatePopup()
     const bool pressed = PrimaryButtonDown || enter;
 
     if (PopupType == kPopupMessage) {
+        if (MessageText[0])
+            PrintAlpha(-1, std::lround(kMessageLineY * ScreenScaleY), kFontSmall, "%s", MessageText);
         const bool onOk = inside(285, 256, 335, 300) || enter;
         Show(Elements[kHudOkHighlight], onOk);
         if (onOk && pressed && !KeyLatch) {
