@@ -642,13 +642,20 @@ TEST_F(StoryLoadFails, aSaveThatCannotBeWrittenSaysSoAndKeepsTheOldSlot)
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
     ASSERT_GT(saved.size(), 1000u);
-    // From here the disk takes no file past its first thousand bytes.
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit capped = old;
-    capped.rlim_cur = 1000;
-    setrlimit(RLIMIT_FSIZE, &capped);
+    // From here the disk takes no file past its first thousand bytes (until the checks below).
+    struct CappedFiles {
+        CappedFiles()
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &old);
+            rlimit capped = old;
+            capped.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &capped);
+        }
+        ~CappedFiles() { lift(); }
+        void lift() { setrlimit(RLIMIT_FSIZE, &old); }
+        rlimit old{};
+    } cap;
     // Over the used slot, after the question.
     ASSERT_NO_FATAL_FAILURE(OpenSavePage());
     ClickItem(4, 4);
@@ -668,7 +675,7 @@ TEST_F(StoryLoadFails, aSaveThatCannotBeWrittenSaysSoAndKeepsTheOldSlot)
     Play(0.2);
     const bool emptyTold = IsPopupOpen() && PopupType == kPopupMessage;
     const std::string emptyLine = TheHud->MessageText;
-    setrlimit(RLIMIT_FSIZE, &old);
+    cap.lift();
     EXPECT_TRUE(overwriteTold);
     EXPECT_EQ(overwriteLine, "GAME NOT SAVED");
     EXPECT_TRUE(emptyTold);
