@@ -1,6 +1,7 @@
 #include "game/ui/HudFunctions.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "game/app/DebugLog.h"
@@ -18,6 +19,7 @@ float HintTime = 0;
 uint8_t HintKeyLatch = 0;
 uint8_t PopupOpen = 0;
 int32_t PopupType = 0;
+char PopupText[64] = {};
 uint8_t KeyLatch = 0;
 uint8_t MenuOpen = 0;
 uint8_t PictureShown = 0;
@@ -112,11 +114,11 @@ bool IsPopupOpen() { return PopupOpen; }
 
 void ShowMessage(const char* text)
 {
-    if (!TheHud) {
-        DebugLog("ERROR: no HUD to say \"%s\"", text ? text : "");
+    if (PopupOpen)
         return;
-    }
-    TheHud->OpenMessage(text);
+    OpenPopup(kPopupMessage);
+    if (PopupOpen && PopupType == kPopupMessage)
+        std::snprintf(PopupText, sizeof PopupText, "%s", text ? text : "");
 }
 
 void ResumeAfterFailedLoad()
@@ -180,6 +182,7 @@ void ResetHudStateForTest()
     HintTime = 0;
     HintKeyLatch = PopupOpen = KeyLatch = MenuOpen = PictureShown = 0;
     PopupType = 0;
+    PopupText[0] = 0;
     FadeState = 0;
     FadeTime = 0;
     FadeDuration = 1.0f;

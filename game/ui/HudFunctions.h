@@ -53,6 +53,7 @@ extern float HintTime;
 extern uint8_t HintKeyLatch;
 extern uint8_t PopupOpen;
 extern int32_t PopupType;
+extern char PopupText[64];  ///< the line the message pop-up prints over its picture; "" for none
 extern uint8_t KeyLatch;  ///< a press already consumed; cleared once the answer keys are all up
 extern uint8_t MenuOpen;  ///< the player's menu control has a menu open
 extern uint8_t PictureShown;
@@ -83,13 +84,12 @@ void AddPickupCount(int32_t kind, int32_t n);
 /// Opens a pop-up question; nothing while one is open or without a HUD.
 void OpenPopup(int32_t type);
 bool IsPopupOpen();
-
-// Lines the game shows under the message pop-up.
+/// The message pop-up with `text` printed over its picture (cut to the field); nothing while a
+/// pop-up is open or without a HUD.
+void ShowMessage(const char* text);
+// Lines the game says with the message pop-up.
 inline constexpr const char* kMessageNotLoaded = "GAME NOT LOADED";
 inline constexpr const char* kMessageNotSaved = "GAME NOT SAVED";
-/// The message pop-up with one short line (capitals, digits and spaces print) below it. It waits
-/// for a fresh press of OK. Nothing but a trace while another pop-up is open or without a HUD.
-void ShowMessage(const char* text);
 /// A requested load did not happen: the picture shown for it goes, a black screen fades in
 /// again, the game and its objects run on, and the message says that the game was not loaded.
 void ResumeAfterFailedLoad();

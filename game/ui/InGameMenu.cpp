@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "game/app/BuildDefaults.h"
 #include "game/app/DebugLog.h"
@@ -34,7 +33,7 @@ constexpr float kHintSlide = 0.7f, kHintShown = 7.0f, kHintGone = 8.7f;
 constexpr int32_t kGadgetPanelOffset = -69;
 constexpr float kTallyStep = 1.3f, kBonusPictureSeconds = 4.0f;
 constexpr int32_t kCellPoints = 500;
-constexpr float kMessageLineY = 316;  // just below the message box
+constexpr float kMessageTextY = 185;  // the message pop-up's line, just above its picture
 
 // The bonus level of each bonus question.
 const char* BonusLevelFile(int32_t type)
@@ -665,7 +664,7 @@ void C2DInGameMenu::OpenPopupScreen(int32_t type)
     if (PopupOpen)
         return;
     PopupOpen = 1;
-    MessageText[0] = '\0';
+    PopupText[0] = 0;
     OMediaMouseCursor::show();
     int picture = -1;
     if (type == kPopupMessage)
@@ -686,15 +685,15 @@ void C2DInGameMenu::OpenPopupScreen(int32_t type)
     PopupType = type;
 }
 
-void C2DInGameMenu::OpenMessage(const char* text)
+// Says `text` with the message pop-up; the press that led here (an answer still held) does not
+// close it.
+void C2DInGameMenu::SayMessage(const char* text)
 {
     if (PopupOpen) {
-        DebugLog("ERROR: \"%s\" not said: a pop-up is open", text ? text : "");
+        DebugLog("ERROR: \"%s\" not said: a pop-up is open", text);
         return;
     }
-    OpenPopupScreen(kPopupMessage);
-    std::snprintf(MessageText, sizeof MessageText, "%s", text ? text : "");
-    // The press that led here (an answer held down) does not close it.
+    ShowMessage(text);
     KeyLatch = 1;
 }
 
@@ -706,7 +705,7 @@ void C2DInGameMenu::ResumeAfterFailedLoad()
         StartHudFade(5, 1.0f);
     SetGamePaused(false);
     PauseAllObjects(false);
-    OpenMessage(kMessageNotLoaded);
+    SayMessage(kMessageNotLoaded);
 }
 
 void C2DInGameMenu::ClearLatchWhenUp()
@@ -721,7 +720,7 @@ void C2DInGameMenu::ClosePopup(bool unpause)
                   kHudLoadQuestion, kHudYesHighlight, kHudNoHighlight})
         Show(Elements[i], false);
     PopupOpen = 0;
-    MessageText[0] = '\0';
+    PopupText[0] = 0;
     OMediaMouseCursor::hide();
     if (unpause) {
         SetGamePaused(false);
@@ -754,7 +753,7 @@ void C2DInGameMenu::YesAnswer()
         if (saved)
             PlayMenuSound(kHudSoundSaved);
         else
-            OpenMessage(kMessageNotSaved);
+            SayMessage(kMessageNotSaved);
     } else if (type == kPopupLoad) {
         ShowPicture(kHudPictureLoading, true, 0, -1);
         if (ThePlayer)
@@ -785,8 +784,8 @@ void C2DInGameMenu::UpdatePopup()
     const bool pressed = PrimaryButtonDown || enter;
 
     if (PopupType == kPopupMessage) {
-        if (MessageText[0])
-            PrintAlpha(-1, std::lround(kMessageLineY * ScreenScaleY), kFontSmall, "%s", MessageText);
+        if (PopupText[0])
+            PrintAlpha(-1, std::lround(kMessageTextY * sy), kFontSmall, "%s", PopupText);
         const bool onOk = inside(285, 256, 335, 300) || enter;
         Show(Elements[kHudOkHighlight], onOk);
         if (onOk && pressed && !KeyLatch) {

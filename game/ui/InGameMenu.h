@@ -79,7 +79,6 @@ public:
 
     // ---- used by the free functions
     void OpenPopupScreen(int32_t type);
-    void OpenMessage(const char* text);
     void ResumeAfterFailedLoad();
     void SetHudBar(float value);
     void ShowRacePicture(bool show);
@@ -110,7 +109,6 @@ public:
     int32_t MenuSoundChannel = -1;
     int32_t LastFadeState = -1;   // the state of the last fade that ran
     uint8_t BonusHold = 0;        // objects stay paused until the next level's PostLoad
-    char MessageText[32] = {};    // the line under the message pop-up; empty for none
 
 private:
     OMediaCanvasElement* NewElement(int blendSrc, int blendDest);
@@ -121,6 +119,7 @@ private:
     void SetBarSize(OMediaCanvasElement* bar, float width, float height);
     void CloseDatabase();
     void ClosePopup(bool unpause);
+    void SayMessage(const char* text);
     void ClearLatchWhenUp();
     void YesAnswer();
     void UpdatePopup();

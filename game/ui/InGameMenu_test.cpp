@@ -446,7 +446,7 @@ TEST_F(HudTest, aLoadThatFailsTakesItsPictureDownGivesPlayBackAndSaysSoOnce)
         ASSERT_TRUE(IsPopupOpen());
         EXPECT_EQ(PopupType, kPopupMessage);
         EXPECT_TRUE(Shown(kHudMessageBox));
-        EXPECT_STREQ(mHud->MessageText, "GAME NOT LOADED");
+        EXPECT_STREQ(PopupText, "GAME NOT LOADED");
         // Enter still held from the answer does not close it; a new press does.
         KeyDown[13] = 1;
         Frames(2);
@@ -457,7 +457,7 @@ TEST_F(HudTest, aLoadThatFailsTakesItsPictureDownGivesPlayBackAndSaysSoOnce)
         Frames(1);
         KeyDown[13] = 0;
         EXPECT_FALSE(IsPopupOpen());
-        EXPECT_STREQ(mHud->MessageText, "");
+        EXPECT_STREQ(PopupText, "");
         EXPECT_FALSE(GamePaused);
         EXPECT_FALSE(ObjectsPaused);
         Frames(40);
@@ -488,7 +488,7 @@ TEST_F(HudTest, theOverwriteYesConfirmsOnlyARealSave)
         EXPECT_EQ(IsPopupOpen(), !saves);
         if (!saves) {
             EXPECT_EQ(PopupType, kPopupMessage);
-            EXPECT_STREQ(mHud->MessageText, "GAME NOT SAVED");
+            EXPECT_STREQ(PopupText, "GAME NOT SAVED");
             Frames(2);
             EXPECT_TRUE(IsPopupOpen()) << "the held key is not its answer";
         }
@@ -509,7 +509,7 @@ TEST_F(HudTest, theMessageClosesWithOkAndKeepsTheLatchUntilRelease)
 {
     OpenPopup(kPopupMessage);
     EXPECT_TRUE(Shown(kHudMessageBox));
-    EXPECT_STREQ(mHud->MessageText, "") << "the story's message has its own picture";
+    EXPECT_STREQ(PopupText, "") << "the story's message has its own picture";
     Point(300, 270);
     Frames(1);
     EXPECT_TRUE(Shown(kHudOkHighlight));

@@ -509,7 +509,7 @@ protected:
     {
         ASSERT_TRUE(PlayUntil([] { return IsPopupOpen(); }, 3.0)) << "the player is told";
         EXPECT_EQ(PopupType, kPopupMessage);
-        EXPECT_STREQ(TheHud->MessageText, "GAME NOT LOADED");
+        EXPECT_STREQ(PopupText, "GAME NOT LOADED");
         EXPECT_FALSE(PictureShown) << "no picture stays up";
         Play(1.2);
         EXPECT_FALSE(Shown(kHudFadeScreen)) << "no black screen stays";
@@ -664,7 +664,7 @@ TEST_F(StoryLoadFails, aSaveThatCannotBeWrittenSaysSoAndKeepsTheOldSlot)
     ASSERT_NO_FATAL_FAILURE(ClickYes());
     Play(0.2);
     const bool overwriteTold = IsPopupOpen() && PopupType == kPopupMessage;
-    const std::string overwriteLine = TheHud->MessageText;
+    const std::string overwriteLine = PopupText;
     Press(kEnter);
     Play(0.3);
     // Into an empty slot, at once.
@@ -674,7 +674,7 @@ TEST_F(StoryLoadFails, aSaveThatCannotBeWrittenSaysSoAndKeepsTheOldSlot)
     ClickItem(4, 4);
     Play(0.2);
     const bool emptyTold = IsPopupOpen() && PopupType == kPopupMessage;
-    const std::string emptyLine = TheHud->MessageText;
+    const std::string emptyLine = PopupText;
     cap.lift();
     EXPECT_TRUE(overwriteTold);
     EXPECT_EQ(overwriteLine, "GAME NOT SAVED");
