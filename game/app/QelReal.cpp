@@ -16,6 +16,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
 #include "game/physics/WayPoint.h"
+#include "game/player/3DTobin.h"
 #include "game/shell/Editor.h"
 #include "game/ui/MenuElement.h"
 #include "platform/Platform.h"
@@ -211,6 +212,8 @@ void RunGame()
         platform::ShowWarningBox(kGameTitle, "A game is already in progress");
         std::exit(0);
     }
+    // No other copy runs now: a save file it was writing when it died is only left over.
+    RemoveUnfinishedSaves();
     if (StartGame())
         TheApplication->start();
     ShutDownGame();

@@ -88,9 +88,8 @@ constexpr SStep kLv4b[] = {{K::Leave}, {K::Grey, 5}, {K::Grey, 4}, {K::Grey, 1},
 constexpr SStep kLv5a[] = {{K::Grey, 7}, {K::Grey, 0}, {K::Grey, 5}, {K::Grey, 6}, {K::Grey, 4}, {K::Leave},
                            {K::Save}, {K::Distance, 2}, {K::Activate, 1}, {K::Activate, 3}, {K::Scene, 500},
                            {K::Popup, 12}, {K::Select, 1}};
-// The restart file is written here too, so that running out of energy has a start to go back to.
 constexpr SStep kLv5b[] = {{K::Grey, 7}, {K::Grey, 0}, {K::Grey, 5}, {K::Grey, 6}, {K::Grey, 4}, {K::Activate, 3},
-                           {K::Leave}, {K::Save}};
+                           {K::Leave}};
 constexpr SStep kVr01[] = {{K::Leave}, {K::Ungrey, 0}};
 constexpr SStep kVr02[] = {{K::Leave}, {K::Ungrey, 1}};
 constexpr SStep kVr03[] = {{K::Leave}, {K::Ungrey, 2}, {K::Select, 2}};
@@ -737,17 +736,19 @@ void C3DTobin::RestartCountdown(float dt)
     PauseAnimations(false);
     LeaveGadget();
     s.PrintNumber(60, 57, kBigFont, "%6.0d", Score);
-    if (s.TaskFileReadable(kRestartFile)) {
-        s.RequestTaskGameLoad(kRestartFile);
-    } else {
-        // No restart to go back to: play on from here.
-        DebugLog("Player: %s cannot be read; the level goes on", kRestartFile);
-        s.SetGamePaused(false);
-        s.StartHudFade(5, 1.0f);
-        Energy = 20.0f;
-        RestartTimer = 0.0f;
-    }
+    s.RequestTaskGameLoad(kRestartFile);  // when it cannot be loaded, TaskGameLoadFailed
     s.HideGadgetBar();
+}
+
+void C3DTobin::TaskGameLoadFailed()
+{
+    if (RestartTimer == 0.0f)
+        return;
+    // No restart to go back to: play goes on here, with the energy a hard level starts with, so
+    // that running out does not come straight back.
+    RestartTimer = 0.0f;
+    if (isHardLevel(currentLevel()) && Energy < 20.0f)
+        Energy = 20.0f;
 }
 
 void C3DTobin::Update(float dt)
@@ -802,8 +803,10 @@ void C3DTobin::Update(float dt)
         }
         PrintClock(LevelCountdown >= 0.0f ? LevelCountdown : 0.0f);
     } else if (level == L("LV4B")) {
+        // The restart is asked for once, as the countdown passes -8 s.
+        const bool asked = LevelCountdown < -8.0f;
         LevelCountdown -= dt;
-        if (LevelCountdown < -8.0f)
+        if (!asked && LevelCountdown < -8.0f)
             s.RequestTaskGameLoad(kRestartFile);
     }
 

@@ -33,8 +33,13 @@ struct SSaveSlotInfo {
 extern SSaveSlotInfo SaveSlotInfo[kSaveSlotCount];
 /// The file of save slot n (1..10) into `name`; false for another n.
 bool SaveSlotFileName(int32_t n, char* name, size_t size);
-/// Saves into the slot that SaveSlotSelector (6..15) chooses; nothing for another selector.
+/// Saves into the slot that SaveSlotSelector (6..15) chooses (false for another selector), then
+/// reads the slot list again.
 bool SaveGameSlot();
+/// SaveSlotInfo from the slot files' headers (score -1 for a slot that cannot be read).
+void ReadSaveSlots();
+/// Deletes what saves killed while writing left beside the slot and restart files.
+void RemoveUnfinishedSaves();
 /// Asks for the load of the chosen slot at the task list's next update.
 void LoadGameSlot();
 /// The key that opens and closes the in-game menu (F2).
@@ -89,8 +94,9 @@ public:
     using C3DPlayer::PlayerLoadLevel;
     /// Travel asked by the HUD: the current level and start point are the return pair.
     void PlayerLoadLevel(const char* file, const char* startPoint) override;
-    void SaveGameSlot() override;
+    bool SaveGameSlot() override;
     void LoadGameSlot() override;
+    void TaskGameLoadFailed() override;
     virtual void PhoneBoothTravel(int32_t destination);
     virtual void OpenPhoneBoothMenu();
     virtual void OpenPauseMenu();

@@ -192,8 +192,7 @@ TEST_F(C3DTobinTest, perLevelGadgetSetUp)
                   "save RestartLevel.tsk"}},
         {"LV5A", {"grey 0.7", "grey 0.0", "grey 0.5", "grey 0.6", "grey 0.4", "leave", "save RestartLevel.tsk",
                   "activate 0.1 on", "activate 0.3 on", "popup 12", "select 1"}},
-        {"LV5B", {"grey 0.7", "grey 0.0", "grey 0.5", "grey 0.6", "grey 0.4", "activate 0.3 on", "leave",
-                  "save RestartLevel.tsk"}},
+        {"LV5B", {"grey 0.7", "grey 0.0", "grey 0.5", "grey 0.6", "grey 0.4", "activate 0.3 on", "leave"}},
         {"VR01", {"leave", "ungrey 0.0"}},
         {"VR03", {"leave", "ungrey 0.2", "select 2"}},
         {"VR04", {"leave", "ungrey 0.3", "select 3"}},
@@ -387,6 +386,9 @@ TEST_F(C3DTobinTest, theReactorCountdownRunsOutAndRestartsTheLevel)
     EXPECT_NEAR(frames * kDt, 0.05f + 8.0f, 2 * kDt);
     ASSERT_FALSE(services.sounds.empty());
     EXPECT_EQ(services.sounds[0].id, 91);
+    for (int i = 0; i < 100; ++i)
+        tobin->Update(kDt);
+    EXPECT_EQ(Count("load RestartLevel.tsk"), 1u) << "asked for once";
     // Elsewhere a countdown below 0 only stops.
     Start("LEV1");
     LevelCountdown = 0.01f;
@@ -429,20 +431,36 @@ TEST_F(C3DTobinTest, energyOutRestartsAHardLevelAfterItsTimer)
     EXPECT_FLOAT_EQ(tobin->RestartTimer, 0.0f);
 }
 
-TEST_F(C3DTobinTest, aMissingRestartFilePlaysOnWithTwentyEnergy)
+TEST_F(C3DTobinTest, aRestartThatCannotBeLoadedPlaysOnWithTwentyEnergyAndAsksNoMore)
 {
     Start("LV5B");
-    EXPECT_EQ(Count("save RestartLevel.tsk"), 1u);
-    services.restartReadable = false;
+    EXPECT_EQ(Count("save RestartLevel.tsk"), 0u) << "the restart file of the level before stays";
     services.calls.clear();
     Energy = 0;
-    for (int i = 0; i < 600 && Energy == 0.0f; ++i)
+    for (int i = 0; i < 600 && Count("load RestartLevel.tsk") == 0; ++i)
         tobin->Update(kDt);
+    ASSERT_EQ(Count("load RestartLevel.tsk"), 1u);
+    EXPECT_FLOAT_EQ(Energy, 0.0f);
+    // The task list could not load it.
+    ThePlayer->TaskGameLoadFailed();
     EXPECT_FLOAT_EQ(Energy, 20.0f);
-    EXPECT_EQ(Count("load RestartLevel.tsk"), 0u);
-    EXPECT_EQ(Count("unpause"), 1u);
-    EXPECT_EQ(Count("fade 5 1"), 1u);
-    EXPECT_FLOAT_EQ(tobin->RestartTimer, 0.0f);
+    EXPECT_FLOAT_EQ(tobin->RestartTimer, 0.0f) << "the menu keys work again";
+    for (int i = 0; i < 700; ++i)
+        tobin->Update(kDt);
+    EXPECT_EQ(Count("load RestartLevel.tsk"), 1u);
+    EXPECT_EQ(Count("fade 4 6"), 1u);
+    // Running out again is a new restart.
+    Energy = 0;
+    for (int i = 0; i < 600 && Count("load RestartLevel.tsk") == 1; ++i)
+        tobin->Update(kDt);
+    EXPECT_EQ(Count("fade 4 6"), 2u);
+    EXPECT_EQ(Count("load RestartLevel.tsk"), 2u);
+
+    // Any other failed load leaves the meter alone.
+    Start("LEV6");
+    Energy = 0;
+    tobin->TaskGameLoadFailed();
+    EXPECT_FLOAT_EQ(Energy, 0.0f);
 }
 
 TEST_F(C3DTobinTest, pauseAndResumeRestartExactlyTheMarkedLoops)

@@ -121,6 +121,7 @@ public:
         calls.push_back("hint " + std::to_string(hint) + (show ? " on" : " off"));
     }
     void OpenPopup(int32_t popup) override { calls.push_back("popup " + std::to_string(popup)); }
+    void ShowMessage(const char* text) override { calls.push_back(std::string("message ") + text); }
     void SetRedCellTotal(int32_t count) override { calls.push_back("red cells " + std::to_string(count)); }
     void PrintNumber(float x, float y, int32_t font, const char* format, int32_t value) override
     {
@@ -198,14 +199,9 @@ public:
     bool TaskGameSave(const char* file) override
     {
         calls.push_back(std::string("save ") + file);
-        return true;
+        return saveAnswer;
     }
     void RequestTaskGameLoad(const char* file) override { calls.push_back(std::string("load ") + file); }
-    bool TaskFileReadable(const char* file) override
-    {
-        (void)file;
-        return restartReadable;
-    }
     bool ReadTaskHeader(const char* file, long& score, long& hint) override
     {
         const auto it = headers.find(file);
@@ -274,7 +270,7 @@ public:
     bool aimShown = false, realFlame = false;
     int16_t mouseX = 0, mouseY = 0;
     uint32_t random = 0;
-    bool fire = false, menuOpen = false, popupOpen = false, restartReadable = true;
+    bool fire = false, menuOpen = false, popupOpen = false, saveAnswer = true;
     int32_t currentMenu = -1;
     int32_t nextChannel = 10;
     std::map<std::pair<int32_t, int32_t>, int16_t> items;

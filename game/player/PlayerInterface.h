@@ -30,9 +30,12 @@ public:
     // ---- what the HUD's answers ask of the player (level travel, save slots, gadgets)
     /// Travels to `file` at `startPoint`, with the current level and start point to return to.
     virtual void PlayerLoadLevel(const char* file, const char* startPoint) { (void)file, (void)startPoint; }
-    virtual void SaveGameSlot() {}
+    /// Saves into the chosen slot; true when the slot file was written whole.
+    virtual bool SaveGameSlot() { return false; }
     virtual void LoadGameSlot() {}
     virtual void LeaveGadget() {}
+    /// A load he or the story asked for did not happen: play goes on where he is.
+    virtual void TaskGameLoadFailed() {}
 
     uint8_t OnHotSurface = 0;  // standing on hot ground; the splash plays once on arrival
     uint8_t InWater = 0;

@@ -226,17 +226,7 @@ void C3DTobin::MenuCommand(int16_t item)
         break;
     case 3:
         ActivateActiveMenu(4);
-        for (int n = 1; n <= kSaveSlotCount; ++n) {
-            char file[32];
-            SSaveSlotInfo& slot = SaveSlotInfo[n - 1];
-            long score = -1, hint = 0;
-            if (!SaveSlotFileName(n, file, sizeof file) || !s.ReadTaskHeader(file, score, hint)) {
-                score = -1;
-                hint = 0;
-            }
-            slot.Score = score;
-            slot.Hint = hint;
-        }
+        ReadSaveSlots();
         FireLatch = 1;
         break;
     case 4: ActivateActiveMenu(5); FireLatch = 1; break;
@@ -416,8 +406,9 @@ void C3DTobin::DrawPlayFigures(float dt)
     if (!TheHud || PictureShown || !FadeIdle || !IsGameRunning() || !CameraTarget || HudServices().HoldCutSceneView())
         return;
     CPlayerServices& s = PlayerServices();
-    TheHud->SetEnergyBarLength(Energy);
-    s.PrintNumber(40, 67, kBigFont, "%d", int32_t(Energy));
+    const float energy = ShownEnergy();
+    TheHud->SetEnergyBarLength(energy);
+    s.PrintNumber(40, 67, kBigFont, "%d", int32_t(energy));
     if (BonusDisplayTimer > 0.0f) {
         BonusDisplayTimer -= dt;
         s.PrintNumber(300, 30, kBigFont, "%d", RedCellCount);

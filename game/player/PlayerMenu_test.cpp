@@ -1,5 +1,7 @@
 #include "game/player/PlayerMenuTestSupport.h"
 
+#include <limits>
+
 #include "toolkit/video/OMediaMouseCursor.h"
 
 using namespace player_menu_test;
@@ -535,6 +537,41 @@ TEST_F(MenuControlTest, inPlayFigures)
     PictureShown = 0;
     GainTimer = 0;
     BonusDisplayTimer = 0;
+    RedCellCount = 0;
+
+    // The figure and the bar never take a value the meter cannot hold.
+    const struct {
+        float energy, bar;
+        const char* figure;
+    } meters[] = {{std::numeric_limits<float>::quiet_NaN(), 0, "0"},
+                  {std::numeric_limits<float>::infinity(), 100, "100"},
+                  {-1e30f, 0, "0"},
+                  {1e30f, 100, "100"},
+                  {100, 100, "100"},
+                  {0.9f, 0.9f, "0"}};
+    for (const auto& m : meters) {
+        SCOPED_TRACE(m.energy);
+        Energy = m.energy;
+        hud->bars.clear();
+        services.printed.clear();
+        Frame();
+        EXPECT_EQ(hud->bars, std::vector<float>{m.bar});
+        ASSERT_FALSE(services.printed.empty());
+        EXPECT_EQ(services.printed.front(), (SPrinted{40, 67, m.figure}));
+    }
+    Energy = 50;
+}
+
+TEST_F(MenuControlTest, theRedCellTotalIsWhatTheBonusTallyCountsTheMissedCellsFrom)
+{
+    // The level start of the bonus level stores its cells; three of the nine were collected.
+    services.CPlayerServices::SetRedCellTotal(9);
+    RedCellCount = 3;
+    hud->BonusActive = 1;
+    hud->Update(1.0f / 30);
+    EXPECT_EQ(hud->CellsLeft, 3);
+    EXPECT_EQ(hud->CellsMissed, 6);
+    hud->BonusActive = 0;
     RedCellCount = 0;
 }
 

@@ -1,5 +1,7 @@
 #include "game/player/PlayerScore.h"
 
+#include <cmath>
+
 #include "game/levels/GameType.h"
 #include "game/player/3DPlayer.h"
 #include "game/player/3DTobin.h"
@@ -42,6 +44,8 @@ void AddEnergy(float amount)
     else if (Energy > 100.0f)
         Energy = 100.0f;
 }
+
+float ShownEnergy() { return Energy > 0.0f ? std::fmin(Energy, 100.0f) : 0.0f; }
 
 void StartBonusDisplay()
 {

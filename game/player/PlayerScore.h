@@ -13,6 +13,9 @@ extern float BonusDisplayTimer;  ///< s the bonus display still shows
 void AddScore(int32_t points);
 /// Adds energy, kept in 0..100; nothing in the bonus levels. Sound 80 when the meter runs out.
 void AddEnergy(float amount);
+/// The energy as the meter shows it: within 0..100, and 0 for a value that is not a number, so
+/// the whole-number figure can always be taken from it.
+float ShownEnergy();
 /// The bonus display for 3 s, unless a level countdown runs.
 void StartBonusDisplay();
 /// True in the bonus levels VR01..VR08.

@@ -158,7 +158,13 @@ int32_t CPlayerServices::GetCurrentMenu() { return TheHud ? TheHud->GetCurrentMe
 bool CPlayerServices::TakeActionFlag() { return TheHud && TheHud->TakeActionFlag(); }
 void CPlayerServices::ShowHint(int32_t hint, bool show) { TaskServices().ShowHint(hint, show); }
 void CPlayerServices::OpenPopup(int32_t popup) { ::OpenPopup(popup); }
-void CPlayerServices::SetRedCellTotal(int32_t) {}
+void CPlayerServices::ShowMessage(const char* text) { ::ShowMessage(text); }
+// The bonus tally counts the cells missed down from the level's total.
+void CPlayerServices::SetRedCellTotal(int32_t count)
+{
+    if (TheHud)
+        TheHud->CellsMissed = count;
+}
 void CPlayerServices::SetKeyLatch(bool latch) { KeyLatch = latch ? 1 : 0; }
 // The game draws no pointer of its own; the window's stays as the platform shows it.
 void CPlayerServices::ShowCursor(bool show)
@@ -259,7 +265,6 @@ void CPlayerServices::SetGamePaused(bool paused)
 
 bool CPlayerServices::TaskGameSave(const char* file) { return ::TaskGameSave(file); }
 void CPlayerServices::RequestTaskGameLoad(const char* file) { ::RequestTaskGameLoad(file); }
-bool CPlayerServices::TaskFileReadable(const char* file) { return ::TaskGameLoadHeader(file); }
 bool CPlayerServices::ReadTaskHeader(const char* file, long& score, long& hint)
 {
     if (!::TaskGameLoadHeader(file))

@@ -70,6 +70,8 @@ public:
     virtual bool TakeActionFlag();
     virtual void ShowHint(int32_t hint, bool show);
     virtual void OpenPopup(int32_t popup);
+    /// The message pop-up with a short line.
+    virtual void ShowMessage(const char* text);
     virtual void SetRedCellTotal(int32_t count);
     virtual void SetKeyLatch(bool latch);  ///< one HUD action per press
     /// The pointer over the menu pages; calls come in pairs.
@@ -113,8 +115,6 @@ public:
     // ---- task files
     virtual bool TaskGameSave(const char* file);
     virtual void RequestTaskGameLoad(const char* file);
-    /// True when the file exists and can be read as a saved game.
-    virtual bool TaskFileReadable(const char* file);
     /// The saved score and hint of a task file; false when it cannot be read.
     virtual bool ReadTaskHeader(const char* file, long& score, long& hint);
     virtual bool DeleteFile(const char* file);

@@ -7,6 +7,7 @@
 #include "game/player/3DTobin.h"
 #include "game/player/PlayerServices.h"
 #include "game/ui/InGameMenu.h"
+#include "toolkit/io/OMediaFileStream.h"
 
 SSaveSlotInfo SaveSlotInfo[kSaveSlotCount];
 
@@ -58,7 +59,36 @@ bool SaveGameSlot()
     char file[32];
     if (!slotFile(SaveSlotSelector, file, sizeof file))
         return false;
-    return PlayerServices().TaskGameSave(file);
+    const bool saved = PlayerServices().TaskGameSave(file);
+    ReadSaveSlots();
+    return saved;
+}
+
+void ReadSaveSlots()
+{
+    for (int n = 1; n <= kSaveSlotCount; ++n) {
+        char file[32];
+        SSaveSlotInfo& slot = SaveSlotInfo[n - 1];
+        long score = -1, hint = 0;
+        if (!SaveSlotFileName(n, file, sizeof file) || !PlayerServices().ReadTaskHeader(file, score, hint)) {
+            score = -1;
+            hint = 0;
+        }
+        slot.Score = score;
+        slot.Hint = hint;
+    }
+}
+
+void RemoveUnfinishedSaves()
+{
+    int removed = OMediaFileStream::remove_unfinished_replacements(kRestartFile);
+    for (int n = 1; n <= kSaveSlotCount; ++n) {
+        char file[32];
+        if (SaveSlotFileName(n, file, sizeof file))
+            removed += OMediaFileStream::remove_unfinished_replacements(file);
+    }
+    if (removed > 0)
+        DebugLog("Removed %d unfinished saves", removed);
 }
 
 void LoadGameSlot()
@@ -97,7 +127,7 @@ void C3DTobin::PlayerLoadLevel(const char* file, const char* startPoint)
     C3DPlayer::PlayerLoadLevel(file, startPoint, DestinationLevel, StartPoint);
 }
 
-void C3DTobin::SaveGameSlot() { ::SaveGameSlot(); }
+bool C3DTobin::SaveGameSlot() { return ::SaveGameSlot(); }
 
 void C3DTobin::LoadGameSlot() { ::LoadGameSlot(); }
 
@@ -163,8 +193,10 @@ void C3DTobin::SavePageAction(int16_t item)
         if (used) {
             s.OpenPopup(kPopupOverwrite);
         } else if (haveFile) {
-            s.TaskGameSave(file);
-            s.PlaySound(-1, 135, false);
+            if (::SaveGameSlot())
+                s.PlaySound(-1, 135, false);
+            else
+                s.ShowMessage(kMessageNotSaved);
         }
         break;
     case 5:
@@ -172,6 +204,7 @@ void C3DTobin::SavePageAction(int16_t item)
         if (used) {
             s.DeleteFile(file);
             s.PlaySound(-1, 165, false);
+            ReadSaveSlots();
         }
         break;
     }

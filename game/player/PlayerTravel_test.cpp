@@ -216,16 +216,46 @@ TEST_F(SavePageTest, savingAnEmptySlotWritesAtOnceAndAUsedOneAsks)
     EXPECT_FALSE(Called("save TobinGame2.tsk"));
 }
 
+TEST_F(SavePageTest, onlyARealSaveIsConfirmedAndTheSlotListIsReadAgain)
+{
+    for (bool saves : {true, false}) {
+        SCOPED_TRACE(saves);
+        tobin->MenuCommand(3);
+        services.calls.clear();
+        services.sounds.clear();
+        services.saveAnswer = saves;
+        // What the disk holds after the save.
+        services.headers["TobinGame3.tsk"] = {777, 5};
+        Act(8);
+        Act(4);
+        EXPECT_TRUE(Called("save TobinGame3.tsk"));
+        EXPECT_EQ(!services.sounds.empty() && services.sounds.back().id == 135, saves);
+        EXPECT_EQ(Called("message GAME NOT SAVED"), !saves);
+        EXPECT_EQ(SaveSlotInfo[2].Score, 777);
+        EXPECT_EQ(SaveSlotInfo[2].Hint, 5);
+        services.headers.erase("TobinGame3.tsk");
+    }
+    // The overwrite question's Yes reaches the same save.
+    services.headers["TobinGame3.tsk"] = {888, 6};
+    services.saveAnswer = false;
+    EXPECT_FALSE(ThePlayer->SaveGameSlot());
+    services.saveAnswer = true;
+    EXPECT_TRUE(ThePlayer->SaveGameSlot());
+    EXPECT_EQ(SaveSlotInfo[2].Score, 888);
+}
+
 TEST_F(SavePageTest, deletingRemovesAUsedSlotsFile)
 {
     Act(6);
     Act(5);
     EXPECT_FALSE(Called("delete TobinGame1.tsk")) << "an empty slot has nothing to delete";
     tobin->MenuCommand(3);
+    services.headers.erase("TobinGame2.tsk");  // the slot list comes from the disk
     Act(7);
     Act(5);
     EXPECT_TRUE(Called("delete TobinGame2.tsk"));
     EXPECT_FALSE(std::filesystem::exists("TobinGame2.tsk"));
+    EXPECT_EQ(SaveSlotInfo[1].Score, -1) << "the list is read again";
     EXPECT_EQ(services.sounds.back().id, 165);
     EXPECT_FALSE(MenuOpen);
 }
@@ -245,6 +275,24 @@ TEST_F(SavePageTest, loadingAsksOnlyForAUsedSlotAndNewGameAlwaysAsks)
     Act(2);
     EXPECT_EQ(services.calls.front(), "leave");
     EXPECT_TRUE(Called("popup 11"));
+}
+
+TEST_F(PlayerTravelTest, theUnfinishedSavesOfTheSlotsAndTheRestartFileAreRemovedAndNothingElse)
+{
+    namespace fs = std::filesystem;
+    const char* removed[] = {"TobinGame1.tsk.tmp-a1B2c3", "TobinGame10.tsk.tmp-ZZZZZZ", "RestartLevel.tsk.tmp-q1w2e3"};
+    const char* kept[] = {"TobinGame1.tsk",          "NewGame.tsk.tmp-a1B2c3",  "TobinGame11.tsk.tmp-a1B2c3",
+                          "TobinGame0.tsk.tmp-a1B2c3", "level1b.gam.tmp-a1B2c3", "TobinGame1.tsk.tmp-a1B2",
+                          "notes.tmp-a1B2c3"};
+    for (const char* name : removed)
+        std::ofstream(name) << "part of a save";
+    for (const char* name : kept)
+        std::ofstream(name) << "kept";
+    RemoveUnfinishedSaves();
+    for (const char* name : removed)
+        EXPECT_FALSE(fs::exists(name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(name)) << name;
 }
 
 TEST_F(SavePageTest, backReturnsToTheInGameMenuOnlyWhenReachedFromIt)

@@ -17,7 +17,7 @@ inline constexpr int32_t kEditorCode = omt_FourCCFrom("EDIT");
 inline constexpr float kSplashSeconds = 3.0f;    // a splash screen stays this long unless skipped
 inline constexpr int16_t kLoadDelayTicks = 2;    // a delayed load swaps on the third tick after it
 inline constexpr const char* kFirstLevelFile = "level5a.gam";
-inline constexpr const char* kLevelNotLoadedMessage = "The level could not be loaded";
+inline constexpr const char* kLevelNotLoadedMessage = "LEVEL NOT LOADED";
 
 class CEditor : public OMediaElement {
 public:

@@ -25,6 +25,7 @@ public:
             duringLoad();
         return loadAnswer;
     }
+    void TaskGameLoadFailed(const char* file) override { failures.push_back(file ? file : ""); }
 
     struct Hint {
         int32_t hint;
@@ -35,4 +36,5 @@ public:
     std::function<void()> duringLoad;  // runs inside TaskGameLoad
     std::vector<Hint> hints;
     std::vector<std::string> loads;
+    std::vector<std::string> failures;  // loads reported as failed
 };

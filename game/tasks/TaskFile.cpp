@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/objects/TaskObject.h"
 #include "game/shell/Editor.h"
+#include "game/ui/HudFunctions.h"
 #include "toolkit/io/OMediaFileStream.h"
 
 STaskFileHeader TaskFileHeader;
@@ -84,6 +86,19 @@ bool ReadHeader(OMediaStreamOperators& s, STaskFileHeader& h)
         DebugLog("ERROR: task file names the level code %s, which has no level file", CodeText(h.levelCode).c_str());
         return false;
     }
+    // Values the game never writes mark a damaged file; the energy is shown as a whole number.
+    if (!(h.energy >= 0.0f && h.energy <= kMaxEnergy)) {
+        DebugLog("ERROR: task file holds the energy %g", double(h.energy));
+        return false;
+    }
+    if (h.redCells < 0 || h.score < 0) {
+        DebugLog("ERROR: task file holds %d red cells and the score %d", int(h.redCells), int(h.score));
+        return false;
+    }
+    if (h.currentHint < 0 || h.currentHint >= kHudHintCount) {
+        DebugLog("ERROR: task file holds the hint %d", int(h.currentHint));
+        return false;
+    }
     return true;
 }
 
@@ -96,8 +111,8 @@ bool ReadStates(OMediaStreamOperators& s, int16_t* states, int32_t count, const 
             DebugLog("ERROR: task file ends inside the %s states", what);
             return false;
         }
-        // The writer stores 16-bit states widened; anything else is no state of ours.
-        if (state < INT16_MIN || state > INT16_MAX) {
+        // Item states are 0 (hidden) to 4 (greyed); anything else is no state of ours.
+        if (state < kItemHidden || state > kItemGreyed) {
             DebugLog("ERROR: task file holds the %s state %d", what, int(state));
             return false;
         }
@@ -129,7 +144,7 @@ bool WriteTaskFile(OMediaStreamOperators& s)
     for (size_t i = 0; i < CPickupCollectedTable::kSize; ++i)
         s << PickupCollectedTable.Get(int64_t(i));
     for (int32_t k = 0; k < kPickupKinds; ++k)
-        s << services.PickupCount(k);
+        s << std::max(services.PickupCount(k), 0);  // a count taken below 0 is none; the reader refuses it
     if (CGameObject* player = FindObjectByTag(kPlayerTag)) {
         // The format holds the start point whenever the player exists; the game keeps one field
         // for it, written as both the design and the run-time value.
@@ -192,6 +207,17 @@ bool ReadTaskFile(OMediaStreamOperators& s, bool withStartPoint, STaskFileImage&
         DebugLog("ERROR: task file ends inside its pickups");
         return false;
     }
+    // Collectors mark a pickup with 1, 2 or a count of their own, never below 0; counts likewise.
+    for (size_t i = 0; i < CPickupCollectedTable::kSize; ++i)
+        if (image.collected[i] < 0) {
+            DebugLog("ERROR: task file marks pickup %zu with %d", i, int(image.collected[i]));
+            return false;
+        }
+    for (int32_t k = 0; k < kPickupKinds; ++k)
+        if (image.pickupCounts[k] < 0) {
+            DebugLog("ERROR: task file counts %d of pickup kind %d", int(image.pickupCounts[k]), int(k));
+            return false;
+        }
     image.hasStartPoint = withStartPoint;
     if (withStartPoint &&
         (!ReadBoundedText(s, image.startPoint, sizeof image.startPoint, "the start point") ||

@@ -8,6 +8,7 @@
 inline constexpr int32_t kHudMenus = 7;
 inline constexpr int32_t kHudMenuItems = 29;
 inline constexpr int32_t kPickupKinds = 29;
+inline constexpr float kMaxEnergy = 100.0f;  ///< the energy meter runs from 0 to this
 
 class CTaskFileServices {
 public:

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -391,6 +392,74 @@ TEST_F(TaskFileTest, brokenFilesLeaveTheRunningGameAsItWas)
     ASSERT_TRUE(LoadBytes(head + text(std::string(79, 'S')) + text("B") + states + word(0)));
     EXPECT_EQ(std::string(player->StartPoint), std::string(79, 'S'));
     EXPECT_EQ(fake.states[kGadgetMenu][3], 4);
+}
+
+TEST_F(TaskFileTest, valuesNoGameWritesAreRefusedLikeADamagedFile)
+{
+    PlaySomeGame();  // no player: the menu states follow the pickup counts
+    const std::string good = Bytes();
+    const auto at = [&](size_t offset, const auto value) {
+        std::string b = good;
+        std::memcpy(b.data() + offset, &value, sizeof value);
+        return b;
+    };
+    constexpr size_t kEnergy = 4, kRedCells = 8, kScore = 10, kHint = 14, kTable = kHeaderBytes,
+                     kCounts = kTable + 4 * CPickupCollectedTable::kSize, kStates = kPickupsEnd;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"energy NaN", at(kEnergy, std::numeric_limits<float>::quiet_NaN()), false},
+        {"energy infinite", at(kEnergy, std::numeric_limits<float>::infinity()), false},
+        {"energy minus infinite", at(kEnergy, -std::numeric_limits<float>::infinity()), false},
+        {"energy -1e30", at(kEnergy, -1e30f), false},
+        {"energy -0.5", at(kEnergy, -0.5f), false},
+        {"energy 100.5", at(kEnergy, 100.5f), false},
+        {"energy 0", at(kEnergy, 0.0f), true},
+        {"energy 100", at(kEnergy, 100.0f), true},
+        {"red cells -1", at(kRedCells, int16_t(-1)), false},
+        {"score -1", at(kScore, int32_t(-1)), false},
+        {"hint -1", at(kHint, int32_t(-1)), false},
+        {"hint 48", at(kHint, int32_t(48)), false},
+        {"hint 47", at(kHint, int32_t(47)), true},
+        {"hint 0", at(kHint, int32_t(0)), true},
+        {"collected -1", at(kTable + 4 * 300, int32_t(-1)), false},
+        {"collected 2", at(kTable + 4 * 300, int32_t(2)), true},  // a picked-up image, a red cell's count
+        {"count -1", at(kCounts + 4 * 6, int32_t(-1)), false},
+        {"gadget state 5", at(kStates + 4 * 2, int32_t(5)), false},
+        {"gadget state -1", at(kStates + 4 * 2, int32_t(-1)), false},
+        {"gadget state 4", at(kStates + 4 * 2, int32_t(4)), true},
+        {"destination state 5", at(kStates + 4 * (kGadgetItems + 1), int32_t(5)), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scramble();
+        const Snapshot before = Take();
+        EXPECT_EQ(LoadBytes(c.bytes), c.loads);
+        if (!c.loads) {
+            EXPECT_EQ(Take(), before);
+        }
+        // The save page reads the same header values as a damaged slot.
+        if (c.bytes.substr(kHeaderBytes) == good.substr(kHeaderBytes)) {
+            WriteFileBytes("Odd.tsk", c.bytes);
+            TaskFileHeader = {Code("LV2A"), 5, 6, 7, 8};
+            EXPECT_EQ(TaskGameLoadHeader("Odd.tsk"), c.loads);
+            EXPECT_EQ(TaskFileHeader.score, c.loads ? 123456 : 7);
+        }
+    }
+}
+
+TEST_F(TaskFileTest, aCountTakenBelowZeroIsSavedAsNone)
+{
+    PlaySomeGame();
+    fake.counts[4] = -2;
+    ASSERT_TRUE(TaskGameSave("TobinGame7.tsk"));
+    Scramble();
+    fake.counts[4] = 5;
+    ASSERT_TRUE(TaskGameLoad("TobinGame7.tsk"));
+    EXPECT_EQ(fake.counts[4], 0);
+    EXPECT_EQ(fake.states[kPickupMenu][4], 0);
 }
 
 TEST_F(TaskFileTest, aNegativeTaskIsSkippedAndTheTasksAfterItStillLoad)

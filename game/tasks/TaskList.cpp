@@ -162,8 +162,10 @@ void CTaskList::Update(float dt)
         RefreshTaskStates();
     }
     if (TaskLoadPending) {
-        TaskServices().TaskGameLoad(PendingTaskFile);
+        const bool loaded = TaskServices().TaskGameLoad(PendingTaskFile);
         TaskLoadPending = 0;
+        if (!loaded)
+            TaskServices().TaskGameLoadFailed(PendingTaskFile);
     }
 }
 

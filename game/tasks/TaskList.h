@@ -84,6 +84,7 @@ int32_t GetTask(const char* name);
 void RefreshTaskStates();
 /// Asks for `file` to be loaded by the task list's next update; a later request replaces an
 /// earlier one. A name that does not fit PendingTaskFile is refused and leaves nothing pending.
+/// A load that fails is reported once (CTaskServices::TaskGameLoadFailed).
 void RequestTaskGameLoad(const char* file);
 
 /// Empties the list and forgets any pending request, for tests.

@@ -75,10 +75,13 @@ protected:
 TEST_F(TaskListTest, aNewListHoldsTheInitialTasksInOrder)
 {
     CTaskList list;
-    ASSERT_EQ(TaskEntries.Count(), std::size(InitialTasks));
+    const std::pair<const char*, int32_t> rows[] = {{"MOM", 0},      {"NESSA", 0},    {"DUSTY", 0},   {"SCENE", 30},
+                                                    {"DINO", 0},     {"CLONE", 0},    {"KITTY1", 0},  {"KITTY2", 0},
+                                                    {"KITTY3", 0},   {"HYDRANT1", 0}, {"HYDRANT2", 0}};
+    ASSERT_EQ(TaskEntries.Count(), std::size(rows));
     for (size_t i = 0; i < TaskEntries.Count(); ++i) {
-        EXPECT_STREQ(TaskEntries[i]->name, InitialTasks[i].name);
-        EXPECT_EQ(TaskEntries[i]->value, InitialTasks[i].value);
+        EXPECT_STREQ(TaskEntries[i]->name, rows[i].first) << i;
+        EXPECT_EQ(TaskEntries[i]->value, rows[i].second) << rows[i].first;
     }
     EXPECT_EQ(GetTask("SCENE"), 30);
     EXPECT_EQ(GetTask("scene"), 30);
@@ -200,20 +203,26 @@ TEST_F(TaskListTest, onlyTheStoryCounterAtAHintValueRaisesAHint)
 
 TEST_F(TaskListTest, everyRowOfTheHintTableRaisesItsHintAndNothingElseDoes)
 {
-    std::vector<int32_t> rows;
-    for (const StoryHint& row : StoryHints) {
-        EXPECT_EQ(StoryHintFor(row.scene), row.hint) << row.scene;
-        rows.push_back(row.scene);
-    }
-    EXPECT_EQ(rows.size(), 45u);
+    // SCENE value -> hint, as the story's table has them.
+    const std::pair<int32_t, int32_t> rows[] = {
+        {35, 1},   {50, 2},   {60, 3},   {70, 4},   {90, 5},   {100, 6},  {108, 8},  {140, 10}, {141, 10},
+        {160, 11}, {162, 12}, {168, 13}, {178, 14}, {200, 15}, {205, 16}, {210, 17}, {220, 18}, {230, 19},
+        {231, 20}, {250, 21}, {260, 22}, {270, 23}, {280, 25}, {290, 26}, {300, 27}, {310, 28}, {320, 29},
+        {330, 31}, {340, 30}, {350, 32}, {360, 33}, {380, 34}, {390, 35}, {400, 36}, {410, 37}, {420, 38},
+        {430, 39}, {460, 40}, {470, 41}, {480, 42}, {500, 43}, {510, 44}, {520, 45}, {540, 46}, {550, 47},
+    };
+    CTaskList list;
     for (int32_t scene = -10; scene <= 600; ++scene) {
-        if (std::find(rows.begin(), rows.end(), scene) == rows.end()) {
-            EXPECT_EQ(StoryHintFor(scene), -1) << scene;
-        }
+        SCOPED_TRACE(scene);
+        int32_t want = -1;
+        for (const auto& [value, hint] : rows)
+            if (value == scene)
+                want = hint;
+        EXPECT_EQ(StoryHintFor(scene), want);
+        tasks.hints.clear();
+        SetTask("SCENE", scene);
+        EXPECT_EQ(HintsShown(), want == -1 ? std::vector<int32_t>{} : std::vector<int32_t>{want});
     }
-    for (int32_t hint : {7, 9, 24})  // never raised
-        for (const StoryHint& row : StoryHints)
-            EXPECT_NE(row.hint, hint);
 }
 
 TEST_F(TaskListTest, settingATaskNoEntryHasStillReachesItsFollowers)
@@ -321,6 +330,11 @@ TEST_F(TaskListTest, theDeferredLoadRunsAfterTheRefreshAndClearsItsFlagWhateverI
         EXPECT_EQ(restoresDuringLoad, 1);
         EXPECT_EQ(TaskLoadPending, 0);
         EXPECT_EQ(tasks.loads, std::vector<std::string>{"NewGame.tsk"});
+        // A failed load is reported, once, so that whoever waits for it can give play back.
+        EXPECT_EQ(tasks.failures, answer ? std::vector<std::string>{} : std::vector<std::string>{"NewGame.tsk"});
+        list.Update(kFrame);
+        EXPECT_EQ(tasks.failures.size(), answer ? 0u : 1u);
+        tasks.failures.clear();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "game/tasks/TaskServices.h"
 
 #include "game/app/DebugLog.h"
+#include "game/player/PlayerInterface.h"
 #include "game/tasks/TaskFile.h"
 #include "game/ui/HudFunctions.h"
 
@@ -22,4 +23,12 @@ void CTaskServices::ShowHint(int32_t hint, bool show)
 bool CTaskServices::TaskGameLoad(const char* file)
 {
     return ::TaskGameLoad(file);
+}
+
+void CTaskServices::TaskGameLoadFailed(const char* file)
+{
+    DebugLog("ERROR: %s could not be loaded; the game goes on where it is", file ? file : "(null)");
+    if (ThePlayer)
+        ThePlayer->TaskGameLoadFailed();
+    ResumeAfterFailedLoad();
 }

@@ -12,6 +12,9 @@ public:
     virtual void ShowHint(int32_t hint, bool show);
     /// Loads the saved game in `file`; false when nothing was loaded.
     virtual bool TaskGameLoad(const char* file);
+    /// A requested load of `file` did not happen: the player and the HUD, who wait for the level
+    /// it would have brought, give play back and say so.
+    virtual void TaskGameLoadFailed(const char* file);
 };
 
 /// The services in use: the defaults unless a test installed others.

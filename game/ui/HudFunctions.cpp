@@ -126,6 +126,15 @@ void ShowMessage(const char* text)
         std::snprintf(PopupText, sizeof PopupText, "%s", text ? text : "");
 }
 
+void ResumeAfterFailedLoad()
+{
+    if (!TheHud) {
+        DebugLog("ERROR: no HUD to give play back after a failed load");
+        return;
+    }
+    TheHud->ResumeAfterFailedLoad();
+}
+
 void ShowHint(int32_t index, bool shown)
 {
     if (index <= 0)

@@ -87,6 +87,12 @@ bool IsPopupOpen();
 /// The message pop-up with `text` printed over its picture (cut to the field); nothing while a
 /// pop-up is open or without a HUD.
 void ShowMessage(const char* text);
+// Lines the game says with the message pop-up.
+inline constexpr const char* kMessageNotLoaded = "GAME NOT LOADED";
+inline constexpr const char* kMessageNotSaved = "GAME NOT SAVED";
+/// A requested load did not happen: the picture shown for it goes, a black screen fades in
+/// again, the game and its objects run on, and the message says that the game was not loaded.
+void ResumeAfterFailedLoad();
 /// Index 1..47: this hint becomes the only one raised and the panel slides in again.
 void ShowHint(int32_t index, bool shown);
 /// State 0..5 (any other starts state 0, so that the fade ends); 0.1 s to 10 s, and 1 s for a

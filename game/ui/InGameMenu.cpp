@@ -685,6 +685,29 @@ void C2DInGameMenu::OpenPopupScreen(int32_t type)
     PopupType = type;
 }
 
+// Says `text` with the message pop-up; the press that led here (an answer still held) does not
+// close it.
+void C2DInGameMenu::SayMessage(const char* text)
+{
+    if (PopupOpen) {
+        DebugLog("ERROR: \"%s\" not said: a pop-up is open", text);
+        return;
+    }
+    ShowMessage(text);
+    KeyLatch = 1;
+}
+
+void C2DInGameMenu::ResumeAfterFailedLoad()
+{
+    ShowPicture(0, false, 0, 0);
+    // The energy-out left the screen black for the restart.
+    if (FadeState == 4)
+        StartHudFade(5, 1.0f);
+    SetGamePaused(false);
+    PauseAllObjects(false);
+    SayMessage(kMessageNotLoaded);
+}
+
 void C2DInGameMenu::ClearLatchWhenUp()
 {
     if (AnswerInputsUp())
@@ -724,11 +747,13 @@ void C2DInGameMenu::YesAnswer()
     } else if (type == kPopupQuit) {
         QuitGame();
     } else if (type == kPopupOverwrite) {
-        if (ThePlayer)
-            ThePlayer->SaveGameSlot();
+        const bool saved = ThePlayer && ThePlayer->SaveGameSlot();
         SetGamePaused(false);
         PauseAllObjects(false);
-        PlayMenuSound(kHudSoundSaved);
+        if (saved)
+            PlayMenuSound(kHudSoundSaved);
+        else
+            SayMessage(kMessageNotSaved);
     } else if (type == kPopupLoad) {
         ShowPicture(kHudPictureLoading, true, 0, -1);
         if (ThePlayer)

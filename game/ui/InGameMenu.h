@@ -79,6 +79,7 @@ public:
 
     // ---- used by the free functions
     void OpenPopupScreen(int32_t type);
+    void ResumeAfterFailedLoad();
     void SetHudBar(float value);
     void ShowRacePicture(bool show);
 
@@ -118,6 +119,7 @@ private:
     void SetBarSize(OMediaCanvasElement* bar, float width, float height);
     void CloseDatabase();
     void ClosePopup(bool unpause);
+    void SayMessage(const char* text);
     void ClearLatchWhenUp();
     void YesAnswer();
     void UpdatePopup();

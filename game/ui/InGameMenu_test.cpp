@@ -15,6 +15,7 @@
 #include "game/levels/LevelTestSupport.h"
 #include "game/player/PlayerInterface.h"
 #include "game/shell/Editor.h"
+#include "game/tasks/TaskList.h"
 #include "game/tasks/TaskServices.h"
 #include "game/ui/HudServices.h"
 #include "toolkit/scene/OMediaCanvasElement.h"
@@ -43,10 +44,16 @@ public:
     void KnockBack(const OMedia3DVector&) override {}
     void SetFootstepSound(int32_t) override {}
     void PlayerLoadLevel(const char* file, const char* start) override { calls.push_back(std::string("travel ") + file + " " + start); }
-    void SaveGameSlot() override { calls.push_back("save"); }
+    bool SaveGameSlot() override
+    {
+        calls.push_back("save");
+        return saves;
+    }
     void LoadGameSlot() override { calls.push_back("load"); }
     void LeaveGadget() override { calls.push_back("leave gadget"); }
+    void TaskGameLoadFailed() override { calls.push_back("load failed"); }
     std::vector<std::string> calls;
+    bool saves = true;  // the slot file was written
 };
 
 /// A controlled object that is not the player (a vehicle).
@@ -389,10 +396,123 @@ TEST_F(HudTest, theNewGameYesRequestsTheNewGameFile)
     EXPECT_STREQ(PendingTaskFile, "NewGame.tsk");
 }
 
+TEST_F(HudTest, aLoadThatFailsTakesItsPictureDownGivesPlayBackAndSaysSoOnce)
+{
+    enum Asker { NewGame, LoadSlot, BonusEnd, EnergyOut };
+    for (Asker asker : {NewGame, LoadSlot, BonusEnd, EnergyOut}) {
+        SCOPED_TRACE(asker);
+        CFakePlayer player;
+        ThePlayer = &player;
+        CVehicle vehicle;
+        CameraTarget = &vehicle;
+        CTaskList list;
+        list.Update(1.0f / 30);  // the refresh after the level load is done
+        // Each asks for a file that is not there, as it leaves the screen.
+        switch (asker) {
+        case NewGame:
+            OpenPopup(kPopupNewGame);
+            KeyDown['Y'] = 1;
+            Frames(1);
+            KeyDown['Y'] = 0;
+            ASSERT_STREQ(PendingTaskFile, "NewGame.tsk");
+            break;
+        case LoadSlot:
+            OpenPopup(kPopupLoad);
+            KeyDown['Y'] = 1;
+            Frames(1);
+            KeyDown['Y'] = 0;
+            ASSERT_EQ(player.calls, std::vector<std::string>{"load"});
+            RequestTaskGameLoad("TobinGame4.tsk");  // what the player's slot load asks
+            break;
+        case BonusEnd:
+            mHud->ShowPicture(254, true, 0, -1);
+            RequestTaskGameLoad("RestartLevel.tsk");
+            break;
+        case EnergyOut:
+            StartHudFade(4, 0.1f);
+            Frames(10);
+            mLevel->SetPaused(true);
+            RequestTaskGameLoad("RestartLevel.tsk");
+            break;
+        }
+        ASSERT_TRUE(asker == EnergyOut ? Shown(kHudFadeScreen) : bool(PictureShown));
+        Frames(1);
+        PauseAllObjects(true);
+        player.calls.clear();
+        const int resumes = vehicle.resumes;
+
+        list.Update(1.0f / 30);  // the load fails
+        EXPECT_EQ(player.calls, std::vector<std::string>{"load failed"});
+        EXPECT_FALSE(PictureShown);
+        EXPECT_EQ(mHud->PictureElement(), nullptr);
+        EXPECT_EQ(vehicle.resumes, resumes + 1) << "the objects run again";
+        ASSERT_TRUE(IsPopupOpen());
+        EXPECT_EQ(PopupType, kPopupMessage);
+        EXPECT_TRUE(Shown(kHudMessageBox));
+        EXPECT_STREQ(PopupText, "GAME NOT LOADED");
+        // Enter still held from the answer does not close it; a new press does.
+        KeyDown[13] = 1;
+        Frames(2);
+        EXPECT_TRUE(IsPopupOpen());
+        KeyDown[13] = 0;
+        Frames(1);
+        KeyDown[13] = 1;
+        Frames(1);
+        KeyDown[13] = 0;
+        EXPECT_FALSE(IsPopupOpen());
+        EXPECT_STREQ(PopupText, "");
+        EXPECT_FALSE(GamePaused);
+        EXPECT_FALSE(ObjectsPaused);
+        Frames(40);
+        EXPECT_TRUE(FadeIdle);
+        EXPECT_FALSE(Shown(kHudFadeScreen)) << "no black screen stays";
+        EXPECT_TRUE(player.calls.size() == 1) << "asked once";
+        list.Update(1.0f / 30);
+        EXPECT_FALSE(IsPopupOpen());
+        ThePlayer = nullptr;
+        CameraTarget = nullptr;
+        list.DeleteLater();
+    }
+    DeleteMarkedObjects();
+}
+
+TEST_F(HudTest, theOverwriteYesConfirmsOnlyARealSave)
+{
+    for (bool saves : {true, false}) {
+        SCOPED_TRACE(saves);
+        CFakePlayer player;
+        player.saves = saves;
+        ThePlayer = &player;
+        OpenPopup(kPopupOverwrite);
+        KeyDown['Y'] = 1;
+        Frames(1);
+        EXPECT_EQ(player.calls, std::vector<std::string>{"save"});
+        EXPECT_EQ(mHud->MenuSound == kHudSoundSaved, saves);
+        EXPECT_EQ(IsPopupOpen(), !saves);
+        if (!saves) {
+            EXPECT_EQ(PopupType, kPopupMessage);
+            EXPECT_STREQ(PopupText, "GAME NOT SAVED");
+            Frames(2);
+            EXPECT_TRUE(IsPopupOpen()) << "the held key is not its answer";
+        }
+        KeyDown['Y'] = 0;
+        Frames(1);
+        KeyDown[13] = 1;
+        Frames(1);
+        KeyDown[13] = 0;
+        Frames(1);
+        EXPECT_FALSE(IsPopupOpen());
+        EXPECT_FALSE(GamePaused);
+        mHud->PlayMenuSound(-1);
+        ThePlayer = nullptr;
+    }
+}
+
 TEST_F(HudTest, theMessageClosesWithOkAndKeepsTheLatchUntilRelease)
 {
     OpenPopup(kPopupMessage);
     EXPECT_TRUE(Shown(kHudMessageBox));
+    EXPECT_STREQ(PopupText, "") << "the story's message has its own picture";
     Point(300, 270);
     Frames(1);
     EXPECT_TRUE(Shown(kHudOkHighlight));
@@ -408,13 +528,13 @@ TEST_F(HudTest, theMessageClosesWithOkAndKeepsTheLatchUntilRelease)
 
 TEST_F(HudTest, aMessageLineGoesWithItsPopUpAndNoOtherCarriesIt)
 {
-    ShowMessage("The level could not be loaded");
+    ShowMessage("LEVEL NOT LOADED");
     EXPECT_TRUE(IsPopupOpen());
     EXPECT_EQ(PopupType, kPopupMessage);
     EXPECT_TRUE(Shown(kHudMessageBox));
-    EXPECT_STREQ(PopupText, "The level could not be loaded");
+    EXPECT_STREQ(PopupText, "LEVEL NOT LOADED");
     ShowMessage("another");  // nothing over an open pop-up
-    EXPECT_STREQ(PopupText, "The level could not be loaded");
+    EXPECT_STREQ(PopupText, "LEVEL NOT LOADED");
     KeyDown[13] = 1;
     Frames(1);
     KeyDown[13] = 0;

@@ -121,6 +121,24 @@ TEST(FirstRun, aSoundLogTheUserAskedForIsKept)
     EXPECT_EQ(count(r.output, kSilent), 1) << r.output;
 }
 
+TEST(FirstRun, theStartDeletesWhatKilledSavesLeftAndNothingElse)
+{
+    ProgramFolder folder(true);
+    const fs::path dir = folder.dir();
+    const char* left[] = {"TobinGame1.tsk.tmp-a1B2c3", "TobinGame10.tsk.tmp-Zz09yX", "RestartLevel.tsk.tmp-q1w2e3"};
+    const char* kept[] = {"TobinGame1.tsk", "NewGame.tsk.tmp-a1B2c3", "notes.tmp-a1B2c3", "TobinGame1.tsk.tmp-a1"};
+    for (const char* name : left)
+        std::ofstream((dir / name).string()) << "half a save";
+    for (const char* name : kept)
+        std::ofstream((dir / name).string()) << "kept";
+    ProgramRun r = folder.run("ALSOFT_DRIVERS=none");
+    EXPECT_TRUE(endedOrStillRunning(r)) << r.exitCode << ": " << r.output;
+    for (const char* name : left)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+}
+
 TEST(FirstRun, missingDataIsNamedWithHowToMakeItAndTheGameStillStarts)
 {
     ProgramFolder folder(false);

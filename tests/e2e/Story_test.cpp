@@ -6,10 +6,14 @@
 // Sound plays on a loopback device, so voice clips take their time.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -494,6 +498,197 @@ protected:
     bool mFishTaken = false;
 };
 }  // namespace
+
+// ---- loads that cannot be done: each ends with the player told and back in control
+
+namespace {
+class StoryLoadFails : public Story {
+protected:
+    /// The message that the game was not loaded is up, and nothing else covers the screen.
+    void ExpectNotLoadedMessage(const std::string& capture)
+    {
+        ASSERT_TRUE(PlayUntil([] { return IsPopupOpen(); }, 3.0)) << "the player is told";
+        EXPECT_EQ(PopupType, kPopupMessage);
+        EXPECT_STREQ(PopupText, "GAME NOT LOADED");
+        EXPECT_FALSE(PictureShown) << "no picture stays up";
+        Play(1.2);
+        EXPECT_FALSE(Shown(kHudFadeScreen)) << "no black screen stays";
+        EXPECT_TRUE(IsPopupOpen());
+        Capture(capture);
+        Press(kEnter);
+        Play(0.3);
+    }
+    /// Play goes on in the lab: Tobin steers, and F2 opens and closes the in-game menu.
+    void ExpectPlayInTheLab()
+    {
+        EXPECT_FALSE(IsPopupOpen());
+        EXPECT_TRUE(InLevel("LV5A"));
+        EXPECT_TRUE(HasControl());
+        EXPECT_EQ(GamePaused, 0);
+        EXPECT_EQ(Tobin()->RestartTimer, 0.0f);
+        Play(0.5);
+        ExpectPlayHud();
+        Press(kF2);
+        Play(0.2);
+        EXPECT_EQ(MenuOpen, 1) << "the menu keys work";
+        Press(kF2);
+        Play(0.2);
+        EXPECT_EQ(MenuOpen, 0);
+        EXPECT_EQ(TaskLoadPending, 0) << "nothing asks again";
+    }
+    /// The in-game menu's save page, from play.
+    void OpenSavePage()
+    {
+        Press(kF2);
+        Play(0.2);
+        ASSERT_EQ(MenuOpen, 1);
+        ClickItem(3, 3);
+        Play(0.2);
+        ASSERT_EQ(TheHud->GetCurrentMenu(), 4);
+    }
+    void ClickYes()
+    {
+        ASSERT_TRUE(IsPopupOpen());
+        Point(265, 270);
+        Click();
+    }
+};
+}  // namespace
+
+TEST_F(StoryLoadFails, aNewGameWithoutItsFileSaysSoAndTheLabPlaysOn)
+{
+    ASSERT_NO_FATAL_FAILURE(SplashAndLab());
+    ASSERT_TRUE(fs::remove("NewGame.tsk"));
+    ASSERT_NO_FATAL_FAILURE(OpenSavePage());
+    ClickItem(4, 2);
+    Play(0.2);
+    EXPECT_EQ(PopupType, 11);
+    ASSERT_NO_FATAL_FAILURE(ClickYes());
+    ASSERT_NO_FATAL_FAILURE(ExpectNotLoadedMessage("load-fails-new-game"));
+    ExpectPlayInTheLab();
+    EXPECT_EQ(GetTask("SCENE"), 500) << "nothing of the lab's game changed";
+}
+
+TEST_F(StoryLoadFails, aSavedGameCutAfterItsHeaderSaysSoAndTheLabPlaysOn)
+{
+    ASSERT_NO_FATAL_FAILURE(SplashAndLab());
+    ASSERT_NO_FATAL_FAILURE(OpenSavePage());
+    ClickItem(4, 6);
+    Play(0.1);
+    ClickItem(4, 4);  // saved at once into the empty slot
+    Play(0.3);
+    ASSERT_TRUE(fs::exists("TobinGame1.tsk"));
+    EXPECT_FALSE(IsPopupOpen()) << "a save that worked says nothing";
+    fs::resize_file("TobinGame1.tsk", 200);  // the header reads, the rest is gone
+    const int32_t score = Score;
+    ASSERT_NO_FATAL_FAILURE(OpenSavePage());
+    EXPECT_EQ(SaveSlotInfo[0].Score, score) << "the slot shows as used";
+    ClickItem(4, 3);
+    Play(0.2);
+    EXPECT_EQ(PopupType, 9);
+    ASSERT_NO_FATAL_FAILURE(ClickYes());
+    ASSERT_NO_FATAL_FAILURE(ExpectNotLoadedMessage("load-fails-cut-slot"));
+    ExpectPlayInTheLab();
+}
+
+TEST_F(StoryLoadFails, runningOutOfEnergyWithoutAWholeRestartFileSaysSoAndPlaysOnWithTwenty)
+{
+    ASSERT_NO_FATAL_FAILURE(SplashAndLab());
+    ASSERT_TRUE(fs::exists("RestartLevel.tsk")) << "the lab's start wrote it";
+    for (const bool cut : {true, false}) {
+        SCOPED_TRACE(cut ? "cut after its header" : "missing");
+        if (cut)
+            fs::resize_file("RestartLevel.tsk", 200);
+        else
+            fs::remove("RestartLevel.tsk");
+        Energy = 0;  // as a hurt would leave him
+        Play(1.0);
+        EXPECT_GT(Tobin()->RestartTimer, 0.0f) << "the restart runs";
+        EXPECT_FALSE(IsPopupOpen());
+        ASSERT_TRUE(PlayUntil([] { return IsPopupOpen(); }, 12.0));
+        ASSERT_NO_FATAL_FAILURE(ExpectNotLoadedMessage(cut ? "load-fails-energy-out-cut" : "load-fails-energy-out"));
+        EXPECT_EQ(Energy, 20.0f);
+        ExpectPlayInTheLab();
+        Play(12.0);
+        EXPECT_FALSE(IsPopupOpen()) << "asked once";
+    }
+}
+
+TEST_F(StoryLoadFails, theBonusScreensEndWithoutARestartFileSaysSoAndTheLabPlaysOn)
+{
+    ASSERT_NO_FATAL_FAILURE(SplashAndLab());
+    ASSERT_TRUE(fs::remove("RestartLevel.tsk"));
+    TheHud->BonusActive = 1;  // as the story starts it
+    Play(0.2);
+    for (int i = 0; i < 40 && TheHud->BonusActive; ++i) {
+        Press(kSpace);
+        Play(0.2);
+    }
+    ASSERT_FALSE(TheHud->BonusActive) << "the ten pictures were shown";
+    ASSERT_NO_FATAL_FAILURE(ExpectNotLoadedMessage("load-fails-bonus-end"));
+    ExpectPlayInTheLab();
+}
+
+TEST_F(StoryLoadFails, aSaveThatCannotBeWrittenSaysSoAndKeepsTheOldSlot)
+{
+    ASSERT_NO_FATAL_FAILURE(SplashAndLab());
+    ASSERT_NO_FATAL_FAILURE(OpenSavePage());
+    ClickItem(4, 6);
+    Play(0.1);
+    ClickItem(4, 4);
+    Play(0.3);
+    const std::string saved = [] {
+        std::ifstream in("TobinGame1.tsk", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_GT(saved.size(), 1000u);
+    // From here the disk takes no file past its first thousand bytes (until the checks below).
+    struct CappedFiles {
+        CappedFiles()
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            getrlimit(RLIMIT_FSIZE, &old);
+            rlimit capped = old;
+            capped.rlim_cur = 1000;
+            setrlimit(RLIMIT_FSIZE, &capped);
+        }
+        ~CappedFiles() { lift(); }
+        void lift() { setrlimit(RLIMIT_FSIZE, &old); }
+        rlimit old{};
+    } cap;
+    // Over the used slot, after the question.
+    ASSERT_NO_FATAL_FAILURE(OpenSavePage());
+    ClickItem(4, 4);
+    Play(0.2);
+    EXPECT_EQ(PopupType, kPopupOverwrite);
+    ASSERT_NO_FATAL_FAILURE(ClickYes());
+    Play(0.2);
+    const bool overwriteTold = IsPopupOpen() && PopupType == kPopupMessage;
+    const std::string overwriteLine = PopupText;
+    Press(kEnter);
+    Play(0.3);
+    // Into an empty slot, at once.
+    ASSERT_NO_FATAL_FAILURE(OpenSavePage());
+    ClickItem(4, 7);
+    Play(0.1);
+    ClickItem(4, 4);
+    Play(0.2);
+    const bool emptyTold = IsPopupOpen() && PopupType == kPopupMessage;
+    const std::string emptyLine = PopupText;
+    cap.lift();
+    EXPECT_TRUE(overwriteTold);
+    EXPECT_EQ(overwriteLine, "GAME NOT SAVED");
+    EXPECT_TRUE(emptyTold);
+    EXPECT_EQ(emptyLine, "GAME NOT SAVED");
+    Capture("save-fails");
+    Press(kEnter);
+    Play(0.3);
+    EXPECT_FALSE(IsPopupOpen());
+    std::ifstream in("TobinGame1.tsk", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), saved) << "the old slot stays";
+    EXPECT_FALSE(fs::exists("TobinGame2.tsk"));
+    ExpectPlayInTheLab();
+}
 
 TEST_F(Story, theDemoStoryPlaysFromTheSplashToASavedGameLoadedAgain)
 {

@@ -1,8 +1,30 @@
 #include "toolkit/io/OMediaFileStream.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <strings.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+constexpr const char* kTempMark = ".tmp-";
+constexpr size_t kTempSuffix = 6;  // mkstemp's XXXXXX
+
+// Syncs the folder that holds `file`, so that a rename into it survives a crash.
+void syncFolderOf(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    ::close(fd);
+}
+}  // namespace
 
 OMediaFileStream::~OMediaFileStream()
 {
@@ -30,7 +52,7 @@ bool OMediaFileStream::open(omt_FileMode mode)
         break;
     case omt_FileMode::SafeReplace: {
         mTarget = real;
-        std::string pattern = real + ".tmp-XXXXXX";
+        std::string pattern = real + kTempMark + std::string(kTempSuffix, 'X');
         int fd = mkstemp(pattern.data());
         if (fd >= 0) {
             // mkstemp makes the file private; the replacement keeps the old file's mode, or gets
@@ -75,6 +97,8 @@ bool OMediaFileStream::close()
         ok = ok && rename(mTemp.c_str(), mTarget.c_str()) == 0;
         if (!ok)
             unlink(mTemp.c_str());
+        else
+            syncFolderOf(mTarget);  // the rename itself must reach the disk
     } else {
         ok = (fclose(mFile) == 0) && ok;
     }
@@ -117,4 +141,30 @@ bool OMediaFileStream::setposition(uint64_t pos)
     if (!mFile || pos > mSize)
         return false;
     return fseek(mFile, long(pos), SEEK_SET) == 0;
+}
+
+int OMediaFileStream::remove_unfinished_replacements(std::string_view gamePath)
+{
+    namespace fs = std::filesystem;
+    const fs::path target(OMediaFilePath(gamePath).resolved());
+    const std::string prefix = target.filename().string() + kTempMark;
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec), end;
+    int removed = 0;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // The name of the file being replaced, with the case it may have been written in.
+        if (name.size() != prefix.size() + kTempSuffix || strncasecmp(name.c_str(), prefix.c_str(), prefix.size()) != 0)
+            continue;
+        if (!std::all_of(name.begin() + std::ptrdiff_t(prefix.size()), name.end(),
+                         [](unsigned char c) { return std::isalnum(c) != 0; }))
+            continue;
+        std::error_code entry;
+        if (!fs::is_regular_file(it->symlink_status(entry)) || entry)
+            continue;
+        if (fs::remove(it->path(), entry))
+            ++removed;
+    }
+    return removed;
 }

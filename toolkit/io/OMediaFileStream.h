@@ -31,6 +31,11 @@ public:
     bool close();
     bool isopen() const { return mFile != nullptr; }
 
+    /// Deletes the temporary files that SafeReplace saves of `gamePath` left beside it when they
+    /// never got to their close (a killed program): only plain files named as this stream names
+    /// them. The number deleted.
+    static int remove_unfinished_replacements(std::string_view gamePath);
+
     size_t read_bytes(void* dst, size_t n) override;
     size_t write_bytes(const void* src, size_t n) override;
     uint64_t getposition() const override;

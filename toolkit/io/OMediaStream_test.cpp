@@ -8,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -22,6 +25,24 @@ struct Record : OMediaClassStreamer {
     void read_class(OMediaStreamOperators& s) override { s >> a >> b >> c; }
 };
 
+// What fsync was asked to sync while a test records: the folders among the files.
+bool sRecordSyncs = false;
+std::vector<std::string> sSyncedFolders;
+}  // namespace
+
+// Every fsync of this program comes here first and then does the real one.
+extern "C" int fsync(int fd)
+{
+    struct stat st;
+    if (sRecordSyncs && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        char path[4096];
+        const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
+        sSyncedFolders.push_back(n > 0 ? std::string(path, size_t(n)) : std::string("?"));
+    }
+    return int(syscall(SYS_fsync, fd));
+}
+
+namespace {
 fs::path freshDir(const char* name)
 {
     fs::path d = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()));
@@ -254,6 +275,64 @@ TEST(FileStream, safeReplaceKeepsTheOldFileUntilTheNewOneIsComplete)
     for ([[maybe_unused]] auto& e : fs::directory_iterator(dir))
         ++files;
     EXPECT_EQ(files, 1u);  // no temporary left behind
+    fs::remove_all(dir);
+}
+
+TEST(FileStream, safeReplaceSyncsTheFolderAfterTheRename)
+{
+    fs::path dir = freshDir("tp-syncdir");
+    const std::string game = dir.string() + "/TobinGame2.tsk";
+    sSyncedFolders.clear();
+    sRecordSyncs = true;
+    {
+        OMediaFileStream out(game);
+        ASSERT_TRUE(out.open(omt_FileMode::SafeReplace));
+        out << int32_t(1);
+        ASSERT_TRUE(out.close());
+    }
+    sRecordSyncs = false;
+    EXPECT_EQ(sSyncedFolders, std::vector<std::string>{fs::canonical(dir).string()});
+    fs::remove_all(dir);
+}
+
+TEST(FileStream, onlyTheUnfinishedReplacementsOfTheFileAreRemoved)
+{
+    fs::path dir = freshDir("tp-unfinished");
+    const std::string game = dir.string() + "/TobinGame3.tsk";
+    {
+        // A save killed before its close leaves its temporary file.
+        auto* out = new OMediaFileStream(game);
+        ASSERT_TRUE(out->open(omt_FileMode::SafeReplace));
+        *out << int32_t(1);
+        ASSERT_EQ(std::fflush(nullptr), 0);
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
+        ASSERT_EQ(names.size(), 1u);
+        EXPECT_EQ(names[0].rfind("TobinGame3.tsk.tmp-", 0), 0u) << names[0];
+        fs::copy_file(dir / names[0], dir / "TobinGame3.tsk.tmp-Ab12Cd");
+        delete out;  // nothing committed
+    }
+    const char* removed[] = {"TobinGame3.tsk.tmp-Ab12Cd", "tobingame3.TSK.tmp-zz9Q0a"};
+    const char* kept[] = {"TobinGame3.tsk",           "TobinGame3.tsk.tmp-Ab12C",  "TobinGame3.tsk.tmp-Ab12Cd7",
+                          "TobinGame3.tsk.tmp-Ab1_Cd", "TobinGame3.tsk.tmp",         "TobinGame4.tsk.tmp-Ab12Cd",
+                          "xTobinGame3.tsk.tmp-Ab12Cd", "TobinGame3.tsk.bak-Ab12Cd"};
+    for (const char* name : removed)
+        std::ofstream((dir / name).string()) << "x";
+    for (const char* name : kept)
+        std::ofstream((dir / name).string()) << "x";
+    fs::create_directory(dir / "TobinGame3.tsk.tmp-Folder");
+    fs::create_symlink(dir / "TobinGame3.tsk", dir / "TobinGame3.tsk.tmp-Linked");
+
+    EXPECT_EQ(OMediaFileStream::remove_unfinished_replacements(game), 2);
+    for (const char* name : removed)
+        EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const char* name : kept)
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / "TobinGame3.tsk.tmp-Folder"));
+    EXPECT_TRUE(fs::is_symlink(dir / "TobinGame3.tsk.tmp-Linked"));
+    EXPECT_EQ(OMediaFileStream::remove_unfinished_replacements(dir.string() + "/Nothing.tsk"), 0);
+    EXPECT_EQ(OMediaFileStream::remove_unfinished_replacements("/nonexistent-folder/TobinGame3.tsk"), 0);
     fs::remove_all(dir);
 }
 
