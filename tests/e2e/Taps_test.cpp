@@ -25,7 +25,7 @@ protected:
         for (int i = 0; i < int(seconds / mFrame + 0.5); ++i)
             Frame();
     }
-    /// Pressed `ms` milliseconds after a frame, let go `ms` later, before the next frame.
+    /// Pressed a millisecond after a frame and let go `ms` later, before the next frame.
     void Tap(int ms, bool button, int key = 0)
     {
         mGame->clock().advance_seconds(0.001);
