@@ -11,6 +11,5 @@ int main(int argc, char** argv)
     const std::string folder = platform::FolderOfProgramPath(platform::ProgramPath());
     platform::SetWorkingFolder(folder);
     ReportMissingData(folder);  // the game starts all the same, as it always did
-    RunGame();
-    return 0;
+    return RunGame();
 }

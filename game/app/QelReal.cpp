@@ -1,7 +1,9 @@
 #include "game/app/QelReal.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "game/app/BuildDefaults.h"
 #include "game/app/DebugLog.h"
@@ -31,6 +33,11 @@ uint8_t bMinimized = 0;
 uint8_t PurgePending = 0;
 
 namespace {
+constexpr const char* kNoDisplayText = "no display to show the game on";
+constexpr const char* kNoDisplayHelp =
+    "Start it from a graphical desktop session, or set DISPLAY to a running X server "
+    "(WAYLAND_DISPLAY to a running Wayland compositor), with SDL_VIDEODRIVER unset.";
+
 CGfx* sGfx = nullptr;
 CInput* sInput = nullptr;
 platform::SingleInstance sInstance;
@@ -206,7 +213,7 @@ void ShutDownGame()
     DebugLog("CLEAN EXIT");
 }
 
-void RunGame()
+int RunGame()
 {
     if (!sInstance.acquire(platform::InstanceLockFolder(), kInstanceName)) {
         platform::ShowWarningBox(kGameTitle, "A game is already in progress");
@@ -214,7 +221,14 @@ void RunGame()
     }
     // No other copy runs now: a save file it was writing when it died is only left over.
     RemoveUnfinishedSaves();
+    // Without a display the game would play unseen; the player is told, and nothing is started.
+    std::string why;
+    if (!OMediaFullscreenWindow::display_available(why)) {
+        std::fprintf(stderr, "%s: %s (%s).\n%s\n", kGameTitle, kNoDisplayText, why.c_str(), kNoDisplayHelp);
+        return 1;
+    }
     if (StartGame())
         TheApplication->start();
     ShutDownGame();
+    return 0;
 }

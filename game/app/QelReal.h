@@ -26,9 +26,9 @@ inline constexpr uintptr_t QELMSG_DISPLAY = 3;
 inline constexpr const char* kGameTitle = "Tobin Proxium";
 inline constexpr const char* kInstanceName = "OMT SingleWindow";
 
-/// The program entry after the working folder is set: guards the single instance, starts,
-/// runs the loop, shuts down.
-void RunGame();
+/// The program entry after the working folder is set: guards the single instance, refuses to
+/// start without a display, starts, runs the loop, shuts down. The program's exit status.
+int RunGame();
 /// Start-up up to the loop (everything RunGame builds). True when a loop should run.
 bool StartGame();
 /// Shut-down in order; deletes only what was built.

@@ -42,6 +42,8 @@ TEST(Messages, aHeldKeyMakesOneTransitionAndRepeatsAreIgnored)
     g.key_up(VK_LEFT);
     g.key_down(VK_LEFT);
     g.pass();
+    EXPECT_EQ(KeyDown[VK_LEFT], 0);  // let go and pressed again between two frames: the release
+    g.pass();                        // has its frame, then the new press
     EXPECT_EQ(KeyDown[VK_LEFT], 1);
 }
 

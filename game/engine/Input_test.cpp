@@ -59,16 +59,41 @@ TEST_F(InputTest, keyHitIsTrueOncePerPress)
     game->key_up(kA);
     game->key_down(kA);
     game->pass();
-    EXPECT_TRUE(KeyHit(kA));
+    EXPECT_FALSE(KeyHit(kA));  // released and pressed again between two frames: first the release
+    game->pass();
+    EXPECT_TRUE(KeyHit(kA));   // then the new press, once
+    game->pass();
+    EXPECT_FALSE(KeyHit(kA));
 }
 
-TEST_F(InputTest, aPressAndReleaseBetweenTwoFramesIsNotSeen)
+TEST_F(InputTest, aPressAndReleaseBetweenTwoFramesIsDownInTheNextFrameOnce)
 {
+    // Read as held: down in the next frame, up in the one after.
+    game->key_down(VK_SPACE);
+    game->clock().advance_seconds(0.012);
+    game->key_up(VK_SPACE);
+    game->pass(0.004);
+    EXPECT_EQ(KeyDown[VK_SPACE], 1);
+    game->pass();
+    EXPECT_EQ(KeyDown[VK_SPACE], 0);
+    // Read as a hit: one hit.
     game->key_down(VK_SPACE);
     game->key_up(VK_SPACE);
     game->pass();
-    EXPECT_EQ(KeyDown[VK_SPACE], 0);
+    EXPECT_TRUE(KeyHit(VK_SPACE));
+    game->pass();
     EXPECT_FALSE(KeyHit(VK_SPACE));
+    // The mouse buttons alike.
+    game->mouse_button(1, true);
+    game->mouse_button(1, false);
+    game->mouse_button(3, true);
+    game->mouse_button(3, false);
+    game->pass();
+    EXPECT_EQ(PrimaryButtonDown, 1);
+    EXPECT_EQ(SecondaryButtonDown, 1);
+    game->pass();
+    EXPECT_EQ(PrimaryButtonDown, 0);
+    EXPECT_EQ(SecondaryButtonDown, 0);
 }
 
 TEST_F(InputTest, keyHitOfACodeOutsideTheTableIsFalse)

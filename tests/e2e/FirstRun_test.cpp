@@ -1,9 +1,11 @@
-// What the program says on its first run on a bare machine: its own lines, none of the
-// libraries' chatter, and what is missing when its data is not beside it.
+// What the program says on its first run on a bare machine with a display: its own lines, none
+// of the libraries' chatter, and what is missing when its data is not beside it. The cases that
+// play need a display (CTest gives them an X server of their own where Xvfb is installed).
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,10 +41,12 @@ public:
     ~ProgramFolder() { fs::remove_all(mDir); }
 
     // Runs the copy with a bare environment plus `env`, for at most six seconds (while no
-    // game type ends it, the loop keeps running). Standard output and error together.
-    ProgramRun run(const std::string& env) const
+    // game type ends it, the loop keeps running), on this process's X display unless
+    // `display` is false. Standard output and error together.
+    ProgramRun run(const std::string& env, bool display = true) const
     {
-        const std::string cmd = "cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR"
+        const std::string cmd = std::string("cd / && env ") + (display ? "" : "-u DISPLAY ") +
+                                "-u WAYLAND_DISPLAY -u WAYLAND_SOCKET -u XDG_RUNTIME_DIR"
                                 " -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER -u ALSOFT_LOGLEVEL -u ALSOFT_DRIVERS " +
                                 env + " timeout 6 '" + (mDir / "game").string() + "' 2>&1";
         ProgramRun r;
@@ -90,10 +94,26 @@ std::string foreignLines(const std::string& output)
 }
 
 bool endedOrStillRunning(const ProgramRun& r) { return r.exitCode == 0 || r.exitCode == 124; }
+
+bool HaveDisplay()
+{
+    const char* d = std::getenv("DISPLAY");
+    return d && *d;
+}
+// Under the tests' own X server a display that is not there is a fault, not a reason to skip.
+bool DisplayRequired() { return std::getenv("TP_DISPLAY_REQUIRED") != nullptr; }
+#define SKIP_WITHOUT_DISPLAY()                  \
+    do {                                        \
+        if (!HaveDisplay() && DisplayRequired()) \
+            FAIL() << "no display";             \
+        if (!HaveDisplay())                     \
+            GTEST_SKIP() << "no display";       \
+    } while (0)
 }  // namespace
 
 TEST(FirstRun, withoutASoundDeviceTheGameSaysOnceThatItPlaysSilentAndNothingElse)
 {
+    SKIP_WITHOUT_DISPLAY();
     ProgramFolder folder(true);
     ProgramRun r = folder.run("ALSOFT_DRIVERS=none");
     EXPECT_TRUE(endedOrStillRunning(r)) << r.exitCode << ": " << r.output;
@@ -103,6 +123,7 @@ TEST(FirstRun, withoutASoundDeviceTheGameSaysOnceThatItPlaysSilentAndNothingElse
 
 TEST(FirstRun, theMachinesSoundAndVideoLibrariesKeepTheirChatterToThemselves)
 {
+    SKIP_WITHOUT_DISPLAY();
     // Whatever sound this machine has: no library line, whether the game plays silent or not.
     ProgramFolder folder(true);
     ProgramRun r = folder.run("");
@@ -115,6 +136,7 @@ TEST(FirstRun, theMachinesSoundAndVideoLibrariesKeepTheirChatterToThemselves)
 
 TEST(FirstRun, aSoundLogTheUserAskedForIsKept)
 {
+    SKIP_WITHOUT_DISPLAY();
     ProgramFolder folder(true);
     ProgramRun r = folder.run("ALSOFT_DRIVERS=none ALSOFT_LOGLEVEL=3");
     EXPECT_NE(r.output.find("AL lib: (II)"), std::string::npos) << r.output;
@@ -139,20 +161,25 @@ TEST(FirstRun, theStartDeletesWhatKilledSavesLeftAndNothingElse)
         EXPECT_TRUE(fs::exists(dir / name)) << name;
 }
 
+// Without a display, so that no dialog waits for a click; start-up goes on all the same, to
+// where it finds there is no display.
 TEST(FirstRun, missingDataIsNamedWithHowToMakeItAndTheGameStillStarts)
 {
     ProgramFolder folder(false);
-    ProgramRun r = folder.run("ALSOFT_DRIVERS=none");
-    EXPECT_TRUE(endedOrStillRunning(r)) << r.exitCode << ": " << r.output;
+    ProgramRun r = folder.run("ALSOFT_DRIVERS=none", /*display*/ false);
+    EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("Tobin Proxium: The game data is missing or unreadable in " + folder.dir()),
               std::string::npos)
         << r.output;
     for (const char* entry : {"  alpha.omt (", "  omt/ (", "  gam/ ("})
         EXPECT_NE(r.output.find(entry), std::string::npos) << entry << " in " << r.output;
     EXPECT_NE(r.output.find("scripts/play.sh"), std::string::npos) << r.output;
-    EXPECT_EQ(count(r.output, kSilent), 1) << r.output;  // it went on to start the game
+    // It went on to start the game.
+    const size_t started = r.output.find("Tobin Proxium: no display to show the game on");
+    ASSERT_NE(started, std::string::npos) << r.output;
+    EXPECT_GT(started, r.output.find("scripts/play.sh")) << r.output;
 
     ProgramFolder complete(true);
-    r = complete.run("ALSOFT_DRIVERS=none");
+    r = complete.run("ALSOFT_DRIVERS=none", false);
     EXPECT_EQ(r.output.find("missing"), std::string::npos) << r.output;
 }

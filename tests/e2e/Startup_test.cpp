@@ -1,7 +1,12 @@
 // Start-up and shut-down of the real game code, headless.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "game/app/DebugLog.h"
@@ -217,4 +222,46 @@ TEST(Random, nextRandomFollowsTheLinearCongruence)
     *RandomState = 0xFFFFFFFFu;
     uint32_t v = NextRandom(1000);
     EXPECT_LE(v, 1000u);
+}
+
+// The programs themselves, started as a user would start them where there is no display: they
+// say so on stderr, with what to do, and end at once with a failure status.
+TEST(Startup, withoutADisplayTheProgramSaysSoAndExitsWithAFailure)
+{
+    namespace fs = std::filesystem;
+    const fs::path runtime = fs::temp_directory_path() / ("tp-nodisplay-" + std::to_string(getpid()));
+    fs::remove_all(runtime);
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    struct Case {
+        const char* env;
+        const char* why;
+    } cases[] = {
+        {"-u SDL_VIDEODRIVER", "(neither DISPLAY nor WAYLAND_DISPLAY is set)"},
+        {"SDL_VIDEODRIVER=dummy", "(SDL_VIDEODRIVER=dummy: the video driver \"dummy\" shows nothing)"},
+    };
+    for (const char* program : {"game", "game_soft"}) {
+        for (const Case& c : cases) {
+            // Standard error alone; the program's own folder holds its data, so only the display is missing.
+            const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET " + std::string(c.env) +
+                                    " XDG_RUNTIME_DIR='" + runtime.string() + "' timeout 20 '" + TP_RUNTIME_DIR + "/" +
+                                    program + "' 2>&1 >/dev/null";
+            FILE* p = popen(cmd.c_str(), "r");
+            ASSERT_NE(p, nullptr);
+            std::string err;
+            std::array<char, 512> buf;
+            while (fgets(buf.data(), int(buf.size()), p))
+                err += buf.data();
+            const int status = pclose(p);
+            const std::string what = std::string(program) + " with " + c.env + " said: " + err;
+            ASSERT_TRUE(WIFEXITED(status)) << what;
+            EXPECT_EQ(WEXITSTATUS(status), 1) << what;  // not 124: it did not go on playing unseen
+            EXPECT_EQ(err, std::string("Tobin Proxium: no display to show the game on ") + c.why +
+                               ".\nStart it from a graphical desktop session, or set DISPLAY to a running X "
+                               "server (WAYLAND_DISPLAY to a running Wayland compositor), with SDL_VIDEODRIVER "
+                               "unset.\n")
+                << what;
+        }
+    }
+    fs::remove_all(runtime);
 }

@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/WinConstants.h"
 #include "toolkit/app/OMediaEvents.h"
+#include "toolkit/app/OMediaInputLatch.h"
 #include "toolkit/scene/OMediaViewPort.h"
 #include "toolkit/scene/OMediaWorld.h"
 #include "toolkit/video/OMediaWindow.h"
@@ -24,7 +25,7 @@ void OMediaStoreStartInfo(int argc, char** argv)
 
 const OMediaStartInfo& OMediaGetStartInfo() { return sStartInfo; }
 
-OMediaApplication::OMediaApplication(long hints, bool ownSupervisor)
+OMediaApplication::OMediaApplication(long hints, bool ownSupervisor) : mLatch(std::make_unique<OMediaInputLatch>())
 {
     (void)hints;
     if (ownSupervisor)
@@ -67,7 +68,7 @@ void OMediaApplication::run_pass()
     float elapsedMs = mLastPass < 0 ? 0.0f : float(double(now - mLastPass) / 1e6);
     mLastPass = now;
 
-    if (mEventsStarted && mSupervisor && omt_PumpEvents(*mSupervisor))
+    if (mEventsStarted && mSupervisor && omt_PumpEvents(*mSupervisor, mLatch.get()))
         quit();
     deliver_posted_messages();
 

@@ -2,8 +2,11 @@
 // messages are delivered, every world's elements get update_logic, every viewport renders.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "toolkit/app/OMediaBroadcaster.h"
+
+class OMediaInputLatch;
 
 inline constexpr long omt_InitAppHints = 2;
 
@@ -50,6 +53,7 @@ private:
     void deliver_posted_messages();
 
     OMediaSupervisor mOwnSupervisor;
+    std::unique_ptr<OMediaInputLatch> mLatch;  // presses the passes must not miss
     OMediaSupervisor* mSupervisor = nullptr;
     int64_t mLastPass = -1;  // performance count of the previous pass
     bool mPacing = true;

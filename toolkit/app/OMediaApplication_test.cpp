@@ -66,6 +66,8 @@ TEST_F(Loop, keyEventsBecomeKeyMessagesWithTheRepeatBit)
     omt_script::push_key('A', true, /*repeat*/ true);
     omt_script::push_key('A', false);
     app.run_pass();
+    ASSERT_EQ(rec.seen.size(), 2u);  // the release of a press of this pass waits for the next
+    app.run_pass();
     ASSERT_EQ(rec.seen.size(), 3u);
     EXPECT_EQ(rec.seen[0].message, platform::WM_KEYDOWN);
     EXPECT_EQ(rec.seen[0].wParam, uintptr_t('A'));
@@ -81,13 +83,14 @@ TEST_F(Loop, altAndF10BecomeSystemKeys)
     omt_script::push_key('X', false, false, true);
     omt_script::push_key(VK_F10, true);
     app.run_pass();
+    app.run_pass();  // X's release, after the frame that saw it down
     ASSERT_EQ(rec.seen.size(), 4u);
     EXPECT_EQ(rec.seen[0].message, platform::WM_SYSKEYDOWN);
     EXPECT_EQ(rec.seen[1].message, platform::WM_SYSKEYDOWN);
-    EXPECT_EQ(rec.seen[2].message, platform::WM_SYSKEYUP);
-    EXPECT_EQ(rec.seen[2].wParam, uintptr_t('X'));
-    EXPECT_EQ(rec.seen[3].message, platform::WM_SYSKEYDOWN);
-    EXPECT_EQ(rec.seen[3].wParam, uintptr_t(VK_F10));
+    EXPECT_EQ(rec.seen[2].message, platform::WM_SYSKEYDOWN);
+    EXPECT_EQ(rec.seen[2].wParam, uintptr_t(VK_F10));
+    EXPECT_EQ(rec.seen[3].message, platform::WM_SYSKEYUP);
+    EXPECT_EQ(rec.seen[3].wParam, uintptr_t('X'));
 }
 
 TEST_F(Loop, windowAndMouseEventsBecomeTheirMessages)
@@ -101,6 +104,7 @@ TEST_F(Loop, windowAndMouseEventsBecomeTheirMessages)
     omt_script::push_mouse_button(3, true);
     omt_script::push_mouse_button(3, false);
     app.run_pass();
+    app.run_pass();  // the releases, after the frame that saw the buttons down
     std::vector<std::pair<uint32_t, uintptr_t>> win;
     std::vector<uintptr_t> buttons;
     for (const Seen& s : rec.seen) {
@@ -112,7 +116,7 @@ TEST_F(Loop, windowAndMouseEventsBecomeTheirMessages)
     using P = std::pair<uint32_t, uintptr_t>;
     EXPECT_EQ(win, (std::vector<P>{{platform::WM_ACTIVATEAPP, 0}, {platform::WM_ACTIVATEAPP, 1},
                                    {platform::WM_SYSCOMMAND, platform::SC_RESTORE}}));
-    EXPECT_EQ(buttons, (std::vector<uintptr_t>{1, 2, 3, 4}));
+    EXPECT_EQ(buttons, (std::vector<uintptr_t>{1, 3, 2, 4}));
     EXPECT_EQ(omt_Pointer().x, 30);
     EXPECT_EQ(omt_Pointer().y, 40);
 }

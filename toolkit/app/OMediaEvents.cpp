@@ -4,6 +4,7 @@
 
 #include "platform/WinConstants.h"
 #include "toolkit/app/OMediaBroadcaster.h"
+#include "toolkit/app/OMediaInputLatch.h"
 #include "toolkit/app/OMediaKeyMap.h"
 
 namespace {
@@ -33,74 +34,97 @@ bool omt_SendWindowsMessage(OMediaSupervisor& sup, uint32_t message, uintptr_t w
     return rec.handled != 0;
 }
 
-bool omt_PumpEvents(OMediaSupervisor& sup)
+namespace {
+// One event as its messages; true when it is a close request nobody took.
+bool deliver(OMediaSupervisor& sup, const SDL_Event& e, OMediaInputLatch* latch)
 {
     bool quit = false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            int vk = omt_VirtualKeyFromSDL(e.key.keysym.sym, e.key.keysym.mod);
-            bool down = e.type == SDL_KEYDOWN;
-            bool sys = (e.key.keysym.mod & KMOD_ALT) || vk == VK_MENU || vk == VK_F10;
-            uint32_t m = sys ? (down ? platform::WM_SYSKEYDOWN : platform::WM_SYSKEYUP)
-                             : (down ? platform::WM_KEYDOWN : platform::WM_KEYUP);
-            intptr_t lParam = (down && e.key.repeat) ? intptr_t(platform::KEY_REPEAT_BIT) : 0;
-            omt_SendWindowsMessage(sup, m, uintptr_t(vk), lParam);
-            break;
-        }
-        case SDL_MOUSEMOTION:
-            sPointer.x = e.motion.x;
-            sPointer.y = e.motion.y;
-            sPointer.motion_x += e.motion.xrel;
-            sPointer.motion_y += e.motion.yrel;
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            bool down = e.type == SDL_MOUSEBUTTONDOWN;
-            const uint8_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-            sPointer.buttons = uint8_t(down ? (sPointer.buttons | bit) : (sPointer.buttons & ~bit));
-            if (e.button.button == SDL_BUTTON_LEFT) {
-                sendMouseButton(sup, down ? 1 : 2);
-                if (down) {
-                    OMediaClickRecord click{e.button.x, e.button.y, 1};
-                    sup.input_broadcaster().broadcast_message(omsg_Click, &click);
-                }
-            } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                sendMouseButton(sup, down ? 3 : 4);
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        int vk = omt_VirtualKeyFromSDL(e.key.keysym.sym, e.key.keysym.mod);
+        bool down = e.type == SDL_KEYDOWN;
+        bool sys = (e.key.keysym.mod & KMOD_ALT) || vk == VK_MENU || vk == VK_F10;
+        uint32_t m = sys ? (down ? platform::WM_SYSKEYDOWN : platform::WM_SYSKEYUP)
+                         : (down ? platform::WM_KEYDOWN : platform::WM_KEYUP);
+        intptr_t lParam = (down && e.key.repeat) ? intptr_t(platform::KEY_REPEAT_BIT) : 0;
+        omt_SendWindowsMessage(sup, m, uintptr_t(vk), lParam);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        sPointer.x = e.motion.x;
+        sPointer.y = e.motion.y;
+        sPointer.motion_x += e.motion.xrel;
+        sPointer.motion_y += e.motion.yrel;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        const uint8_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+        sPointer.buttons = uint8_t(down ? (sPointer.buttons | bit) : (sPointer.buttons & ~bit));
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            sendMouseButton(sup, down ? 1 : 2);
+            if (down) {
+                OMediaClickRecord click{e.button.x, e.button.y, 1};
+                sup.input_broadcaster().broadcast_message(omsg_Click, &click);
             }
-            break;
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+            sendMouseButton(sup, down ? 3 : 4);
         }
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                omt_SendWindowsMessage(sup, platform::WM_ACTIVATEAPP, 1, 0);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                // A release while another window has the focus never arrives.
-                sPointer.buttons = 0;
-                omt_SendWindowsMessage(sup, platform::WM_ACTIVATEAPP, 0, 0);
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-                omt_SendWindowsMessage(sup, platform::WM_SYSCOMMAND, platform::SC_RESTORE, 0);
-                break;
-            case SDL_WINDOWEVENT_CLOSE:
-                if (!omt_SendWindowsMessage(sup, platform::WM_SYSCOMMAND, platform::SC_CLOSE, 0))
-                    quit = true;
-                break;
-            default:
-                break;
-            }
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            omt_SendWindowsMessage(sup, platform::WM_ACTIVATEAPP, 1, 0);
             break;
-        case SDL_QUIT:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // No frame of ours comes before the focus goes: what waits for one comes now, so
+            // no release is lost.
+            if (latch) {
+                for (size_t i = 0; i < latch->held_count(); ++i)
+                    deliver(sup, latch->held(i), nullptr);
+                latch->drop_held();
+            }
+            // A release while another window has the focus never arrives.
+            sPointer.buttons = 0;
+            omt_SendWindowsMessage(sup, platform::WM_ACTIVATEAPP, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            omt_SendWindowsMessage(sup, platform::WM_SYSCOMMAND, platform::SC_RESTORE, 0);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
             if (!omt_SendWindowsMessage(sup, platform::WM_SYSCOMMAND, platform::SC_CLOSE, 0))
                 quit = true;
             break;
         default:
             break;
         }
+        break;
+    case SDL_QUIT:
+        if (!omt_SendWindowsMessage(sup, platform::WM_SYSCOMMAND, platform::SC_CLOSE, 0))
+            quit = true;
+        break;
+    default:
+        break;
     }
+    return quit;
+}
+}  // namespace
+
+bool omt_PumpEvents(OMediaSupervisor& sup, OMediaInputLatch* latch)
+{
+    bool quit = false;
+    SDL_Event e;
+    if (latch) {
+        latch->begin_pass();
+        while (latch->next_held(e))
+            if (latch->admit(e))
+                quit = deliver(sup, e, latch) || quit;
+    }
+    while (SDL_PollEvent(&e))
+        if (!latch || latch->admit(e))
+            quit = deliver(sup, e, latch) || quit;
     return quit;
 }
 

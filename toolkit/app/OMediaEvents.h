@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class OMediaSupervisor;
+class OMediaInputLatch;
 
 /// Where the pointer is, in window pixels, and the motion gathered since it was last taken.
 struct OMediaPointerState {
@@ -16,8 +17,10 @@ OMediaPointerState& omt_Pointer();
 void omt_WarpPointer(int x, int y);
 
 /// Takes every pending SDL event and delivers it to the supervisor's broadcasters as messages.
-/// Returns true when an unhandled close request asks the application to stop.
-bool omt_PumpEvents(OMediaSupervisor& supervisor);
+/// With a latch, a release that ends a press of the same batch waits for the next call (the
+/// application's loop passes its own). Returns true when an unhandled close request asks the
+/// application to stop.
+bool omt_PumpEvents(OMediaSupervisor& supervisor, OMediaInputLatch* latch = nullptr);
 
 /// Sends a Windows message record to the supervisor's system broadcaster; returns `handled`.
 bool omt_SendWindowsMessage(OMediaSupervisor& supervisor, uint32_t message, uintptr_t wParam, intptr_t lParam);

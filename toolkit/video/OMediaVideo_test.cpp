@@ -170,6 +170,9 @@ TEST(Window, aFullscreenWindowWithoutADisplayIsOffscreen)
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (!driver || std::string(driver) != "dummy")
         GTEST_SKIP() << "runs with SDL's dummy video driver, which has no display";
+    std::string why;
+    EXPECT_FALSE(OMediaFullscreenWindow::display_available(why));
+    EXPECT_EQ(why, "SDL_VIDEODRIVER=dummy: the video driver \"dummy\" shows nothing");
     OMediaFullscreenWindow w(nullptr, false);
     EXPECT_TRUE(w.is_offscreen());
     OMediaFullscreenWindow::force_offscreen(true);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "toolkit/app/OMediaEvents.h"
@@ -20,6 +21,12 @@ std::vector<OMediaWindow*>& windows()
 }
 
 bool sForceOffscreen = false;
+
+// SDL's dummy and offscreen drivers start without a display and show nothing.
+bool driverShows(const char* driver)
+{
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
 }  // namespace
 
 // ---- OMediaWindow
@@ -183,6 +190,43 @@ void OMediaWindow::remove_viewport(OMediaViewPort* vp)
 void OMediaFullscreenWindow::force_offscreen(bool on) { sForceOffscreen = on; }
 bool OMediaFullscreenWindow::offscreen_forced() { return sForceOffscreen; }
 
+bool OMediaFullscreenWindow::display_available(std::string& reason)
+{
+    reason.clear();
+    std::string failure;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        failure = SDL_GetError();
+    } else {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (!driverShows(driver)) {
+            failure = std::string("the video driver \"") + (driver ? driver : "") + "\" shows nothing";
+        } else if (SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+            SDL_DestroyWindow(w);
+        } else {
+            reason = std::string("no window can be opened: ") + SDL_GetError();
+        }
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (failure.empty())
+        return reason.empty();
+    // The video library falls back to a driver without a display when none answers; say which
+    // display was looked for, unless the user chose the driver.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) {
+        reason = std::string("SDL_VIDEODRIVER=") + asked + ": " + failure;
+        return false;
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (x11 && *x11)
+        reason = std::string("no X server answers at DISPLAY=") + x11;
+    if (wayland && *wayland)
+        reason += std::string(reason.empty() ? "" : "; ") + "no Wayland compositor answers at WAYLAND_DISPLAY=" + wayland;
+    if (reason.empty())
+        reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+}
+
 OMediaFullscreenWindow::OMediaFullscreenWindow(OMediaSupervisor* supervisor, bool unused) : OMediaWindow(supervisor)
 {
     (void)unused;
@@ -197,7 +241,7 @@ OMediaFullscreenWindow::OMediaFullscreenWindow(OMediaSupervisor* supervisor, boo
     }
     mVideoStarted = true;
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || !std::strcmp(driver, "dummy") || !std::strcmp(driver, "offscreen")) {
+    if (!driverShows(driver)) {
         mReason = std::string("video driver ") + (driver ? driver : "(none)") + " has no display";
         omt_Trace("WINDOW: %s: offscreen", mReason.c_str());
         return;

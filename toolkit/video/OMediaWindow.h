@@ -107,6 +107,9 @@ public:
     /// Headless runs: every full-screen window made from now on is offscreen.
     static void force_offscreen(bool on);
     static bool offscreen_forced();
+    /// Whether a full-screen window would show on a display (a real video driver, a window can
+    /// be opened); if not, why. Starts and stops the video library; the window itself is not made.
+    static bool display_available(std::string& reason);
     /// Why the window is offscreen ("" when it is not).
     const std::string& offscreen_reason() const { return mReason; }
 

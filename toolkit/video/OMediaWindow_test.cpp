@@ -114,6 +114,9 @@ void ExpectTheScene(const OMediaCanvas& f)
 
 TEST_F(RealWindow, opensADesktopWindowWhoseCardOffersBothRenderers)
 {
+    std::string why = "unset";
+    EXPECT_TRUE(OMediaFullscreenWindow::display_available(why)) << why;
+    EXPECT_EQ(why, "");
     EXPECT_NE(mWindow->sdl_window(), nullptr);
     EXPECT_TRUE(SDL_GetWindowFlags(mWindow->sdl_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
     const OMediaVideoCard& card = mEngine->get_video_cards()[0];
