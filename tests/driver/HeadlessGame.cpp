@@ -41,6 +41,8 @@ void HeadlessGame::pass(double seconds)
         TheApplication->run_pass();
 }
 
+bool HeadlessGame::loop_would_run() const { return mLoop && !(TheApplication && TheApplication->app_state.quit); }
+
 void HeadlessGame::passes(int n, double seconds)
 {
     for (int i = 0; i < n; ++i)

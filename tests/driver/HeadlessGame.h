@@ -41,7 +41,8 @@ public:
     /// and puts the camera back at the origin.
     void empty_stage();
 
-    bool loop_would_run() const { return mLoop; }
+    /// The game started and has not been asked to quit (its loop would run another pass).
+    bool loop_would_run() const;
     platform::VirtualClock& clock() { return mClock; }
     TraceCapture& trace() { return mTrace; }
 

@@ -1,27 +1,50 @@
 // A long run of the real game under seeded random keys and mouse: each pass takes one of the demo
 // levels in turn and plays it for a while with random presses, holds, pointer moves and clicks.
-// Random answers may quit the game or ask for a bonus level the demo has no file for: the run then
-// starts again in a fresh program folder, and those restarts are counted. It reports the virtual
+// Random answers may quit the game: the run then starts again in a fresh program folder, and those
+// restarts are counted. A file the game asks for and does not find is only reported: what the game
+// does then is for the watchdog to judge. The watchdog fails a pass that falls into a soft lock
+// (nobody in control, the player frozen with nothing running, a fade or a full-screen picture that
+// never ends, the player or the camera at no finite place), and no file of the folder may change but the saves. The run reports the virtual
 // time, passes, restarts, the seed and the allocations of the steady frames within a level.
+//
+// The fault-injecting soak plays the same passes over copies of the program folder, each damaged
+// in one way: a level file, a task file, a database, a non-finite value in a level record. Where
+// play alone would not reach the damage, the player asks for it as a player does (the new game or
+// a slot from the save page) or is set down on the level exit. Each must end without a soft lock,
+// a sanitizer report or a change to the folder beyond the saves.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <ostream>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "bench/AllocationCount.h"
 #include "game/app/BuildDefaults.h"
 #include "game/app/DebugLog.h"
 #include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
+#include "game/player/3DTobin.h"
 #include "game/shell/Editor.h"
+#include "game/ui/HudFunctions.h"
+#include "game/ui/InGameMenu.h"
+#include "tests/driver/FolderSnapshot.h"
 #include "tests/driver/FreshProgramFolder.h"
 #include "tests/driver/HeadlessGame.h"
+#include "tests/driver/SoftLockWatchdog.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +63,8 @@ constexpr double kSecondsPerPass = 40;  // one level's stay
 constexpr double kWarmSeconds = 20;     // after this long in a level its frames count as steady
 constexpr double kQuietSeconds = 6;     // at the end of a stay: no input, the last 3 s measured alone
 const char* const kLevels[] = {"level5a.gam", "level1b.gam", "level1a.gam", "level1.gam"};
+constexpr int kLevelCount = int(std::size(kLevels));
+constexpr double kLockSeconds = 20;     // the watchdog's limit of game time
 
 // The keys a player might press, with weights: mostly walking and turning.
 struct KeyChoice {
@@ -54,11 +79,34 @@ constexpr KeyChoice kKeys[] = {
     {34, 1},  {49, 2},  {50, 2},  {51, 2},  {52, 1},  // PageDown, gadget keys
     {53, 1},  {80, 1},  {67, 1},  {65, 1},  {90, 1},  // P, C, A, Z
 };
+constexpr int kF2 = 113, kNo = 78;
 
 std::string GameTypeCode()
 {
+    if (!CurrentGame)
+        return "none";
     const uint32_t c = uint32_t(CurrentGame->ObjectID);
     return {char(c >> 24), char(c >> 16), char(c >> 8), char(c)};
+}
+
+/// The files a player's saves write: the ten slots and the restart file, in the folder itself.
+bool IsSaveFile(const std::string& path)
+{
+    if (path == "RestartLevel.tsk")
+        return true;
+    for (int n = 1; n <= kSaveSlotCount; ++n)
+        if (path == "TobinGame" + std::to_string(n) + ".tsk")
+            return true;
+    return false;
+}
+
+/// A temporary file of the game's own writes: a save's name, ".tmp-" and six letters or digits.
+bool IsSaveTemporary(const std::string& path)
+{
+    const size_t at = path.rfind(".tmp-");
+    if (at == std::string::npos || path.size() != at + 11 || !IsSaveFile(path.substr(0, at)))
+        return false;
+    return std::all_of(path.begin() + long(at) + 5, path.end(), [](char c) { return std::isalnum(uint8_t(c)) != 0; });
 }
 
 class Soak : public ::testing::Test {
@@ -70,9 +118,10 @@ protected:
         if (!fs::exists(mDemo / "gam/level1b.gam"))
             GTEST_SKIP() << "no demo data in " << TP_RUNTIME_DIR;
         // A folder for each build, mode and test: ctest runs the tests side by side.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         mDir = fs::temp_directory_path() / ("tp-soak-" + std::to_string(std::hash<std::string>{}(TP_CAPTURE_DIR) % 100000) +
-                                            "-" + std::to_string(ScreenWidth) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                            "-" + std::to_string(ScreenWidth) + "-" + name);
         mDevice = OMediaSoundDevice::open_loopback(kRate);
         ASSERT_TRUE(mDevice);
         omt_sound_device::use(mDevice);
@@ -86,19 +135,50 @@ protected:
         fs::remove_all(mDir, ec);
     }
 
-    /// A new game process in a fresh copy of the program folder.
+    /// What a fault case does to the fresh folder before the game starts in it.
+    virtual void Damage(const fs::path& folder) { (void)folder; }
+
+    /// A new game process in a fresh copy of the program folder. The folder the last one played in
+    /// is checked first: nothing in it may have changed but the saves.
     void Start()
     {
         mGame.reset();
+        CheckFolder();
         fs::current_path(mOld);
         ASSERT_TRUE(tp_test::MakeFreshProgramFolder(mDemo, mDir));
+        ASSERT_NO_FATAL_FAILURE(Damage(mDir));
+        mSnapshot = tp_test::SnapshotFolder(mDir);
+        mSnapshotTaken = true;
         fs::current_path(mDir);
         mGame = std::make_unique<HeadlessGame>();
         std::fill(std::begin(mHeld), std::end(mHeld), false);
         std::fill(std::begin(mButton), std::end(mButton), false);
         mMissing = false;
+        mDog.Reset();
         SetDebugLogSink(&Soak::Sink, this);  // in place of the driver's trace (undone by its end)
     }
+    /// The game shut down, its folder compared with the copy it started from: only the saves may
+    /// have changed or come, and no temporary file of a save may be left (one left from before
+    /// may go).
+    void CheckFolder()
+    {
+        if (!mSnapshotTaken)
+            return;
+        mSnapshotTaken = false;
+        const tp_test::FolderSnapshot after = tp_test::SnapshotFolder(mDir);
+        std::string changes = tp_test::FolderChanges(mSnapshot, after, IsSaveFile, IsSaveTemporary);
+        for (const auto& [path, hash] : after)
+            if (IsSaveTemporary(path))
+                changes += "a save's temporary file left: " + path + "\n";
+        EXPECT_EQ(changes, "") << "the run changed its program folder beyond the saves";
+    }
+    /// The end of a run: the game shut down and its folder checked.
+    void Finish()
+    {
+        mGame.reset();
+        CheckFolder();
+    }
+
     /// Every key and button let go.
     void LetGo()
     {
@@ -117,6 +197,32 @@ protected:
     {
         mDevice->render(mOut.data(), kRate / kFps);
         mGame->pass(1.0 / kFps);
+    }
+    /// The watchdog's look after a frame; false once it has tripped.
+    bool Watch() { return mDog.Observe(1.0 / kFps); }
+    /// A frame and the watchdog's look at it.
+    bool Tick()
+    {
+        Frame();
+        return Watch();
+    }
+    /// The watchdog's finding as a test failure, with the game's last trace lines.
+    void ReportLock(int pass)
+    {
+        std::string recent;
+        for (int i = 0; i < kRecent; ++i)
+            if (const char* line = mRecent[(mRecentNext + i) % kRecent]; line[0])
+                recent += std::string("  ") + line + "\n";
+        ADD_FAILURE() << "pass " << pass << ": " << mDog.What() << "\nthe game's last trace lines:\n" << recent;
+    }
+    /// A pass: the next demo level (the first pass of a game starts from the splash screens).
+    void BeginPass(bool first, int& levelIndex)
+    {
+        if (!first) {
+            GameShell->SplashStage = 3;
+            GameShell->LoadLevel(kLevels[levelIndex]);
+        }
+        levelIndex = (levelIndex + 1) % kLevelCount;
     }
     /// One frame's random input: presses and releases, pointer moves, clicks.
     void RandomInput()
@@ -153,33 +259,49 @@ protected:
                 mGame->mouse_button(b, mButton[b]);
             }
     }
-    /// The game's trace, read as it comes without keeping it (keeping it would allocate in the
-    /// frames that are counted): a load of a file that is not there is noted.
+    /// The game's trace, read as it comes without allocating (the counted frames must hold only
+    /// the game's allocations): the last lines are kept in place, and a load of a file that is
+    /// not there is noted.
     static void Sink(void* self, const char* line)
     {
         auto* soak = static_cast<Soak*>(self);
-        if (!soak->mMissing && (std::strstr(line, " is missing") || std::strstr(line, "cannot open"))) {
+        std::snprintf(soak->mRecent[soak->mRecentNext], sizeof soak->mRecent[0], "%s", line);
+        soak->mRecentNext = (soak->mRecentNext + 1) % kRecent;
+        const char* load = std::strstr(line, "does not exist for TaskGameLoad");
+        const bool slotHeader = load && std::strstr(load, "Header");  // an empty slot on the save page
+        if (!soak->mMissing &&
+            (std::strstr(line, " is missing") || std::strstr(line, "cannot open") || (load && !slotHeader))) {
             soak->mMissing = true;
             std::snprintf(soak->mMissingLine, sizeof soak->mMissingLine, "%s", line);
         }
     }
-    /// True when the game asked for a file that is not there.
+    /// True once for each time the game asked for a file that is not there (the first few are
+    /// printed).
     bool AskedForMissingFile()
     {
         if (!mMissing)
             return false;
-        std::printf("restart after \"%s\"\n", mMissingLine);
+        mMissing = false;
+        if (++mMissingNotes <= 12)
+            std::printf("the game asked for a missing file: \"%s\"\n", mMissingLine);
         return true;
     }
 
+    static constexpr int kRecent = 16;
     std::mt19937 mRandom{kSeed};
     std::shared_ptr<OMediaSoundDevice> mDevice;
     std::vector<int16_t> mOut = std::vector<int16_t>(size_t(kRate / kFps + 1) * 2);
     std::unique_ptr<HeadlessGame> mGame;
+    SoftLockWatchdog mDog{kLockSeconds};
+    tp_test::FolderSnapshot mSnapshot;
+    bool mSnapshotTaken = false;
     bool mHeld[256] = {};
     bool mButton[4] = {};
     bool mMissing = false;
+    int mMissingNotes = 0;
     char mMissingLine[160] = {};
+    char mRecent[kRecent][200] = {};
+    int mRecentNext = 0;
     fs::path mOld, mDemo, mDir;
 };
 }  // namespace
@@ -190,19 +312,15 @@ TEST_F(Soak, seededRandomKeysAndMouseAcrossTheDemoLevelsForALongVirtualTime)
     const int frames = int(kVirtualSeconds * kFps);
     const int perPass = int(kSecondsPerPass * kFps), warm = int(kWarmSeconds * kFps);
     const int quietFrom = perPass - int(kQuietSeconds * kFps), quietMeasured = perPass - 3 * kFps;
-    int passes = 0, restarts = 0, quits = 0, missing = 0, levelIndex = 0, inPass = 0;
+    int passes = 0, restarts = 0, quits = 0, locks = 0, missing = 0, levelIndex = 0, inPass = 0;
     long steadyFrames = 0, steadyAllocations = 0, worstPass = 0, steadyPasses = 0;
     long passAllocations = 0, quietAllocations = 0, quietTotal = 0, quietWorst = 0, quietPassesWithAny = 0;
     int swappedPasses = 0;
     bool swapped = false;
+    double longest[SoftLockWatchdog::kKinds] = {};
     for (int f = 0; f < frames; ++f) {
         if (inPass == 0) {
-            // A pass: the next demo level (the first pass starts from the splash screens).
-            if (passes > 0) {
-                GameShell->SplashStage = 3;
-                GameShell->LoadLevel(kLevels[levelIndex]);
-            }
-            levelIndex = (levelIndex + 1) % int(std::size(kLevels));
+            BeginPass(passes == 0, levelIndex);
             ++passes;
             passAllocations = quietAllocations = 0;
             swapped = false;
@@ -224,9 +342,8 @@ TEST_F(Soak, seededRandomKeysAndMouseAcrossTheDemoLevelsForALongVirtualTime)
         ++inPass;
         if (inPass == perPass) {
             std::printf("pass %d, level %s: %ld allocations in %.0f s of random play, %ld in 3 s without input%s\n", passes,
-                        CurrentGame ? GameTypeCode().c_str() : "none", passAllocations,
-                        kSecondsPerPass - kQuietSeconds - kWarmSeconds, quietAllocations,
-                        swapped ? " (a level swap: not counted)" : "");
+                        GameTypeCode().c_str(), passAllocations, kSecondsPerPass - kQuietSeconds - kWarmSeconds,
+                        quietAllocations, swapped ? " (a level swap: not counted)" : "");
             if (swapped) {
                 ++swappedPasses;
             } else {
@@ -240,23 +357,34 @@ TEST_F(Soak, seededRandomKeysAndMouseAcrossTheDemoLevelsForALongVirtualTime)
             }
             inPass = 0;
         }
+        missing += AskedForMissingFile();
+        const bool locked = !Watch();
+        if (locked) {
+            ReportLock(passes);
+            ++locks;
+        }
+        for (int k = 0; k < SoftLockWatchdog::kKinds; ++k)
+            longest[k] = std::max(longest[k], mDog.Longest(SoftLockWatchdog::Kind(k)));
         const bool quit = !mGame->loop_would_run();
-        if (quit || AskedForMissingFile()) {
+        if (quit || locked) {
             ++restarts;
-            (quit ? quits : missing) += 1;
+            quits += quit;
             ASSERT_NO_FATAL_FAILURE(Start());
             inPass = 0;
             levelIndex = 0;
         }
     }
-    std::printf("soak: seed %u, %.0f virtual s at %d fps, %d passes, %d restarts (%d quit, %d missing file), %d passes with a level swap; random play after %.0f s in a level: "
+    std::printf("soak: seed %u, %.0f virtual s at %d fps, %d passes, %d restarts (%d quit, %d soft lock), %d missing "
+                "files asked for, %d passes with a level swap; random play after %.0f s in a level: "
                 "%.1f allocations per pass (worst %ld, %.3f per frame); without input: %.1f per 3 s (worst %ld, %ld "
-                "of %ld passes with any)\n",
-                kSeed, kVirtualSeconds, kFps, passes, restarts, quits, missing, swappedPasses, kWarmSeconds,
+                "of %ld passes with any); longest spans: %.1f s without control, %.1f s frozen with nothing "
+                "running, %.1f s of fade, %.1f s of picture, %.1f s at no finite place\n",
+                kSeed, kVirtualSeconds, kFps, passes, restarts, quits, locks, missing, swappedPasses, kWarmSeconds,
                 steadyPasses ? double(steadyAllocations) / double(steadyPasses) : 0.0, worstPass,
                 steadyFrames ? double(steadyAllocations) / double(steadyFrames) : 0.0,
                 steadyPasses ? double(quietTotal) / double(steadyPasses) : 0.0, quietWorst, quietPassesWithAny,
-                steadyPasses);
+                steadyPasses, longest[0], longest[1], longest[2], longest[3], longest[4]);
+    ASSERT_NO_FATAL_FAILURE(Finish());
     EXPECT_GT(passes, int(kVirtualSeconds / kSecondsPerPass) / 2);
     RecordProperty("passes", passes);
     RecordProperty("restarts", restarts);
@@ -281,3 +409,391 @@ TEST_F(Soak, aLevelLeftWithoutInputAllocatesNothingOnceWarm)
         EXPECT_EQ(made, 0);
     }
 }
+
+// ---- the fault-injecting soak
+
+namespace {
+constexpr int kFaultPasses = kLevelCount;  // one round of the levels for each damaged folder
+constexpr double kProvokeFrom = 5;     // s into a pass before the player asks for the damaged file
+constexpr double kProvokeEvery = 3;    // s between tries while the game is not ready for it
+constexpr uint32_t kDamageSeed = 20261226;
+
+std::string ReadBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+bool WriteBytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+    return bool(out);
+}
+bool CutFile(const fs::path& file, size_t size)
+{
+    std::string bytes = ReadBytes(file);
+    if (bytes.size() <= size)
+        return false;
+    bytes.resize(size);
+    return WriteBytes(file, bytes);
+}
+
+// ---- where the fields of a level file lie (the layout of docs/formats/level.md)
+
+struct LevelEntry {
+    std::string name;
+    int32_t type = 0;
+    size_t value = 0;  // offset of the value's first byte
+};
+struct LevelRecord {
+    size_t start = 0, checksum = 0;  // offsets of the type code and of the checksum
+    std::string tag;
+    std::vector<LevelEntry> entries;
+};
+
+uint32_t Word(const std::string& b, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | uint8_t(b[at + size_t(i)]);
+    return v;
+}
+void PutWord(std::string& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + size_t(i)] = char(v >> (8 * i));
+}
+
+/// The records of a level file that read whole, in order.
+std::vector<LevelRecord> LevelRecords(const std::string& b)
+{
+    std::vector<LevelRecord> records;
+    size_t at = 8;
+    auto word = [&](uint32_t& v) {
+        if (at + 4 > b.size())
+            return false;
+        v = Word(b, at);
+        at += 4;
+        return true;
+    };
+    if (b.size() < 8)
+        return records;
+    const uint32_t count = Word(b, 4);
+    for (uint32_t r = 0; r < count; ++r) {
+        LevelRecord rec;
+        rec.start = at;
+        uint32_t code = 0, properties = 0;
+        if (!word(code) || !word(properties))
+            return records;
+        for (uint32_t p = 0; p < properties; ++p) {
+            LevelEntry e;
+            uint32_t n = 0, type = 0, length = 0;
+            if (!word(n) || at + n > b.size())
+                return records;
+            e.name = b.substr(at, n);
+            at += n;
+            if (!word(type) || !word(length))
+                return records;
+            e.type = int32_t(type);
+            e.value = at;
+            if (type == 1) {
+                uint32_t text = 0;
+                if (!word(text) || at + text > b.size())
+                    return records;
+                if (strcasecmp(e.name.c_str(), "ObjectTag") == 0)
+                    rec.tag = b.substr(at, text);
+                at += text;
+            } else if (type == 2 || type == 3 || type == 4 || type == 6) {
+                at += 4;
+            }
+            rec.entries.push_back(e);
+        }
+        rec.checksum = at;
+        uint32_t sum = 0;
+        if (!word(sum))
+            return records;
+        records.push_back(rec);
+    }
+    return records;
+}
+
+/// The float `property` of the object tagged `tag` set to `value`, the record's checksum kept
+/// right, so that the value itself is what the reader meets. False when there is no such field.
+bool SetLevelFloat(const fs::path& file, const char* tag, const char* property, float value)
+{
+    std::string b = ReadBytes(file);
+    for (const LevelRecord& r : LevelRecords(b)) {
+        if (strcasecmp(r.tag.c_str(), tag) != 0)
+            continue;
+        for (const LevelEntry& e : r.entries)
+            if (e.type == 3 && strcasecmp(e.name.c_str(), property) == 0) {
+                uint32_t bits = 0;
+                std::memcpy(&bits, &value, 4);
+                PutWord(b, r.checksum, Word(b, r.checksum) - Word(b, e.value) + bits);
+                PutWord(b, e.value, bits);
+                return WriteBytes(file, b);
+            }
+    }
+    return false;
+}
+
+/// The level file cut `into` bytes into the record of the object tagged `tag` (0: just before it).
+bool CutLevelAtRecord(const fs::path& file, const char* tag, size_t into)
+{
+    const std::string b = ReadBytes(file);
+    for (const LevelRecord& r : LevelRecords(b))
+        if (strcasecmp(r.tag.c_str(), tag) == 0)
+            return CutFile(file, r.start + into);
+    return false;
+}
+
+/// Seeded noise over the records: eight runs of four bytes at places of the seed's choosing.
+bool NoiseInLevel(const fs::path& file)
+{
+    std::string b = ReadBytes(file);
+    if (b.size() < 64)
+        return false;
+    std::mt19937 random(kDamageSeed);
+    for (int run = 0; run < 8; ++run) {
+        const size_t at = 8 + random() % (b.size() - 12);
+        for (size_t i = 0; i < 4; ++i)
+            b[at + i] = char(random() & 0xff);
+    }
+    return WriteBytes(file, b);
+}
+
+/// The level code replaced by a code the factory knows that is no game type.
+bool LevelCodeOf(const fs::path& file, const char (&code)[5])
+{
+    std::string b = ReadBytes(file);
+    if (b.size() < 4)
+        return false;
+    PutWord(b, 0, uint32_t(omt_FourCCFrom(code)));
+    return WriteBytes(file, b);
+}
+
+bool Remove(const fs::path& file)
+{
+    std::error_code ec;
+    return fs::remove(file, ec);
+}
+
+// ---- the fault cases
+
+/// What the player does in each pass to reach the damage.
+enum class Ask {
+    Nothing,         // the passes' own level loads reach it
+    NewGame,         // F2, the save page, "new game", Yes
+    LoadSlot10,      // F2, the save page, slot 10, load, Yes
+    ExitOfTheYard,   // set down on the yard's level exit
+};
+
+struct Fault {
+    const char* name;
+    std::function<bool(const fs::path&)> damage;
+    Ask ask;
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+const Fault kFaults[] = {
+    // Damaged level files.
+    {"storyLevelWithNoiseInItsRecords", [](const fs::path& d) { return NoiseInLevel(d / "gam/level1b.gam"); },
+     Ask::Nothing},
+    {"firstLevelCutBeforeThePlayersRecord",
+     [](const fs::path& d) { return CutLevelAtRecord(d / "gam/level5a.gam", "TOB1", 0); }, Ask::Nothing},
+    {"storyLevelCutInThePlayersRecord",
+     [](const fs::path& d) { return CutLevelAtRecord(d / "gam/level1b.gam", "TOB1", 40); }, Ask::Nothing},
+    {"storyLevelWhoseCodeIsNoGameType", [](const fs::path& d) { return LevelCodeOf(d / "gam/level1b.gam", "3TOB"); },
+     Ask::Nothing},
+    {"hallLevelMissing", [](const fs::path& d) { return Remove(d / "gam/level1a.gam"); }, Ask::Nothing},
+    // Task files missing or cut.
+    {"newGameFileMissing", [](const fs::path& d) { return Remove(d / "NewGame.tsk"); }, Ask::NewGame},
+    {"newGameFileCutAfterItsHeader", [](const fs::path& d) { return CutFile(d / "NewGame.tsk", 100); }, Ask::NewGame},
+    {"saveSlotCutAfterItsHeader",
+     [](const fs::path& d) {
+         std::error_code ec;
+         fs::copy_file(fs::path(TP_RUNTIME_DIR) / "TobinGame10.tsk", d / "TobinGame10.tsk", ec);
+         return !ec && CutFile(d / "TobinGame10.tsk", 1000);
+     },
+     Ask::LoadSlot10},
+    // A save killed while it was written left its temporary file beside the slots (the game's
+    // own, which has to go) and a file of the player's own that looks like one (which stays).
+    {"staleSaveTemporaryFromAKilledSave",
+     [](const fs::path& d) {
+         const std::string bytes = ReadBytes(fs::path(TP_RUNTIME_DIR) / "NewGame.tsk");
+         return WriteBytes(d / "TobinGame3.tsk.tmp-Q7xK2p", bytes.substr(0, 500)) &&
+                WriteBytes(d / "TobinGame3.tsk.tmp-mine", "kept");
+     },
+     Ask::Nothing},
+    // Missing databases.
+    {"storyLevelTerrainDatabaseMissing", [](const fs::path& d) { return Remove(d / "omt/level1b.omt"); }, Ask::Nothing},
+    {"introVoiceDatabaseMissing", [](const fs::path& d) { return Remove(d / "omt/intro1b.omt"); }, Ask::Nothing},
+    {"hudDatabaseMissing", [](const fs::path& d) { return Remove(d / "omt/hud.omt"); }, Ask::Nothing},
+    // A non-finite value in a level record.
+    {"startPointPositionNaN",
+     [](const fs::path& d) { return SetLevelFloat(d / "gam/level1b.gam", "START1", "PositionX", kNaN); }, Ask::Nothing},
+    {"playerRotationInfinite",
+     [](const fs::path& d) { return SetLevelFloat(d / "gam/level1b.gam", "TOB1", "RotationY", kInf); }, Ask::Nothing},
+    {"introZoomSpeedNaN",
+     [](const fs::path& d) { return SetLevelFloat(d / "gam/level1b.gam", "INTRO", "ZoomSpeed", kNaN); }, Ask::Nothing},
+    {"characterPositionMinusInfinite",
+     [](const fs::path& d) { return SetLevelFloat(d / "gam/level1b.gam", "ARVO", "PositionZ", -kInf); }, Ask::Nothing},
+    {"levelExitFadeTimeInfinite",
+     [](const fs::path& d) { return SetLevelFloat(d / "gam/level1b.gam", "TOHALL", "FadeTime", kInf); },
+     Ask::ExitOfTheYard},
+};
+
+class FaultSoak : public Soak, public ::testing::WithParamInterface<Fault> {
+protected:
+    void Damage(const fs::path& folder) override { ASSERT_TRUE(GetParam().damage(folder)) << GetParam().name; }
+
+    static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
+    /// The player walks in a level with nothing in the way of a request.
+    static bool Ready()
+    {
+        return Tobin() && TheHud && CameraTarget == static_cast<CGameObject*>(Tobin()) && FadeIdle && !MenuOpen &&
+               !PopupOpen && IsGameRunning() && !TheHud->BonusActive && GameShell && GameShell->SplashStage == 3 &&
+               !GameShell->PendingLoad;
+    }
+    // Frames of a request: false once the watchdog tripped.
+    bool Wait(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            if (!Tick())
+                return false;
+        return true;
+    }
+    bool Press(int vk)
+    {
+        mGame->key_down(vk);
+        if (!Tick())
+            return false;
+        mGame->key_up(vk);
+        return Tick();
+    }
+    /// The pointer on a point of the 640 x 480 design space, and a click there.
+    bool ClickAt(float x, float y)
+    {
+        mGame->mouse_move(int(std::lround(x * ScreenScaleX)), int(std::lround(y * ScreenScaleY)));
+        if (!Tick())
+            return false;
+        mGame->mouse_button(1, true);
+        if (!Tick())
+            return false;
+        mGame->mouse_button(1, false);
+        return Wait(4);
+    }
+    bool ClickItem(int page, int item)
+    {
+        const MenuItem& it = HudMenus[page].Items[item];
+        return ClickAt(it.X + 20, it.Y + 15);
+    }
+    /// Whatever the request left open is closed again: it is tried later.
+    void Abandon()
+    {
+        if (PopupOpen)
+            Press(kNo);
+        if (MenuOpen)
+            Press(kF2);
+    }
+    /// The save page through F2 and the menu's save item; false when it did not open.
+    bool SavePage()
+    {
+        if (!Press(kF2) || !Wait(3))
+            return false;
+        if (!MenuOpen || TheHud->GetCurrentMenu() != 3)
+            return false;
+        return ClickItem(3, 3) && MenuOpen && TheHud && TheHud->GetCurrentMenu() == 4;
+    }
+    /// The question of `type` answered Yes with the mouse.
+    bool Yes(int32_t type)
+    {
+        if (!PopupOpen || PopupType != type)
+            return false;
+        return ClickAt(265, 270);
+    }
+    /// The player asks for the damaged file: true when the request was made.
+    bool AskForIt(Ask ask)
+    {
+        LetGo();
+        bool made = false;
+        switch (ask) {
+        case Ask::Nothing: return true;
+        case Ask::NewGame: made = SavePage() && ClickItem(4, 2) && Yes(kPopupNewGame); break;
+        case Ask::LoadSlot10:
+            made = SavePage() && ClickItem(4, 5 + kSaveSlotCount) && ClickItem(4, 3) && Yes(kPopupLoad);
+            break;
+        case Ask::ExitOfTheYard:
+            if (CurrentGame && CurrentGame->ObjectID == omt_FourCCFrom("LV1B"))
+                if (CGameObject* exit = FindObjectByTag("TOHALL")) {
+                    const OMedia3DVector p = exit->GetPosition();
+                    Tobin()->SetPosition(p.x, p.y, p.z);
+                    made = true;
+                }
+            break;
+        }
+        if (!made && !mDog.Tripped())
+            Abandon();
+        return made;
+    }
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
+std::string FaultName(const ::testing::TestParamInfo<Fault>& info) { return info.param.name; }
+}  // namespace
+
+TEST_P(FaultSoak, theSeededPassesOverADamagedFolderEndWithNoSoftLockAndChangeOnlyTheSaves)
+{
+    const Fault& fault = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const int perPass = int(kSecondsPerPass * kFps), quietFrom = perPass - int(kQuietSeconds * kFps);
+    int passes = 0, asked = 0, quits = 0, missing = 0, levelIndex = 0;
+    bool locked = false;
+    double longest[SoftLockWatchdog::kKinds] = {};
+    while (passes < kFaultPasses && !locked) {
+        BeginPass(passes == 0, levelIndex);
+        ++passes;
+        bool done = fault.ask == Ask::Nothing;
+        int nextTry = int(kProvokeFrom * kFps);
+        for (int inPass = 0; inPass < perPass && !locked; ++inPass) {
+            if (!done && inPass >= nextTry && inPass < quietFrom && Ready()) {
+                done = AskForIt(fault.ask);
+                asked += done;
+                nextTry = inPass + int(kProvokeEvery * kFps);
+                if (mDog.Tripped()) {
+                    locked = true;
+                    break;
+                }
+            }
+            if (inPass < quietFrom)
+                RandomInput();
+            else if (inPass == quietFrom)
+                LetGo();
+            locked = !Tick();
+            missing += AskedForMissingFile();
+            if (!locked && !mGame->loop_would_run()) {
+                ++quits;
+                ASSERT_NO_FATAL_FAILURE(Start());
+                levelIndex = 0;
+                break;
+            }
+        }
+        for (int k = 0; k < SoftLockWatchdog::kKinds; ++k)
+            longest[k] = std::max(longest[k], mDog.Longest(SoftLockWatchdog::Kind(k)));
+    }
+    if (locked)
+        ReportLock(passes);
+    std::printf("fault soak %s: seed %u, %d passes, the damage asked for %d times, %d quits, %d missing files asked "
+                "for; longest spans: %.1f s without control, %.1f s frozen with nothing running, %.1f s of fade, "
+                "%.1f s of picture, %.1f s at no finite place%s\n",
+                fault.name, kSeed, passes, asked, quits, missing, longest[0], longest[1], longest[2], longest[3], longest[4],
+                locked ? "; stopped at a soft lock" : "");
+    if (fault.ask != Ask::Nothing && !locked) {
+        EXPECT_GT(asked, 0) << "the player never reached the damaged file";
+    }
+    ASSERT_NO_FATAL_FAILURE(Finish());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultSoak, ::testing::ValuesIn(kFaults), FaultName);
