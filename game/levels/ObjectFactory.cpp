@@ -9,9 +9,11 @@
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
 #include "game/levelobjects/AnimatedSprite.h"
+#include "game/levelobjects/Balloon.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
 #include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/StoryItems.h"
 #include "game/levelobjects/ToolChest.h"
 #include "game/levelobjects/Trophy.h"
@@ -153,16 +155,16 @@ const FactoryEntry kFactory[] = {
     {C("3AIT"), "C3DAITrigger", FSprite, Make<C3DAITrigger>()},
     {C("3ANI"), "C3DAnimatedSprite", FSprite, Make<C3DAnimatedSprite>()},
     {C("3ARR"), "C3DArrow", FSprite, Make<C3DArrow>()},
-    {C("3BAL"), "C3DBalloon", FSprite, kNotBuilt},
+    {C("3BAL"), "C3DBalloon", FSprite, Make<C3DBalloon>()},
     {C("3BAS"), "C3DBaseball", FSprite, kNotBuilt},
     {C("3BPU"), "C3DBaseballPickup", FSprite, Make<C3DBaseballPickup>()},
     {C("3BUB"), "C3DBubble", FSprite, kNotBuilt},
     {C("3BUP"), "C3DBubblePickup", FSprite, Make<C3DBubblePickup>()},
-    {C("3BUS"), "C3DBush", FSprite, kNotBuilt},
-    {C("3CAC"), "C3DCactus", FSprite, kNotBuilt},
+    {C("3BUS"), "C3DBush", FSprite, Make<C3DBush>()},
+    {C("3CAC"), "C3DCactus", FSprite, Make<C3DCactus>()},
     {C("3CAM"), "C3DCutSceneCamera", FSprite, Make<C3DCutSceneCamera>()},
     {C("3CHK"), "C3DCheckPoint", FSprite, kNotBuilt},
-    {C("3CON"), "C3DCone", FSprite, kNotBuilt},
+    {C("3CON"), "C3DCone", FSprite, Make<C3DCone>()},
     {C("3COR"), "C3DCorona", FSprite, kNotBuilt},
     {C("3FUE"), "C3DRocketFuel", FSprite, Make<C3DRocketFuel>()},
     {C("3HEL"), "C3DHelmet", FSprite, Make<C3DHelmet>()},
@@ -184,7 +186,7 @@ const FactoryEntry kFactory[] = {
     {C("3SOU"), "C3DSoundEffect", FSprite, Make<C3DSoundEffect>()},
     {C("3SPR"), "C3DSprite", FSprite, Make<C3DSprite>()},
     {C("3TAR"), "C3DMovingTarget", FSprite, kNotBuilt},
-    {C("3TRE"), "C3DTree", FSprite, kNotBuilt},
+    {C("3TRE"), "C3DTree", FSprite, Make<C3DTree>()},
     {C("3TRI"), "C3DTrigger", FSprite, Make<C3DTrigger>()},
     {C("LOAD"), "C3DLoadLevel", FSprite, Make<C3DLoadLevel>()},
     {C("STRT"), "C3DStartPoint", FSprite, Make<C3DStartPoint>()},

@@ -21,6 +21,8 @@
 #include "game/levels/GameType.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/levelobjects/AnimatedSprite.h"
+#include "game/levelobjects/Balloon.h"
+#include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
 #include "game/levelobjects/PickupItem.h"
@@ -172,6 +174,11 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3TRO", Expect<C3DTrophy>("C3DTrophy")},
     {"3ARR", Expect<C3DArrow>("C3DArrow")},
     {"3TOL", Expect<C3DToolChest>("C3DToolChest")},
+    {"3TRE", Expect<C3DTree>("C3DTree")},
+    {"3BUS", Expect<C3DBush>("C3DBush")},
+    {"3CAC", Expect<C3DCactus>("C3DCactus")},
+    {"3CON", Expect<C3DCone>("C3DCone")},
+    {"3BAL", Expect<C3DBalloon>("C3DBalloon")},
 };
 
 // The element type each family reaches.
