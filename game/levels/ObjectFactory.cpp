@@ -12,7 +12,9 @@
 #include "game/levelobjects/Balloon.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
+#include "game/levelobjects/PhoneBooth.h"
 #include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/ShapeProps.h"
 #include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/StoryItems.h"
 #include "game/levelobjects/ToolChest.h"
@@ -69,7 +71,7 @@ const FactoryEntry kFactory[] = {
     {C("3CML"), "C3DCamel", F3D, kNotBuilt},
     {C("3CUB"), "C3DCube", F3D, Make<C3DCube>()},
     {C("3DAI"), "C3DAI", F3D, kNotBuilt},
-    {C("3DIG"), "C3DDigger", F3D, kNotBuilt},
+    {C("3DIG"), "C3DDigger", F3D, Make<C3DDigger>()},
     {C("3DIN"), "C3DDino", F3D, Make<C3DDino>()},
     {C("3DOR"), "C3DZorDoor", F3D, kNotBuilt},
     {C("3DUD"), "C3DDoorUpDown", F3D, kNotBuilt},
@@ -79,13 +81,13 @@ const FactoryEntry kFactory[] = {
     {C("3FAN"), "C3DFan", F3D, kNotBuilt},
     {C("3FER"), "C3DFerris", F3D, kNotBuilt},
     {C("3FIS"), "C3DHoskelFish", F3D, Make<C3DHoskelFish>()},
-    {C("3FLA"), "C3DFlag", F3D, kNotBuilt},
+    {C("3FLA"), "C3DFlag", F3D, Make<C3DFlag>()},
     {C("3FLE"), "C3DFleetCommander", F3D, Make<C3DFleetCommander>()},
     {C("3GAT"), "C3DGate1", F3D, kNotBuilt},
     {C("3GEY"), "C3DGeyser", F3D, kNotBuilt},
     {C("3GIR"), "C3DGirlEatingPlant", F3D, Make<C3DGirlEatingPlant>()},
     {C("3GRE"), "C3DGreta", F3D, Make<C3DGreta>()},
-    {C("3GRI"), "C3DGrill", F3D, kNotBuilt},
+    {C("3GRI"), "C3DGrill", F3D, Make<C3DGrill>()},
     {C("3GUA"), "C3DZorvanGuard", F3D, Make<C3DZorvanGuard>()},
     {C("3HAR"), "C3DHarrier", F3D, kNotBuilt},
     {C("3HOO"), "C3DHook", F3D, kNotBuilt},
@@ -104,11 +106,11 @@ const FactoryEntry kFactory[] = {
     {C("3NES"), "C3DNessa", F3D, Make<C3DNessa>()},
     {C("3OCT"), "C3DOctapuke", F3D, kNotBuilt},
     {C("3OLA"), "C3DOlaf", F3D, Make<C3DOlaf>()},
-    {C("3OMT"), "C3DOmtObj", F3D, kNotBuilt},
+    {C("3OMT"), "C3DOmtObj", F3D, Make<C3DOmtObj>()},
     {C("3PC2"), "C3DPrxCar2", F3D, kNotBuilt},
     {C("3PCA"), "C3DPrxCar", F3D, kNotBuilt},
     {C("3PEN"), "C3DPendulum", F3D, kNotBuilt},
-    {C("3PHO"), "C3DPhoneBooth", F3D, kNotBuilt},
+    {C("3PHO"), "C3DPhoneBooth", F3D, Make<C3DPhoneBooth>()},
     {C("3PIR"), "C3DPirate", F3D, kNotBuilt},
     {C("3POD"), "C3DPod", F3D, kNotBuilt},
     {C("3RCK"), "C3DRocket", F3D, kNotBuilt},
@@ -142,7 +144,7 @@ const FactoryEntry kFactory[] = {
     {C("3TRA"), "C3DTranslucent", F3D, kNotBuilt},
     {C("3TRC"), "C3DTractorBeam", F3D, kNotBuilt},
     {C("3TRO"), "C3DTrophy", F3D, Make<C3DTrophy>()},
-    {C("3TRS"), "C3DTrashCan", F3D, kNotBuilt},
+    {C("3TRS"), "C3DTrashCan", F3D, Make<C3DTrashCan>()},
     {C("3TUR"), "C3DZorTurret", F3D, kNotBuilt},
     {C("3VAL"), "C3DValve", F3D, kNotBuilt},
     {C("3VEH"), "C3DVehicle", F3D, kNotBuilt},

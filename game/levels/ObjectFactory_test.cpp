@@ -22,6 +22,8 @@
 #include "game/objects/3DSpriteObject.h"
 #include "game/levelobjects/AnimatedSprite.h"
 #include "game/levelobjects/Balloon.h"
+#include "game/levelobjects/PhoneBooth.h"
+#include "game/levelobjects/ShapeProps.h"
 #include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
@@ -179,6 +181,12 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3CAC", Expect<C3DCactus>("C3DCactus")},
     {"3CON", Expect<C3DCone>("C3DCone")},
     {"3BAL", Expect<C3DBalloon>("C3DBalloon")},
+    {"3TRS", Expect<C3DTrashCan>("C3DTrashCan")},
+    {"3PHO", Expect<C3DPhoneBooth>("C3DPhoneBooth")},
+    {"3OMT", Expect<C3DOmtObj>("C3DOmtObj")},
+    {"3DIG", Expect<C3DDigger>("C3DDigger")},
+    {"3FLA", Expect<C3DFlag>("C3DFlag")},
+    {"3GRI", Expect<C3DGrill>("C3DGrill")},
 };
 
 // The element type each family reaches.
