@@ -4,6 +4,7 @@
 
 #include "game/app/DebugLog.h"
 #include "game/characters/Creatures.h"
+#include "game/characters/Hook.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
 #include "game/characters/TalkingCharacters.h"
@@ -90,7 +91,7 @@ const FactoryEntry kFactory[] = {
     {C("3GRI"), "C3DGrill", F3D, Make<C3DGrill>()},
     {C("3GUA"), "C3DZorvanGuard", F3D, Make<C3DZorvanGuard>()},
     {C("3HAR"), "C3DHarrier", F3D, kNotBuilt},
-    {C("3HOO"), "C3DHook", F3D, kNotBuilt},
+    {C("3HOO"), "C3DHook", F3D, Make<C3DHook>()},
     {C("3HYD"), "C3DHydrant", F3D, kNotBuilt},
     {C("3JEE"), "C3DJeep", F3D, kNotBuilt},
     {C("3JFI"), "C3DJetpackFire", F3D, kNotBuilt},

@@ -15,6 +15,7 @@
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
 #include "game/characters/Creatures.h"
+#include "game/characters/Hook.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
 #include "game/characters/ZorvanShield.h"
@@ -187,6 +188,7 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3DIG", Expect<C3DDigger>("C3DDigger")},
     {"3FLA", Expect<C3DFlag>("C3DFlag")},
     {"3GRI", Expect<C3DGrill>("C3DGrill")},
+    {"3HOO", Expect<C3DHook>("C3DHook")},
 };
 
 // The element type each family reaches.
