@@ -59,6 +59,12 @@ void C3DBalloon::ResetObject()
     Tethered = 1;
 }
 
+void C3DBalloon::PostLoad()
+{
+    C3DSpriteObject::PostLoad();
+    set_color(OMediaFARGBColor(kBalloonAlpha, Red, Green, Blue));
+}
+
 int32_t C3DBalloon::PopPoints() const
 {
     int32_t bonus = 0;

@@ -20,6 +20,8 @@ public:
     void ResetObject() override;
     /// The controlled Tobin lets it go; a thrown ball or the rocket ship pops it.
     void Touched(CGameObject* other) override;
+    /// The sprite's image, then its tint again (the software build's dimming would undo it).
+    void PostLoad() override;
     /// A released balloon rises, never sideways.
     void Update(float dt) override;
 

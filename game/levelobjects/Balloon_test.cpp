@@ -170,6 +170,13 @@ TEST_F(BalloonTest, theResetTintsItAndHoldsItStill)
     EXPECT_EQ(balloon->get_color(), OMediaFARGBColor(0.8f, 0.2f, 0.4f, 0.6f));
     EXPECT_FLOAT_EQ(balloon->GetVelocity().quick_magnitude(), 0.0f);
     EXPECT_FLOAT_EQ(balloon->GetAcceleration().quick_magnitude(), 0.0f);
+    // Loaded in either build it keeps its tint (the software build dims plain sprites).
+    for (bool software : {false, true}) {
+        SoftwareRendering = software;
+        Load();
+        EXPECT_EQ(balloon->get_color(), OMediaFARGBColor(0.8f, 0.2f, 0.4f, 0.6f)) << software;
+    }
+    SoftwareRendering = false;
     // Its tint is a property of the level record.
     for (const char* name : {"Red", "Green", "Blue"})
         EXPECT_NE(balloon->FindProperty(name), nullptr) << name;
