@@ -15,12 +15,17 @@
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
 #include "game/characters/Creatures.h"
+#include "game/characters/Hook.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
 #include "game/characters/ZorvanShield.h"
 #include "game/levels/GameType.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/levelobjects/AnimatedSprite.h"
+#include "game/levelobjects/Balloon.h"
+#include "game/levelobjects/PhoneBooth.h"
+#include "game/levelobjects/ShapeProps.h"
+#include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
 #include "game/levelobjects/PickupItem.h"
@@ -172,6 +177,18 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3TRO", Expect<C3DTrophy>("C3DTrophy")},
     {"3ARR", Expect<C3DArrow>("C3DArrow")},
     {"3TOL", Expect<C3DToolChest>("C3DToolChest")},
+    {"3TRE", Expect<C3DTree>("C3DTree")},
+    {"3BUS", Expect<C3DBush>("C3DBush")},
+    {"3CAC", Expect<C3DCactus>("C3DCactus")},
+    {"3CON", Expect<C3DCone>("C3DCone")},
+    {"3BAL", Expect<C3DBalloon>("C3DBalloon")},
+    {"3TRS", Expect<C3DTrashCan>("C3DTrashCan")},
+    {"3PHO", Expect<C3DPhoneBooth>("C3DPhoneBooth")},
+    {"3OMT", Expect<C3DOmtObj>("C3DOmtObj")},
+    {"3DIG", Expect<C3DDigger>("C3DDigger")},
+    {"3FLA", Expect<C3DFlag>("C3DFlag")},
+    {"3GRI", Expect<C3DGrill>("C3DGrill")},
+    {"3HOO", Expect<C3DHook>("C3DHook")},
 };
 
 // The element type each family reaches.
