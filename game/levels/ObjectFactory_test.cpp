@@ -14,6 +14,7 @@
 
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
+#include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
@@ -23,7 +24,9 @@
 #include "game/levelobjects/AnimatedSprite.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
+#include "game/levelobjects/Movers.h"
 #include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/Rides.h"
 #include "game/levelobjects/StoryItems.h"
 #include "game/levelobjects/ToolChest.h"
 #include "game/levelobjects/Trophy.h"
@@ -172,6 +175,14 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3TRO", Expect<C3DTrophy>("C3DTrophy")},
     {"3ARR", Expect<C3DArrow>("C3DArrow")},
     {"3TOL", Expect<C3DToolChest>("C3DToolChest")},
+    {"3MOV", Expect<C3DMover>("C3DMover")},
+    {"3TAR", Expect<C3DMovingTarget>("C3DMovingTarget")},
+    {"3PEN", Expect<C3DPendulum>("C3DPendulum")},
+    {"3FER", Expect<C3DFerris>("C3DFerris")},
+    {"3MER", Expect<C3DMerryGo>("C3DMerryGo")},
+    {"3SUM", Expect<C3DSumo>("C3DSumo")},
+    {"3OCT", Expect<C3DOctapuke>("C3DOctapuke")},
+    {"3PIR", Expect<C3DPirate>("C3DPirate")},
 };
 
 // The element type each family reaches.
@@ -265,10 +276,17 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
             CGameObject* alienParts[3] = {alien ? static_cast<CGameObject*>(alien->Shield) : nullptr,
                                           alien ? static_cast<CGameObject*>(alien->Shadow) : nullptr,
                                           alien ? static_cast<CGameObject*>(alien->Attachment) : nullptr};
+            // A ferris wheel leaves its chairs the same way.
+            auto* wheel = dynamic_cast<C3DFerris*>(o);
+            C3DFerChair* chairs[kFerrisChairs] = {};
+            if (wheel)
+                std::copy(std::begin(wheel->Chairs), std::end(wheel->Chairs), chairs);
             delete o;
             delete shadow;
             for (CGameObject* part : alienParts)
                 delete part;
+            for (CGameObject* chair : chairs)
+                delete chair;
         } else if (e.family == ObjectFamily::GameType) {
             // The levels' own entry point makes them.
             EXPECT_EQ(e.creator.make, &CreateLevelGame);
