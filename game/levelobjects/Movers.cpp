@@ -158,6 +158,12 @@ void C3DMover::NextState(int32_t value)
         Closed = 1;
     else
         Closed = !Closed;
+    // A DoorSpeed of 0 or less is no duration: it is at its end at once.
+    if (!(DoorSpeed > 0.0f)) {
+        MoveLeft = 0.0f;
+        OpenTimer = 0.0f;
+        PlaceAt(Closed ? 0.0f : 1.0f);
+    }
 }
 
 void C3DMover::LetGo()
@@ -188,9 +194,6 @@ void C3DMover::Update(float dt)
     }
     if (MoveLeft > 0.0f) {
         MoveLeft = std::max(0.0f, MoveLeft - dt);
-        // A speed of 0 or less is no duration: the move ends at once.
-        if (!(DoorSpeed > 0.0f))
-            MoveLeft = 0.0f;
         const float f = DoorSpeed > 0.0f ? MoveLeft / DoorSpeed : 0.0f;
         if (Closed) {
             PlaceAt(f);
