@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "game/app/DebugLog.h"
+#include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Hook.h"
 #include "game/characters/PatrolPoint.h"
@@ -13,8 +14,10 @@
 #include "game/levelobjects/Balloon.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
+#include "game/levelobjects/Movers.h"
 #include "game/levelobjects/PhoneBooth.h"
 #include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/Rides.h"
 #include "game/levelobjects/ShapeProps.h"
 #include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/StoryItems.h"
@@ -80,7 +83,7 @@ const FactoryEntry kFactory[] = {
     {C("3EMI"), "C3DEmil", F3D, Make<C3DEmil>()},
     {C("3EYE"), "C3DEye", F3D, kNotBuilt},
     {C("3FAN"), "C3DFan", F3D, kNotBuilt},
-    {C("3FER"), "C3DFerris", F3D, kNotBuilt},
+    {C("3FER"), "C3DFerris", F3D, Make<C3DFerris>()},
     {C("3FIS"), "C3DHoskelFish", F3D, Make<C3DHoskelFish>()},
     {C("3FLA"), "C3DFlag", F3D, Make<C3DFlag>()},
     {C("3FLE"), "C3DFleetCommander", F3D, Make<C3DFleetCommander>()},
@@ -100,19 +103,19 @@ const FactoryEntry kFactory[] = {
     {C("3LCO"), "C3DLightCone", F3D, kNotBuilt},
     {C("3LUD"), "C3DLudovic", F3D, Make<C3DLudovic>()},
     {C("3MEG"), "C3DMegaBaron", F3D, Make<C3DMegaBaron>()},
-    {C("3MER"), "C3DMerryGo", F3D, kNotBuilt},
+    {C("3MER"), "C3DMerryGo", F3D, Make<C3DMerryGo>()},
     {C("3MOM"), "C3DMira", F3D, Make<C3DMira>()},
-    {C("3MOV"), "C3DMover", F3D, kNotBuilt},
+    {C("3MOV"), "C3DMover", F3D, Make<C3DMover>()},
     {C("3MUT"), "C3DMutantFish", F3D, Make<C3DMutantFish>()},
     {C("3NES"), "C3DNessa", F3D, Make<C3DNessa>()},
-    {C("3OCT"), "C3DOctapuke", F3D, kNotBuilt},
+    {C("3OCT"), "C3DOctapuke", F3D, Make<C3DOctapuke>()},
     {C("3OLA"), "C3DOlaf", F3D, Make<C3DOlaf>()},
     {C("3OMT"), "C3DOmtObj", F3D, Make<C3DOmtObj>()},
     {C("3PC2"), "C3DPrxCar2", F3D, kNotBuilt},
     {C("3PCA"), "C3DPrxCar", F3D, kNotBuilt},
-    {C("3PEN"), "C3DPendulum", F3D, kNotBuilt},
+    {C("3PEN"), "C3DPendulum", F3D, Make<C3DPendulum>()},
     {C("3PHO"), "C3DPhoneBooth", F3D, Make<C3DPhoneBooth>()},
-    {C("3PIR"), "C3DPirate", F3D, kNotBuilt},
+    {C("3PIR"), "C3DPirate", F3D, Make<C3DPirate>()},
     {C("3POD"), "C3DPod", F3D, kNotBuilt},
     {C("3RCK"), "C3DRocket", F3D, kNotBuilt},
     {C("3ROC"), "C3DRocketShip", F3D, kNotBuilt},
@@ -132,7 +135,7 @@ const FactoryEntry kFactory[] = {
     {C("3STA"), "C3DStalagtite", F3D, kNotBuilt},
     {C("3STE"), "C3DSteamVent", F3D, kNotBuilt},
     {C("3SUB"), "C3DSub", F3D, kNotBuilt},
-    {C("3SUM"), "C3DSumo", F3D, kNotBuilt},
+    {C("3SUM"), "C3DSumo", F3D, Make<C3DSumo>()},
     {C("3SUV"), "C3DAISuv", F3D, kNotBuilt},
     {C("3SWI"), "C3DSwitch", F3D, kNotBuilt},
     {C("3SWN"), "C3DSwingDoor", F3D, kNotBuilt},
@@ -188,7 +191,7 @@ const FactoryEntry kFactory[] = {
     {C("3SMO"), "C3DSmokePuff", FSprite, kNotBuilt},
     {C("3SOU"), "C3DSoundEffect", FSprite, Make<C3DSoundEffect>()},
     {C("3SPR"), "C3DSprite", FSprite, Make<C3DSprite>()},
-    {C("3TAR"), "C3DMovingTarget", FSprite, kNotBuilt},
+    {C("3TAR"), "C3DMovingTarget", FSprite, Make<C3DMovingTarget>()},
     {C("3TRE"), "C3DTree", FSprite, Make<C3DTree>()},
     {C("3TRI"), "C3DTrigger", FSprite, Make<C3DTrigger>()},
     {C("LOAD"), "C3DLoadLevel", FSprite, Make<C3DLoadLevel>()},

@@ -14,6 +14,7 @@
 
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
+#include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Hook.h"
 #include "game/characters/TalkingCharacters.h"
@@ -28,7 +29,9 @@
 #include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
+#include "game/levelobjects/Movers.h"
 #include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/Rides.h"
 #include "game/levelobjects/StoryItems.h"
 #include "game/levelobjects/ToolChest.h"
 #include "game/levelobjects/Trophy.h"
@@ -189,6 +192,14 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3FLA", Expect<C3DFlag>("C3DFlag")},
     {"3GRI", Expect<C3DGrill>("C3DGrill")},
     {"3HOO", Expect<C3DHook>("C3DHook")},
+    {"3MOV", Expect<C3DMover>("C3DMover")},
+    {"3TAR", Expect<C3DMovingTarget>("C3DMovingTarget")},
+    {"3PEN", Expect<C3DPendulum>("C3DPendulum")},
+    {"3FER", Expect<C3DFerris>("C3DFerris")},
+    {"3MER", Expect<C3DMerryGo>("C3DMerryGo")},
+    {"3SUM", Expect<C3DSumo>("C3DSumo")},
+    {"3OCT", Expect<C3DOctapuke>("C3DOctapuke")},
+    {"3PIR", Expect<C3DPirate>("C3DPirate")},
 };
 
 // The element type each family reaches.
@@ -282,10 +293,17 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
             CGameObject* alienParts[3] = {alien ? static_cast<CGameObject*>(alien->Shield) : nullptr,
                                           alien ? static_cast<CGameObject*>(alien->Shadow) : nullptr,
                                           alien ? static_cast<CGameObject*>(alien->Attachment) : nullptr};
+            // A ferris wheel leaves its chairs the same way.
+            auto* wheel = dynamic_cast<C3DFerris*>(o);
+            C3DFerChair* chairs[kFerrisChairs] = {};
+            if (wheel)
+                std::copy(std::begin(wheel->Chairs), std::end(wheel->Chairs), chairs);
             delete o;
             delete shadow;
             for (CGameObject* part : alienParts)
                 delete part;
+            for (CGameObject* chair : chairs)
+                delete chair;
         } else if (e.family == ObjectFamily::GameType) {
             // The levels' own entry point makes them.
             EXPECT_EQ(e.creator.make, &CreateLevelGame);
