@@ -1,3 +1,4 @@
+#include "tools/mkdemo/EffectsData.h"
 #include "tools/mkdemo/MkDemo.h"
 
 #include <algorithm>
@@ -234,6 +235,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddCutSceneSounds(w);
     AddEnemySounds(w);
     AddDogSounds(w);
+    AddEffectSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 
@@ -1080,6 +1082,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : DogDataFiles())
         files.push_back(f);
+    for (const std::string& f : EffectDataFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1096,7 +1100,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
-           MakeDogData(out, error) &&
+           MakeDogData(out, error) && MakeEffectData(out, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error);
 }

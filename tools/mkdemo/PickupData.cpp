@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/EffectsData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
@@ -429,6 +430,7 @@ bool MakeSprites(const fs::path& out, std::ostream& log, std::string* error)
     OMediaOmtWriter w;
     for (const Picture& p : Pictures())
         w.add_canvas(p.id, p.name, *p.make());
+    AddEffectSprites(w);
     std::error_code ec;
     fs::create_directories(out / "omt", ec);
     const fs::path path = out / "omt" / "sprites.omt";
