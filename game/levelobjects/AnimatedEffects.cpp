@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/app/DebugLog.h"
+#include "toolkit/assets/OMedia3DShape.h"
 
 namespace {
 constexpr float kLabScreenCycle = 10.0f;  // s
@@ -11,6 +12,21 @@ constexpr float kHydrantFrameTime = 0.2f;  // s
 constexpr float kHydrantFade = 0.3f;
 constexpr const char* kDefaultASE = "doorverl.ase";
 constexpr const char* kDefaultPNG = "doorverl.png";
+
+// Shows a slot's picture through the material already on the shape: the renderer rebuilds a
+// shape's buffers when its polygons change material, not when a material changes picture.
+void showSlot(C3DAnimated& a, int slot)
+{
+    OMedia3DMaterial* shown = a.Textures[0].Material.get();
+    OMediaCanvas* picture = a.Textures[slot].Canvas.get();
+    if (shown && picture && a.HighShape && !a.HighShape->polygons().empty() &&
+        a.HighShape->polygons().front().get_material() == shown) {
+        if (shown->get_texture() != picture)
+            shown->set_texture(picture);
+        return;
+    }
+    a.ApplyTexture(a.HighShape.get(), slot);
+}
 
 void copyField(char (&field)[kTextFieldSize], const char* text)
 {
@@ -160,7 +176,7 @@ void C3DLabScreen::Update(float dt)
 {
     C3DAnimated::Update(dt);
     ScreenTimer += dt;
-    ApplyTexture(HighShape.get(), PictureAt(ScreenTimer));
+    showSlot(*this, PictureAt(ScreenTimer));
     if (ScreenTimer >= kLabScreenCycle)
         ScreenTimer = 0.0f;
 }
@@ -206,7 +222,7 @@ void C3DHydrant::Update(float dt)
     FrameTimer = 0.0f;
     if (Frame < 0 || Frame >= kHydrantFrames)
         Frame = 0;
-    ApplyTexture(HighShape.get(), int(Frame));
+    showSlot(*this, int(Frame));
     SetFade(kHydrantFade);
     Frame = Frame + 1 >= kHydrantFrames ? 0 : Frame + 1;
 }
