@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/app/DebugLog.h"
 #include "game/app/QelReal.h"
 #include "game/characters/AI.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"

@@ -1,6 +1,6 @@
 #include "game/levelobjects/TriggerServices.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/app/DebugLog.h"
 #include "game/app/GameViewPort.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/AnimatedTextures.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"

@@ -2,12 +2,12 @@
 
 #include <iterator>
 
-#include "game/app/DebugLog.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/AnimatedSprite.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
 #include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/ui/InGameMenu.h"
 
 C2DInGameMenu* TheHud = nullptr;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/app/DebugLog.h"
 #include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/DataBases.h"
