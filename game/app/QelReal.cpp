@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "game/app/GameViewPort.h"
 #include "game/core/BuildDefaults.h"
 #include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Input.h"
 #include "game/engine/Sound.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "game/core/DebugLog.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
-#include "game/app/GameViewPort.h"
 #include "game/levelobjects/TriggerServices.h"
 #include "game/levelobjects/TriggerType.h"
 #include "game/objects/ObjectList.h"

@@ -6,8 +6,8 @@
 #include <strings.h>
 
 #include "game/app/QelReal.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
-#include "game/app/GameViewPort.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
