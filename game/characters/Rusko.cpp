@@ -4,10 +4,10 @@
 #include <cmath>
 #include <iterator>
 
-#include "game/app/QelReal.h"
 #include "game/characters/AIServices.h"
 #include "game/characters/Cursor.h"
 #include "game/characters/RuskoServices.h"
+#include "game/core/Application.h"
 #include "game/core/BuildDefaults.h"
 #include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"

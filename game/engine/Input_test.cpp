@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "platform/WinConstants.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/core/DebugLog.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/AITrigger.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"

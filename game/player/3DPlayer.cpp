@@ -5,7 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"

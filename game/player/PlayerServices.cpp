@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/app/QelReal.h"
 #include "game/characters/AI.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/RuskoServices.h"

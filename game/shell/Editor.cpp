@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/core/BuildDefaults.h"
 #include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"

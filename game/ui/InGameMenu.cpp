@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/core/BuildDefaults.h"
 #include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
