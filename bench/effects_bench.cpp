@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench/AllocationCount.h"
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/levelobjects/AnimatedEffects.h"
 #include "game/levelobjects/Leaves.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/TriggerServices.h"
 #include "game/objects/ObjectList.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Gfx.h"
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"

@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "game/app/DebugLog.h"
 #include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Hook.h"
@@ -10,6 +9,7 @@
 #include "game/characters/Rusko.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/AnimatedEffects.h"
 #include "game/levelobjects/AnimatedSprite.h"
 #include "game/levelobjects/Balloon.h"
