@@ -28,6 +28,7 @@ std::vector<OMediaWindow*>& windows()
 bool sForceOffscreen = false;
 bool sForceSdlPresentation = false;
 int sWatchingWindows = 0;  // real windows that follow their size reports
+int sX11Windows = 0;       // of those, the ones on X, which read the server's own reports
 }  // namespace
 
 OMediaFrameRect omt_FitFrame(int frameW, int frameH, int areaW, int areaH)
@@ -77,9 +78,11 @@ OMediaWindow::~OMediaWindow()
     if (mEngine)
         mEngine->detach_window(this);
     mPixelContext.reset();
-    if (mXDisplay && --sWatchingWindows == 0) {
-        SDL_DelEventWatch(&OMediaWindow::on_sdl_event, nullptr);
-        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+    if (mWatching) {
+        if (mXDisplay && --sX11Windows == 0)
+            SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        if (--sWatchingWindows == 0)
+            SDL_DelEventWatch(&OMediaWindow::on_sdl_event, nullptr);
     }
     if (mTexture)
         SDL_DestroyTexture(mTexture);
@@ -173,10 +176,13 @@ void OMediaWindow::watch_size()
         mXWindow = info.info.x11.window;
     }
 #endif
-    if (mXDisplay && sWatchingWindows++ == 0) {
-        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    if (mWatching)
+        return;
+    mWatching = true;
+    if (sWatchingWindows++ == 0)
         SDL_AddEventWatch(&OMediaWindow::on_sdl_event, nullptr);
-    }
+    if (mXDisplay && sX11Windows++ == 0)
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     mSizeStale = true;
 }
 
@@ -346,10 +352,11 @@ OMediaFullscreenWindow::OMediaFullscreenWindow(OMediaSupervisor* supervisor, boo
         return;
     }
     const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, get_width(), get_height(),
-                               flags | SDL_WINDOW_OPENGL);
+    // The size it keeps where the desktop grants no full screen, whatever the mode.
+    const int w = omc_WindowedWidth, h = omc_WindowedHeight;
+    mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags | SDL_WINDOW_OPENGL);
     if (!mWindow)
-        mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, get_width(), get_height(), flags);
+        mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
     if (!mWindow) {
         mReason = std::string("no window: ") + SDL_GetError();
         omt_Trace("WINDOW: %s: offscreen", mReason.c_str());

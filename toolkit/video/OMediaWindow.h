@@ -136,11 +136,17 @@ private:
     // The drawable, re-read when stale; the pointer's units may differ from pixels (high density).
     void refresh_size() const;
     static int on_sdl_event(void* self, SDL_Event* event);
+    bool mWatching = false;
     void* mXDisplay = nullptr;
     unsigned long mXWindow = 0;
     mutable bool mSizeStale = true;
     mutable int mPixelsW = 0, mPixelsH = 0, mPointsW = 0, mPointsH = 0;
 };
+
+/// The size a full-screen window is made with, and keeps where the desktop does not make it
+/// full-screen: the 640 x 480 mode as it is, the 320 x 240 one doubled.
+inline constexpr int omc_WindowedWidth = 640;
+inline constexpr int omc_WindowedHeight = 480;
 
 class OMediaFullscreenWindow : public OMediaWindow {
 public:

@@ -128,15 +128,28 @@ inline bool Grab(SDL_Window* window, OMediaCanvas& out)
     return true;
 }
 
-/// Resizes the window as a window manager would, and waits until the server has done it.
+/// Moves the window to the screen's top-left corner at a new size, as a window manager would,
+/// and waits until the server has done it.
 inline bool Resize(SDL_Window* window, int w, int h)
 {
     Display* d = nullptr;
     ::Window x = 0;
     if (!XOf(window, d, x))
         return false;
-    XResizeWindow(d, x, unsigned(w), unsigned(h));
+    XMoveResizeWindow(d, x, 0, 0, unsigned(w), unsigned(h));
     XSync(d, False);
+    return true;
+}
+
+/// The size of the screen the window is on.
+inline bool ScreenSize(SDL_Window* window, int& w, int& h)
+{
+    Display* d = nullptr;
+    ::Window x = 0;
+    if (!XOf(window, d, x))
+        return false;
+    w = DisplayWidth(d, DefaultScreen(d));
+    h = DisplayHeight(d, DefaultScreen(d));
     return true;
 }
 

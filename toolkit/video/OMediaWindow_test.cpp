@@ -157,7 +157,7 @@ TEST_F(RealWindow, theWindowRendererAgreesWithTheSoftwareRenderer)
     EXPECT_LT(MeanDifference(*turned, softFrame), 2.0);
 }
 
-TEST_F(RealWindow, softwareFramesReachTheWindowThroughSdl)
+TEST_F(RealWindow, softwareFramesReachTheWindow)
 {
     const OMediaRendererDef* omt = Renderer("OPEN MEDIA TOOLKIT");
     ASSERT_NE(omt, nullptr);
@@ -226,6 +226,9 @@ protected:
 
 TEST_F(RealWindowSize, theWindowsDrawableIsTheOneTheServerHas)
 {
+    // Made 640 x 480 whatever the mode (320 x 240 here), and left so without a window manager.
+    EXPECT_EQ(mRealW, 640);
+    EXPECT_EQ(mRealH, 480);
     int sdlW = 0, sdlH = 0;
     SDL_GetWindowSize(mWindow->sdl_window(), &sdlW, &sdlH);
     EXPECT_EQ(mWindow->drawable_width(), mRealW) << "SDL says " << sdlW << "x" << sdlH;
