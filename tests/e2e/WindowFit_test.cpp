@@ -47,6 +47,10 @@ constexpr int kPauseMenu = 3, kSavePage = 4;
 
 int32_t Code(const char (&c)[5]) { return int32_t(omt_FourCCFrom(c)); }
 
+// Each case opens a window of its own.
+const ::testing::Environment* const kKeepGlDriverLoaded =
+    ::testing::AddGlobalTestEnvironment(new tp_window_test::KeepGlDriverLoaded);
+
 class WindowFit : public ::testing::Test {
 protected:
     void SetUp() override

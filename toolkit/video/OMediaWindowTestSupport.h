@@ -5,10 +5,13 @@
 #pragma once
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "toolkit/assets/OMediaCanvas.h"
 
@@ -18,6 +21,33 @@
 #endif
 
 namespace tp_window_test {
+
+// The desktop's GL library loads Mesa's software driver module with each window and unloads it
+// with the window; blocks the module keeps behind its own globals then read as leaked to the
+// leak checker. Loaded once (a test binary's global environment) and never unloaded, the module
+// keeps them reachable.
+class KeepGlDriverLoaded : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        std::string dirs;
+        if (const char* env = std::getenv("LIBGL_DRIVERS_PATH"))
+            dirs = std::string(env) + ":";
+        dirs += "/usr/lib/x86_64-linux-gnu/dri:/usr/lib64/dri:/usr/lib/dri";
+        for (const char* module : {"swrast_dri.so", "kms_swrast_dri.so"}) {
+            size_t start = 0;
+            while (start <= dirs.size()) {
+                const size_t end = dirs.find(':', start);
+                const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+                if (!dir.empty() && dlopen((dir + "/" + module).c_str(), RTLD_NOW | RTLD_NODELETE))
+                    break;
+                if (end == std::string::npos)
+                    break;
+                start = end + 1;
+            }
+        }
+    }
+};
 
 /// The part of a window of ww x wh pixels that a fw x fh frame fills, aspect kept, centred.
 struct Fit {

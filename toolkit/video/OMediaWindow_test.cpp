@@ -4,8 +4,6 @@
 
 #include <SDL.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <string>
 #include <memory>
@@ -20,33 +18,8 @@
 namespace {
 constexpr int W = 320, H = 240;
 
-// The desktop's GL library loads Mesa's software driver module with each window and unloads it
-// with the window; blocks the module keeps behind its own globals then read as leaked to the
-// leak checker. Loaded once here and never unloaded, the module keeps them reachable.
-class KeepGlDriverLoaded : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        std::string dirs;
-        if (const char* env = std::getenv("LIBGL_DRIVERS_PATH"))
-            dirs = std::string(env) + ":";
-        dirs += "/usr/lib/x86_64-linux-gnu/dri:/usr/lib64/dri:/usr/lib/dri";
-        for (const char* module : {"swrast_dri.so", "kms_swrast_dri.so"}) {
-            size_t start = 0;
-            while (start <= dirs.size()) {
-                const size_t end = dirs.find(':', start);
-                const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-                if (!dir.empty() && dlopen((dir + "/" + module).c_str(), RTLD_NOW | RTLD_NODELETE))
-                    break;
-                if (end == std::string::npos)
-                    break;
-                start = end + 1;
-            }
-        }
-    }
-};
 const ::testing::Environment* const kKeepGlDriverLoaded =
-    ::testing::AddGlobalTestEnvironment(new KeepGlDriverLoaded);
+    ::testing::AddGlobalTestEnvironment(new tp_window_test::KeepGlDriverLoaded);
 
 // Under the tests' own X server a display that is not there is a fault, not a reason to skip.
 bool DisplayRequired()
