@@ -163,6 +163,11 @@ TEST(Window, offscreenPointerPositionsAreTheVirtualPointers)
     EXPECT_EQ(w.get_title(), "Tobin Proxium");
     w.set_logical_size(0, 10);  // refused
     EXPECT_EQ(w.get_width(), 320);
+    // Offscreen the frame is the whole drawable, whatever the mode becomes.
+    EXPECT_EQ(w.frame_rect(), (OMediaFrameRect{0, 0, 320, 240}));
+    w.set_logical_size(640, 480);
+    EXPECT_EQ(w.drawable_width(), 640);
+    EXPECT_EQ(w.frame_rect(), (OMediaFrameRect{0, 0, 640, 480}));
 }
 
 TEST(Window, aFullscreenWindowWithoutADisplayIsOffscreen)

@@ -188,14 +188,15 @@ void OMediaWindow::watch_size()
 
 void OMediaWindow::refresh_size() const
 {
-    if (!mSizeStale)
-        return;
-    mSizeStale = false;
     if (!mWindow) {
+        // Offscreen the drawable is the frame itself.
         mPixelsW = mPointsW = mWidth;
         mPixelsH = mPointsH = mHeight;
         return;
     }
+    if (!mSizeStale)
+        return;
+    mSizeStale = false;
 #ifdef TP_HAVE_X11
     if (mXDisplay) {
         // Pixels and pointer units are the same on X.
