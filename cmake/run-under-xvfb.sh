@@ -1,9 +1,11 @@
 #!/bin/sh
 # Runs a command under a virtual X server of its own. Xvfb picks a free display number itself
 # (-displayfd), so runs in parallel never share or fight over one; -noreset keeps it taking
-# connections while a test closes its last window and the next one opens another.
+# connections while a test closes its last window and the next one opens another. TP_XVFB_SCREEN
+# gives the screen (WIDTHxHEIGHTxDEPTH).
 tmp=$(mktemp -d) || exit 1
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/log" &
+screen=${TP_XVFB_SCREEN:-1280x1024x24}
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/log" &
 server=$!
 i=0
 while [ ! -s "$tmp/display" ] && [ $i -lt 100 ]; do

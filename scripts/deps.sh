@@ -5,7 +5,7 @@
 set -euo pipefail
 
 play_pkgs=(cmake ninja-build g++ pkg-config
-  libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libpng-dev libzip-dev)
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libpng-dev libzip-dev)
 test_pkgs=("${play_pkgs[@]}" libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth)
 
 case "${1:-}" in

@@ -38,7 +38,7 @@ constexpr FontIds kFonts[kAlphaFonts] = {
 OMediaCanvas* sGlyphs[kAlphaFonts][kAlphaGlyphs] = {};
 OMediaCanvasElement* sPool = nullptr;  // kAlphaSprites, built once for the run
 int sUsed = 0;                         // sprites placed this frame
-long sLineWidth = 0;                   // of the line being printed
+float sLineWidth = 0;                  // of the line being printed
 OMediaCanvasElement* sBanner = nullptr;
 
 int fontIndex(long code)
@@ -84,7 +84,11 @@ void closeDatabase()
     AlphaStream = nullptr;
 }
 
-void PlaceGlyph(long x, long y, OMediaCanvas* glyph)
+// The fonts are drawn for 640 x 480, as the HUD's pictures are, and scaled to the mode like them.
+float GlyphWidth(const OMediaCanvas* g) { return float(g->get_width()) * ScreenScaleX; }
+float GlyphHeight(const OMediaCanvas* g) { return float(g->get_height()) * ScreenScaleY; }
+
+void PlaceGlyph(float x, float y, OMediaCanvas* glyph)
 {
     if (!sPool || sUsed >= kAlphaSprites)
         return;
@@ -94,17 +98,17 @@ void PlaceGlyph(long x, long y, OMediaCanvas* glyph)
     if (!s.getlayer())
         s.link_layer(TextLayer);
     s.set_canvas(glyph);
-    s.set_size(float(glyph->get_width()), float(glyph->get_height()));
+    s.set_size(GlyphWidth(glyph), GlyphHeight(glyph));
     s.set_blend(omblendfc_SrcAlpha, omblendfc_InvSrcAlpha);
     s.set_color(OMediaFARGBColor(1, 1, 1, 1));
     s.set_depth(0);
-    s.x = float(x);
-    s.y = float(y);
+    s.x = x;
+    s.y = y;
     if (s.hidden())
         s.show();
     s.update_logic(0);
     ++sUsed;
-    sLineWidth += glyph->get_width();
+    sLineWidth += GlyphWidth(glyph);
 }
 }  // namespace
 
@@ -175,11 +179,11 @@ void PrintAlpha(long x, long y, long font, const char* format, ...)
 
     const int f = fontIndex(font);
     const OMediaCanvas* zero = sGlyphs[f]['0' - 32];
-    const long lineHeight = zero ? zero->get_height() : 0;
+    const float lineHeight = zero ? GlyphHeight(zero) : 0.0f;
     // Cut once, after the subtraction: halving an odd height first would put the line a pixel low.
     const long top = (y == -1) ? long(ScreenHeight / 2.0 - lineHeight / 2.0) : y;
-    const long py = long(ScreenHeight / 2) - top;
-    long px = x - long(ScreenWidth / 2);
+    const float py = float(long(ScreenHeight / 2) - top);
+    float px = float(x - long(ScreenWidth / 2));
 
     sLineWidth = 0;
     const int first = sUsed;
@@ -188,13 +192,13 @@ void PrintAlpha(long x, long y, long font, const char* format, ...)
         if (!g)
             continue;
         PlaceGlyph(px, py, g);
-        px += g->get_width();
+        px += GlyphWidth(g);
     }
     if (x == -1 && sPool) {
-        long cx = -sLineWidth / 2;
+        float cx = -float(long(sLineWidth) / 2);
         for (int i = first; i < sUsed; ++i) {
-            sPool[i].x = float(cx);
-            cx += long(sPool[i].get_width());
+            sPool[i].x = cx;
+            cx += sPool[i].get_width();
         }
     }
 }

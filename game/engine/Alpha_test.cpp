@@ -260,3 +260,42 @@ TEST_F(Printer, aModeChangeClosesAndReopensThePrinter)
     PrintAlpha(0, 0, kFontMedium, "A");
     EXPECT_EQ(AlphaSpritesUsed(), 1);
 }
+
+TEST_F(Printer, glyphsAreScaledToTheModeAsTheHudsPicturesAre)
+{
+    // The fonts are drawn for 640 x 480, as the HUD's pictures are: in a smaller or larger mode
+    // the text keeps its place and its size in the 640 x 480 layout. "A7" in 'MED': 7 and 6
+    // pixels wide, 12 high, printed where the design position (100, 50) lands.
+    struct Row {
+        int16_t w, h;
+        long x, y;              // screen pixels
+        float x0, w0, x1, w1;   // the two sprites' left edges and widths
+        float top, height;
+    };
+    const int16_t oldW = ScreenWidth, oldH = ScreenHeight;
+    const float oldSX = ScreenScaleX, oldSY = ScreenScaleY;
+    for (const Row& r : {Row{640, 480, 100, 50, -220, 7, -213, 6, 190, 12},
+                         Row{320, 240, 50, 25, -110, 3.5f, -106.5f, 3, 95, 6},
+                         Row{800, 600, 125, 63, -275, 8.75f, -266.25f, 7.5f, 237, 15}}) {
+        SCOPED_TRACE(std::to_string(r.w) + "x" + std::to_string(r.h));
+        ScreenWidth = r.w;
+        ScreenHeight = r.h;
+        ScreenScaleX = float(r.w) * 0.0015625f;
+        ScreenScaleY = float(r.h) * 0.0020833334f;
+        PrintAlpha(r.x, r.y, kFontMedium, "A7");
+        ASSERT_EQ(AlphaSpritesUsed(), 2);
+        EXPECT_NEAR(AlphaSprite(0)->x, r.x0, 0.01);
+        EXPECT_NEAR(AlphaSprite(0)->get_width(), r.w0, 0.01);
+        EXPECT_NEAR(AlphaSprite(1)->x, r.x1, 0.01);
+        EXPECT_NEAR(AlphaSprite(1)->get_width(), r.w1, 0.01);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(AlphaSprite(i)->y, r.top, 0.01);
+            EXPECT_NEAR(AlphaSprite(i)->get_height(), r.height, 0.01);
+        }
+        HideUnusedText();
+    }
+    ScreenWidth = oldW;
+    ScreenHeight = oldH;
+    ScreenScaleX = oldSX;
+    ScreenScaleY = oldSY;
+}

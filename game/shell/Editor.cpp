@@ -335,9 +335,10 @@ void CEditor::DrawSplash(int32_t index)
         canvas->set_display_switch1(true);
         canvas->set_display_switch2(true);
         canvas->changed();
-        SplashElement->set_size(float(canvas->get_width()), float(canvas->get_height()));
+        // The pictures are made for 640 x 480: scaled to the mode like the HUD's, they show whole.
+        height = float(canvas->get_height()) * ScreenScaleY;
+        SplashElement->set_size(float(canvas->get_width()) * ScreenScaleX, height);
         SplashElement->set_canvas(canvas);
-        height = float(canvas->get_height());
     }
     SplashElement->set_blend(6, 7);
     SplashElement->set_anchor(omt_CanvasAnchor::BottomLeft);

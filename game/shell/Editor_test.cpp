@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "game/core/BuildDefaults.h"
 #include "game/levels/LevelGame.h"
 #include "game/levels/ObjectFactory.h"
 #include "game/objects/3DCube.h"
@@ -425,4 +426,39 @@ TEST_F(EditorTest, withNothingToPlayTheGameSaysSoOnceAndEscapeAsksToQuit)
         said += line.find("cannot be played") != std::string::npos;
     EXPECT_EQ(said, 1u);
     EXPECT_FALSE(PopupOpen);
+}
+
+TEST_F(EditorTest, aSplashPictureIsScaledToTheModeAndShowsWholeFromCornerToCorner)
+{
+    OMediaOmtWriter w;
+    OMediaCanvas picture(640, 480);
+    picture.fill(0xFF2040A0u);
+    w.add_canvas(3, "", picture);
+    ASSERT_TRUE(WriteDatabase("splash.omt", w));
+    const int16_t oldW = ScreenWidth, oldH = ScreenHeight;
+    const float oldSX = ScreenScaleX, oldSY = ScreenScaleY;
+    struct Mode {
+        int16_t w, h;
+    };
+    // The picture is made for 640 x 480; in every mode it covers the screen exactly.
+    for (const Mode m : {Mode{640, 480}, Mode{320, 240}, Mode{800, 600}}) {
+        SCOPED_TRACE(std::to_string(m.w) + "x" + std::to_string(m.h));
+        ScreenWidth = m.w;
+        ScreenHeight = m.h;
+        ScreenScaleX = float(m.w) * 0.0015625f;
+        ScreenScaleY = float(m.h) * 0.0020833334f;
+        mShell->LoadSplash();
+        mShell->DrawSplash(3);
+        ASSERT_NE(SplashElement, nullptr);
+        ASSERT_NE(SplashElement->get_canvas(), nullptr);
+        EXPECT_NEAR(SplashElement->get_width(), m.w, 0.01);
+        EXPECT_NEAR(SplashElement->get_height(), m.h, 0.01);
+        // Anchored at its lower-left corner, origin at the screen's centre, y up.
+        EXPECT_NEAR(SplashElement->x, -m.w / 2.0, 0.01);
+        EXPECT_NEAR(SplashElement->y, -m.h / 2.0, 0.01);
+    }
+    ScreenWidth = oldW;
+    ScreenHeight = oldH;
+    ScreenScaleX = oldSX;
+    ScreenScaleY = oldSY;
 }

@@ -15,11 +15,11 @@
 #include "toolkit/scene/OMediaSceneMath.h"
 #include "toolkit/video/OMediaWindow.h"
 
-HeadlessGame::HeadlessGame()
+HeadlessGame::HeadlessGame(bool realWindow)
 {
     platform::SetClock(&mClock);
     platform::ClearPostedMessages();
-    OMediaFullscreenWindow::force_offscreen(true);
+    OMediaFullscreenWindow::force_offscreen(!realWindow);
     // Never the machine's sound card: silent, unless the test handed in a (loopback) device.
     if (omt_sound_device::uses_default())
         omt_sound_device::use_none();

@@ -12,7 +12,9 @@ class OMediaCanvas;
 
 class HeadlessGame {
 public:
-    HeadlessGame();   ///< starts the game
+    /// Starts the game; with `realWindow` on the display the environment names (the tests' own
+    /// virtual X server), otherwise in an offscreen window.
+    explicit HeadlessGame(bool realWindow = false);
     ~HeadlessGame();  ///< shuts it down
 
     /// Moves the clock by `seconds`, then runs one loop pass.
@@ -27,7 +29,7 @@ public:
     void focus(bool gained);
     void restore();
 
-    // Frames (the window is always offscreen here; its renderer keeps the last frame).
+    // Frames (the renderer keeps the last one, at the mode's size).
     /// The last frame drawn, RGBA at the mode's size. False without a renderer.
     bool capture(OMediaCanvas& out) const;
     /// The last frame as a PNG file at a plain path. False on failure.

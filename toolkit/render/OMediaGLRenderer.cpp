@@ -1511,11 +1511,16 @@ bool OMediaGLRenderer::present()
 {
     ++mPresented;
     OMediaRenderContext& ctx = *mImpl->context;
-    if (ctx.kind() == omt_RendererKind::Window)
-        return omt_PresentWindowContext(ctx);
+    if (ctx.kind() == omt_RendererKind::Window) {
+        if (!mWindow)
+            return false;
+        const OMediaFrameRect fit = mWindow->frame_rect();
+        return omt_PresentWindowContext(ctx, mWindow->drawable_width(), mWindow->drawable_height(), fit.x, fit.y,
+                                        fit.w, fit.h);
+    }
     if (!mWindow || mWindow->is_offscreen())
         return false;
-    // The software frame reaches the window through SDL's own presentation.
+    // The window shows the software frame (read back here) itself.
     if (!ctx.read_pixels(mImpl->readback))
         return false;
     ctx.release_current();

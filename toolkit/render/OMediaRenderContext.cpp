@@ -310,26 +310,47 @@ public:
         return true;
     }
 
-    bool present()
+    bool present(int dw, int dh, int x, int y, int w, int h)
     {
-        if (!make_current())
+        if (!make_current() || dw <= 0 || dh <= 0)
             return false;
-        int dw = 0, dh = 0;
-        SDL_GL_GetDrawableSize(mWindow, &dw, &dh);
-        // The mode is the logical size: scale it to fit and keep its aspect.
-        float scale = std::min(float(dw) / float(mWidth), float(dh) / float(mHeight));
-        int w = int(float(mWidth) * scale), h = int(float(mHeight) * scale);
-        int x = (dw - w) / 2, y = (dh - h) / 2;
         mGL.BindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
         mGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, dw, dh);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        mGL.BlitFramebuffer(0, 0, mWidth, mHeight, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // GL counts rows from the bottom of the drawable.
+        const int gy = dh - y - h;
+        mGL.BlitFramebuffer(0, 0, mWidth, mHeight, x, gy, x + w, gy + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         SDL_GL_SwapWindow(mWindow);
         mGL.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
         return mVsync;
+    }
+
+    bool draw_pixels(const uint8_t* rgba, int width, int height)
+    {
+        if (!rgba || !resize(width, height) || !make_current())
+            return false;
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_2D);
+        glViewport(0, 0, width, height);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        // The picture's rows run from the top: start at the top edge and draw downwards. The
+        // empty bitmap moves the raster position there without clipping it away.
+        glRasterPos2f(-1.0f, -1.0f);
+        glBitmap(0, 0, 0, 0, 0, float(height), nullptr);
+        glPixelZoom(1.0f, -1.0f);
+        glDrawPixels(width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        glPixelZoom(1.0f, 1.0f);
+        return true;
     }
 
 private:
@@ -361,9 +382,16 @@ std::unique_ptr<OMediaRenderContext> omt_CreateWindowContext(SDL_Window* window,
     return c;
 }
 
-bool omt_PresentWindowContext(OMediaRenderContext& context)
+bool omt_PresentWindowContext(OMediaRenderContext& context, int drawableW, int drawableH, int x, int y, int w, int h)
 {
     if (context.kind() != omt_RendererKind::Window)
         return false;
-    return static_cast<WindowContext&>(context).present();
+    return static_cast<WindowContext&>(context).present(drawableW, drawableH, x, y, w, h);
+}
+
+bool omt_DrawIntoWindowContext(OMediaRenderContext& context, const uint8_t* rgba, int width, int height)
+{
+    if (context.kind() != omt_RendererKind::Window)
+        return false;
+    return static_cast<WindowContext&>(context).draw_pixels(rgba, width, height);
 }

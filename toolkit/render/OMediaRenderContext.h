@@ -1,6 +1,7 @@
 // Where the GL renderer draws: a GL context with a frame target of the mode's size. Two kinds:
 // the window context ("OPENGL", SDL's GL context on the window, the frame drawn into a
-// framebuffer object and scaled into the window with the aspect kept), and the software context
+// framebuffer object and scaled into the window with the aspect kept; it also shows the software
+// context's frames in a window), and the software context
 // ("OPEN MEDIA TOOLKIT", Mesa's software rasterizer on EGL's software device, drawn into a
 // pbuffer, needing no display at all).
 #pragma once
@@ -39,8 +40,12 @@ protected:
 std::unique_ptr<OMediaRenderContext> omt_CreateSoftwareContext(int width, int height);
 /// SDL's GL context on a window made with SDL_WINDOW_OPENGL. Null when none can be made.
 std::unique_ptr<OMediaRenderContext> omt_CreateWindowContext(SDL_Window* window, int width, int height);
-/// Shows the window context's frame in its window, scaled with the aspect kept (black bars).
-/// Returns true when the swap waits for the display's refresh.
-bool omt_PresentWindowContext(OMediaRenderContext& context);
+/// Shows the window context's frame in its window: the drawable (drawableW x drawableH pixels,
+/// as the window really is) is cleared black and the frame scaled into the rectangle at (x, y)
+/// from its top-left, w x h. Returns true when the swap waits for the display's refresh.
+bool omt_PresentWindowContext(OMediaRenderContext& context, int drawableW, int drawableH, int x, int y, int w, int h);
+/// Puts an RGBA picture (rows from the top) into the window context's frame target, made
+/// width x height first when it has another size. False when it cannot.
+bool omt_DrawIntoWindowContext(OMediaRenderContext& context, const uint8_t* rgba, int width, int height);
 /// True when the software device exists on this machine (probed once).
 bool omt_SoftwareDeviceAvailable();

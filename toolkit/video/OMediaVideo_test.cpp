@@ -163,6 +163,11 @@ TEST(Window, offscreenPointerPositionsAreTheVirtualPointers)
     EXPECT_EQ(w.get_title(), "Tobin Proxium");
     w.set_logical_size(0, 10);  // refused
     EXPECT_EQ(w.get_width(), 320);
+    // Offscreen the frame is the whole drawable, whatever the mode becomes.
+    EXPECT_EQ(w.frame_rect(), (OMediaFrameRect{0, 0, 320, 240}));
+    w.set_logical_size(640, 480);
+    EXPECT_EQ(w.drawable_width(), 640);
+    EXPECT_EQ(w.frame_rect(), (OMediaFrameRect{0, 0, 640, 480}));
 }
 
 TEST(Window, aFullscreenWindowWithoutADisplayIsOffscreen)
@@ -179,4 +184,46 @@ TEST(Window, aFullscreenWindowWithoutADisplayIsOffscreen)
     OMediaFullscreenWindow forced(nullptr, false);
     EXPECT_TRUE(forced.is_offscreen());
     OMediaFullscreenWindow::force_offscreen(false);
+}
+
+TEST(Window, theFrameFitsItsWindowWithItsAspectKeptAndCentred)
+{
+    struct Row {
+        int frameW, frameH, areaW, areaH;
+        OMediaFrameRect fit;
+    };
+    for (const Row& r : {Row{640, 480, 640, 480, {0, 0, 640, 480}}, Row{640, 480, 800, 600, {0, 0, 800, 600}},
+                         Row{640, 480, 1024, 768, {0, 0, 1024, 768}}, Row{320, 240, 640, 480, {0, 0, 640, 480}},
+                         Row{640, 480, 1000, 600, {100, 0, 800, 600}}, Row{640, 480, 600, 700, {0, 125, 600, 450}},
+                         Row{320, 240, 1280, 1024, {0, 32, 1280, 960}}, Row{640, 480, 0, 480, {0, 0, 0, 0}}}) {
+        SCOPED_TRACE(std::to_string(r.frameW) + " in " + std::to_string(r.areaW) + "x" + std::to_string(r.areaH));
+        EXPECT_EQ(omt_FitFrame(r.frameW, r.frameH, r.areaW, r.areaH), r.fit);
+    }
+}
+
+TEST(Window, everyPixelOfTheFrameGoesOutToItsWindowAndComesBackAsItself)
+{
+    struct Size {
+        int w, h;
+    };
+    for (const Size frame : {Size{320, 240}, Size{640, 480}})
+        for (const Size area : {Size{640, 480}, Size{800, 600}, Size{1024, 768}, Size{1000, 600}, Size{700, 900}}) {
+            const OMediaFrameRect fit = omt_FitFrame(frame.w, frame.h, area.w, area.h);
+            int wrong = 0;
+            for (int y = 0; y < frame.h; ++y)
+                for (int x = 0; x < frame.w; ++x) {
+                    int ax = 0, ay = 0, bx = 0, by = 0;
+                    omt_FrameToArea(fit, frame.w, frame.h, x, y, ax, ay);
+                    omt_AreaToFrame(fit, frame.w, frame.h, ax, ay, bx, by);
+                    wrong += (bx != x || by != y || ax < fit.x || ax >= fit.x + fit.w || ay < fit.y || ay >= fit.y + fit.h);
+                }
+            EXPECT_EQ(wrong, 0) << frame.w << " in " << area.w << "x" << area.h;
+        }
+    // The bars lie outside the frame.
+    const OMediaFrameRect wide = omt_FitFrame(640, 480, 1000, 600);
+    int fx = 0, fy = 0;
+    omt_AreaToFrame(wide, 640, 480, 50, 300, fx, fy);
+    EXPECT_LT(fx, 0);
+    omt_AreaToFrame(wide, 640, 480, 950, 300, fx, fy);
+    EXPECT_GE(fx, 640);
 }

@@ -1,14 +1,20 @@
 #include "toolkit/video/OMediaWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#ifdef TP_HAVE_X11
+#include <X11/Xlib.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "toolkit/app/OMediaEvents.h"
 #include "toolkit/core/OMediaTrace.h"
 #include "toolkit/render/OMediaGLRenderer.h"
+#include "toolkit/render/OMediaRenderContext.h"
 #include "toolkit/scene/OMediaViewPort.h"
 #include "toolkit/video/OMediaMouseCursor.h"
 #include "toolkit/video/OMediaVideoEngine.h"
@@ -27,7 +33,46 @@ bool driverShows(const char* driver)
 {
     return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
+bool sForceSdlPresentation = false;
+int sWatchingWindows = 0;  // real windows that follow their size reports
+int sX11Windows = 0;       // of those, the ones on X, which read the server's own reports
 }  // namespace
+
+OMediaFrameRect omt_FitFrame(int frameW, int frameH, int areaW, int areaH)
+{
+    if (frameW <= 0 || frameH <= 0 || areaW <= 0 || areaH <= 0)
+        return {};
+    const double scale = std::min(double(areaW) / frameW, double(areaH) / frameH);
+    const int w = std::min(areaW, int(std::lround(frameW * scale)));
+    const int h = std::min(areaH, int(std::lround(frameH * scale)));
+    return {(areaW - w) / 2, (areaH - h) / 2, w, h};
+}
+
+// Pixels are taken at their centres, so a frame's pixel goes out and comes back as itself
+// whenever the drawable is at least the frame's size.
+void omt_AreaToFrame(const OMediaFrameRect& fit, int frameW, int frameH, int ax, int ay, int& fx, int& fy)
+{
+    if (fit.w <= 0 || fit.h <= 0) {
+        fx = ax;
+        fy = ay;
+        return;
+    }
+    fx = int(std::floor((ax - fit.x + 0.5) * frameW / fit.w));
+    fy = int(std::floor((ay - fit.y + 0.5) * frameH / fit.h));
+}
+
+void omt_FrameToArea(const OMediaFrameRect& fit, int frameW, int frameH, int fx, int fy, int& ax, int& ay)
+{
+    if (frameW <= 0 || frameH <= 0) {
+        ax = fx;
+        ay = fy;
+        return;
+    }
+    ax = fit.x + int(std::floor((fx + 0.5) * fit.w / frameW));
+    ay = fit.y + int(std::floor((fy + 0.5) * fit.h / frameH));
+}
+
+void OMediaWindow::force_sdl_presentation(bool on) { sForceSdlPresentation = on; }
 
 // ---- OMediaWindow
 
@@ -39,6 +84,13 @@ OMediaWindow::~OMediaWindow()
         vp->link_window(nullptr);
     if (mEngine)
         mEngine->detach_window(this);
+    mPixelContext.reset();
+    if (mWatching) {
+        if (mXDisplay && --sX11Windows == 0)
+            SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        if (--sWatchingWindows == 0)
+            SDL_DelEventWatch(&OMediaWindow::on_sdl_event, nullptr);
+    }
     if (mTexture)
         SDL_DestroyTexture(mTexture);
     if (mPresenter)
@@ -76,6 +128,7 @@ void OMediaWindow::show()
     if (mWindow) {
         SDL_ShowWindow(mWindow);
         SDL_RaiseWindow(mWindow);
+        mSizeStale = true;
     }
 }
 
@@ -96,26 +149,134 @@ bool OMediaWindow::capture_frame(OMediaCanvas& out) const
     return r && r->capture(out);
 }
 
-void OMediaWindow::letterbox(int& x, int& y, int& w, int& h) const
+// ---- the drawable
+
+int OMediaWindow::on_sdl_event(void*, SDL_Event* e)
 {
-    int ww = mWidth, wh = mHeight;
-    if (mWindow)
-        SDL_GetWindowSize(mWindow, &ww, &wh);
-    const float scale = std::min(float(ww) / float(mWidth), float(wh) / float(mHeight));
-    w = int(float(mWidth) * scale);
-    h = int(float(mHeight) * scale);
-    x = (ww - w) / 2;
-    y = (wh - h) / 2;
+    if (e->type == SDL_WINDOWEVENT) {
+        for (OMediaWindow* w : windows())
+            if (w->mWindow && SDL_GetWindowID(w->mWindow) == e->window.windowID)
+                w->mSizeStale = true;
+    }
+#ifdef TP_HAVE_X11
+    // SDL passes on only the sizes it did not expect; the server's own reports say every change.
+    else if (e->type == SDL_SYSWMEVENT && e->syswm.msg && e->syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = e->syswm.msg->msg.x11.event;
+        if (x.type == ConfigureNotify || x.type == MapNotify)
+            for (OMediaWindow* w : windows())
+                if (w->mXDisplay && w->mXWindow == x.xany.window)
+                    w->mSizeStale = true;
+    }
+#endif
+    return 1;
+}
+
+void OMediaWindow::watch_size()
+{
+    if (!mWindow)
+        return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+#ifdef TP_HAVE_X11
+    if (SDL_GetWindowWMInfo(mWindow, &info) && info.subsystem == SDL_SYSWM_X11) {
+        mXDisplay = info.info.x11.display;
+        mXWindow = info.info.x11.window;
+    }
+#endif
+    if (mWatching)
+        return;
+    mWatching = true;
+    if (sWatchingWindows++ == 0)
+        SDL_AddEventWatch(&OMediaWindow::on_sdl_event, nullptr);
+    if (mXDisplay && sX11Windows++ == 0)
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    mSizeStale = true;
+}
+
+void OMediaWindow::refresh_size() const
+{
+    if (!mWindow) {
+        // Offscreen the drawable is the frame itself.
+        mPixelsW = mPointsW = mWidth;
+        mPixelsH = mPointsH = mHeight;
+        return;
+    }
+    if (!mSizeStale)
+        return;
+    mSizeStale = false;
+#ifdef TP_HAVE_X11
+    if (mXDisplay) {
+        // Pixels and pointer units are the same on X.
+        XWindowAttributes a;
+        if (XGetWindowAttributes(static_cast<Display*>(mXDisplay), Window(mXWindow), &a) && a.width > 0 &&
+            a.height > 0) {
+            mPixelsW = mPointsW = a.width;
+            mPixelsH = mPointsH = a.height;
+            return;
+        }
+    }
+#endif
+    SDL_GetWindowSize(mWindow, &mPointsW, &mPointsH);
+    SDL_GetWindowSizeInPixels(mWindow, &mPixelsW, &mPixelsH);
+}
+
+int OMediaWindow::drawable_width() const
+{
+    refresh_size();
+    return mPixelsW;
+}
+
+int OMediaWindow::drawable_height() const
+{
+    refresh_size();
+    return mPixelsH;
+}
+
+OMediaFrameRect OMediaWindow::frame_rect() const
+{
+    refresh_size();
+    return omt_FitFrame(mWidth, mHeight, mPixelsW, mPixelsH);
+}
+
+OMediaFrameRect OMediaWindow::pointer_rect() const
+{
+    refresh_size();
+    return omt_FitFrame(mWidth, mHeight, mPointsW, mPointsH);
 }
 
 bool OMediaWindow::present_pixels(const uint8_t* rgba, int width, int height)
 {
     if (!mWindow || !rgba || width <= 0 || height <= 0)
         return false;
+    const int dw = drawable_width(), dh = drawable_height();
+    const OMediaFrameRect fit = omt_FitFrame(width, height, dw, dh);
+    // GL on the window where it has it: it draws into the drawable as it really is.
+    if (!mPixelContext && !mPixelContextFailed && !sForceSdlPresentation &&
+        (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_OPENGL)) {
+        mPixelContext = omt_CreateWindowContext(mWindow, width, height);
+        mPixelContextFailed = !mPixelContext;
+    }
+    if (mPixelContext && !sForceSdlPresentation && omt_DrawIntoWindowContext(*mPixelContext, rgba, width, height)) {
+        const bool paced = omt_PresentWindowContext(*mPixelContext, dw, dh, fit.x, fit.y, fit.w, fit.h);
+        mPixelContext->release_current();
+        return paced;
+    }
+    return present_through_sdl(rgba, width, height, fit);
+}
+
+bool OMediaWindow::present_through_sdl(const uint8_t* rgba, int width, int height, const OMediaFrameRect& fit)
+{
     if (!mPresenter) {
-        mPresenter = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_PRESENTVSYNC);
-        if (!mPresenter)
-            mPresenter = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+        // SDL's software renderer draws into the window's own pixels from its top-left corner,
+        // whatever size SDL takes the window for; GL-backed ones would count from the bottom of
+        // that size.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        mPresenter = SDL_CreateRenderer(mWindow, -1, SDL_RENDERER_SOFTWARE);
+        if (!mPresenter) {
+            // A window system without such pixels (SDL's sizes are right there).
+            SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+            mPresenter = SDL_CreateRenderer(mWindow, -1, 0);
+        }
         if (!mPresenter) {
             omt_Trace("WINDOW: no presenter: %s", SDL_GetError());
             return false;
@@ -131,20 +292,12 @@ bool OMediaWindow::present_pixels(const uint8_t* rgba, int width, int height)
             return false;
     }
     SDL_UpdateTexture(mTexture, nullptr, rgba, width * 4);
-    int x, y, w, h;
-    letterbox(x, y, w, h);
-    int ow = 0, oh = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(mPresenter, &ow, &oh);
-    SDL_GetWindowSize(mWindow, &ww, &wh);
-    // High-density outputs have more pixels than the window has points.
-    const float sx = ww > 0 ? float(ow) / float(ww) : 1.0f, sy = wh > 0 ? float(oh) / float(wh) : 1.0f;
-    SDL_Rect dst{int(float(x) * sx), int(float(y) * sy), int(float(w) * sx), int(float(h) * sy)};
+    SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
     SDL_SetRenderDrawColor(mPresenter, 0, 0, 0, 255);
     SDL_RenderClear(mPresenter);
     SDL_RenderCopy(mPresenter, mTexture, nullptr, &dst);
     SDL_RenderPresent(mPresenter);
-    SDL_RendererInfo info;
-    return SDL_GetRendererInfo(mPresenter, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    return false;
 }
 
 void OMediaWindow::get_pointer_position(int& x, int& y) const
@@ -155,10 +308,7 @@ void OMediaWindow::get_pointer_position(int& x, int& y) const
         y = p.y;
         return;
     }
-    int lx, ly, lw, lh;
-    letterbox(lx, ly, lw, lh);
-    x = lw > 0 ? int(float(p.x - lx) * float(mWidth) / float(lw)) : p.x;
-    y = lh > 0 ? int(float(p.y - ly) * float(mHeight) / float(lh)) : p.y;
+    omt_AreaToFrame(pointer_rect(), mWidth, mHeight, p.x, p.y, x, y);
 }
 
 void OMediaWindow::set_pointer_position(int x, int y)
@@ -167,9 +317,9 @@ void OMediaWindow::set_pointer_position(int x, int y)
         omt_WarpPointer(x, y);
         return;
     }
-    int lx, ly, lw, lh;
-    letterbox(lx, ly, lw, lh);
-    omt_WarpPointer(lx + int(float(x) * float(lw) / float(mWidth)), ly + int(float(y) * float(lh) / float(mHeight)));
+    int wx = 0, wy = 0;
+    omt_FrameToArea(pointer_rect(), mWidth, mHeight, x, y, wx, wy);
+    omt_WarpPointer(wx, wy);
 }
 
 bool OMediaWindow::mouse_button_down() const { return omt_Pointer().buttons != 0; }
@@ -247,16 +397,18 @@ OMediaFullscreenWindow::OMediaFullscreenWindow(OMediaSupervisor* supervisor, boo
         return;
     }
     const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, get_width(), get_height(),
-                               flags | SDL_WINDOW_OPENGL);
+    // The size it keeps where the desktop grants no full screen, whatever the mode.
+    const int w = omc_WindowedWidth, h = omc_WindowedHeight;
+    mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags | SDL_WINDOW_OPENGL);
     if (!mWindow)
-        mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, get_width(), get_height(), flags);
+        mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
     if (!mWindow) {
         mReason = std::string("no window: ") + SDL_GetError();
         omt_Trace("WINDOW: %s: offscreen", mReason.c_str());
         return;
     }
     SDL_ShowCursor(OMediaMouseCursor::is_visible() ? SDL_ENABLE : SDL_DISABLE);
+    watch_size();
 }
 
 // ---- OMediaOffscreenWindow

@@ -3,8 +3,13 @@
 // SDL window that shows the mode scaled to fit with its aspect kept (black bars); without a usable
 // display (no SDL video, or SDL's dummy driver) it is offscreen. OMediaOffscreenWindow never opens
 // anything: frames are drawn by the software renderer and kept for capture (tests).
+//
+// The frame is fitted into the drawable the window really has, read from the window system at
+// the start and again on each change it reports: a full-screen request that no window manager
+// grants leaves the window at its first size while SDL takes it for the desktop's.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,11 +18,26 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 class OMediaVideoEngine;
 class OMediaViewPort;
 class OMediaRendererInterface;
 class OMediaCanvas;
 class OMediaTrackingInterface;
+class OMediaRenderContext;
+
+/// A rectangle of pixels from the top-left corner.
+struct OMediaFrameRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const OMediaFrameRect&) const = default;
+};
+/// Where a frameW x frameH frame shows in an areaW x areaH drawable: as large as fits with its
+/// aspect kept, centred (black bars beside or above and below).
+OMediaFrameRect omt_FitFrame(int frameW, int frameH, int areaW, int areaH);
+/// A drawable's pixel as a frame's pixel through the fit (outside the fit it lies outside the
+/// frame), and the drawable's pixel that shows a frame's pixel.
+void omt_AreaToFrame(const OMediaFrameRect& fit, int frameW, int frameH, int ax, int ay, int& fx, int& fy);
+void omt_FrameToArea(const OMediaFrameRect& fit, int frameW, int frameH, int fx, int fy, int& ax, int& ay);
 
 class OMediaWindow : public OMediaSupervisor {
 public:
@@ -55,6 +75,15 @@ public:
     /// The last frame, as the renderer drew it (mode size). False without a renderer.
     bool capture_frame(OMediaCanvas& out) const;
 
+    // ---- where the frame shows
+    /// The drawable as the window system has it, in pixels (the mode's size offscreen).
+    int drawable_width() const;
+    int drawable_height() const;
+    /// The part of the drawable that the mode's frame fills.
+    OMediaFrameRect frame_rect() const;
+    /// Tests: software frames through SDL's own software renderer, as where the window has no GL.
+    static void force_sdl_presentation(bool on);
+
     // ---- the pointer, in logical pixels
     void get_pointer_position(int& x, int& y) const;
     void set_pointer_position(int x, int y);
@@ -80,8 +109,10 @@ public:
     static const std::vector<OMediaWindow*>& all();
 
 protected:
-    /// The part of the desktop window the mode fills.
-    void letterbox(int& x, int& y, int& w, int& h) const;
+    /// A real window begins to follow its window system's size reports.
+    void watch_size();
+    /// The fit in the window's own units, in which SDL reports the pointer.
+    OMediaFrameRect pointer_rect() const;
 
     SDL_Window* mWindow = nullptr;
     bool mVideoStarted = false;
@@ -95,10 +126,27 @@ private:
     unsigned long mPresented = 0;
     std::vector<OMediaViewPort*> mViewports;
     OMediaTrackingInterface* mTracking = nullptr;
-    SDL_Renderer* mPresenter = nullptr;  // software frames
+    SDL_Renderer* mPresenter = nullptr;  // software frames where the window has no GL
     SDL_Texture* mTexture = nullptr;
     int mTextureW = 0, mTextureH = 0;
+    std::unique_ptr<OMediaRenderContext> mPixelContext;  // software frames through GL on the window
+    bool mPixelContextFailed = false;
+
+    bool present_through_sdl(const uint8_t* rgba, int width, int height, const OMediaFrameRect& fit);
+    // The drawable, re-read when stale; the pointer's units may differ from pixels (high density).
+    void refresh_size() const;
+    static int on_sdl_event(void* self, SDL_Event* event);
+    bool mWatching = false;
+    void* mXDisplay = nullptr;
+    unsigned long mXWindow = 0;
+    mutable bool mSizeStale = true;
+    mutable int mPixelsW = 0, mPixelsH = 0, mPointsW = 0, mPointsH = 0;
 };
+
+/// The size a full-screen window is made with, and keeps where the desktop does not make it
+/// full-screen: the 640 x 480 mode as it is, the 320 x 240 one doubled.
+inline constexpr int omc_WindowedWidth = 640;
+inline constexpr int omc_WindowedHeight = 480;
 
 class OMediaFullscreenWindow : public OMediaWindow {
 public:

@@ -4,47 +4,22 @@
 
 #include <SDL.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <string>
 #include <memory>
 
+#include "toolkit/app/OMediaEvents.h"
 #include "toolkit/render/OMediaGLRenderer.h"
 #include "toolkit/render/OMediaTestScene.h"
 #include "toolkit/video/OMediaVideoEngine.h"
 #include "toolkit/video/OMediaWindow.h"
+#include "toolkit/video/OMediaWindowTestSupport.h"
 
 namespace {
 constexpr int W = 320, H = 240;
 
-// The desktop's GL library loads Mesa's software driver module with each window and unloads it
-// with the window; blocks the module keeps behind its own globals then read as leaked to the
-// leak checker. Loaded once here and never unloaded, the module keeps them reachable.
-class KeepGlDriverLoaded : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        std::string dirs;
-        if (const char* env = std::getenv("LIBGL_DRIVERS_PATH"))
-            dirs = std::string(env) + ":";
-        dirs += "/usr/lib/x86_64-linux-gnu/dri:/usr/lib64/dri:/usr/lib/dri";
-        for (const char* module : {"swrast_dri.so", "kms_swrast_dri.so"}) {
-            size_t start = 0;
-            while (start <= dirs.size()) {
-                const size_t end = dirs.find(':', start);
-                const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-                if (!dir.empty() && dlopen((dir + "/" + module).c_str(), RTLD_NOW | RTLD_NODELETE))
-                    break;
-                if (end == std::string::npos)
-                    break;
-                start = end + 1;
-            }
-        }
-    }
-};
 const ::testing::Environment* const kKeepGlDriverLoaded =
-    ::testing::AddGlobalTestEnvironment(new KeepGlDriverLoaded);
+    ::testing::AddGlobalTestEnvironment(new tp_window_test::KeepGlDriverLoaded);
 
 // Under the tests' own X server a display that is not there is a fault, not a reason to skip.
 bool DisplayRequired()
@@ -158,7 +133,7 @@ TEST_F(RealWindow, theWindowRendererAgreesWithTheSoftwareRenderer)
     EXPECT_LT(MeanDifference(*turned, softFrame), 2.0);
 }
 
-TEST_F(RealWindow, softwareFramesReachTheWindowThroughSdl)
+TEST_F(RealWindow, softwareFramesReachTheWindow)
 {
     const OMediaRendererDef* omt = Renderer("OPEN MEDIA TOOLKIT");
     ASSERT_NE(omt, nullptr);
@@ -180,3 +155,112 @@ TEST_F(RealWindow, thePointerIsReadInTheModesPixels)
     EXPECT_NEAR(x, 100, 1);
     EXPECT_NEAR(y, 60, 1);
 }
+
+#ifdef TP_HAVE_X11
+namespace {
+// Without a window manager nothing grants the full-screen request: the window keeps the size it
+// was made with (640 x 480) while SDL takes it for the screen's. What a window manager would do
+// later, a resize, the tests do through the server.
+class RealWindowSize : public RealWindow {
+protected:
+    void SetUp() override
+    {
+        RealWindow::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        SDL_PumpEvents();
+        ASSERT_TRUE(tp_window_test::RealSize(mWindow->sdl_window(), mRealW, mRealH));
+    }
+    void TearDown() override
+    {
+        OMediaWindow::force_sdl_presentation(false);
+        RealWindow::TearDown();
+    }
+    void ResizeTo(int w, int h)
+    {
+        ASSERT_TRUE(tp_window_test::Resize(mWindow->sdl_window(), w, h));
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ASSERT_TRUE(tp_window_test::RealSize(mWindow->sdl_window(), mRealW, mRealH));
+        ASSERT_EQ(mRealW, w);
+        ASSERT_EQ(mRealH, h);
+    }
+    /// The scene drawn and presented; what the server shows against the frame fitted into it.
+    void ExpectTheFrameFitsTheWindow(TestScene& scene, const char* what)
+    {
+        auto frame = DrawAndPresent(scene);
+        OMediaCanvas shown;
+        ASSERT_TRUE(tp_window_test::Grab(mWindow->sdl_window(), shown));
+        ASSERT_EQ(shown.get_width(), mRealW);
+        const tp_window_test::FitCheck c = tp_window_test::CompareFit(*frame, shown);
+        EXPECT_LT(c.meanDifference, 3.0) << what << " in " << mRealW << "x" << mRealH;
+        EXPECT_LE(c.brightestBar, 2) << what << " in " << mRealW << "x" << mRealH << ": the bars are black";
+    }
+    int mRealW = 0, mRealH = 0;
+};
+}  // namespace
+
+TEST_F(RealWindowSize, theWindowsDrawableIsTheOneTheServerHas)
+{
+    // Made 640 x 480 whatever the mode (320 x 240 here), and left so without a window manager.
+    EXPECT_EQ(mRealW, 640);
+    EXPECT_EQ(mRealH, 480);
+    int sdlW = 0, sdlH = 0;
+    SDL_GetWindowSize(mWindow->sdl_window(), &sdlW, &sdlH);
+    EXPECT_EQ(mWindow->drawable_width(), mRealW) << "SDL says " << sdlW << "x" << sdlH;
+    EXPECT_EQ(mWindow->drawable_height(), mRealH);
+    ResizeTo(500, 300);
+    EXPECT_EQ(mWindow->drawable_width(), 500);
+    EXPECT_EQ(mWindow->drawable_height(), 300);
+    EXPECT_EQ(mWindow->frame_rect(), (OMediaFrameRect{50, 0, 400, 300}));
+}
+
+TEST_F(RealWindowSize, everyRendererFitsItsFrameIntoTheWindowAsItIsAndAsItIsResized)
+{
+    struct Way {
+        const char* renderer;
+        bool sdlPresentation;
+    };
+    // The window's GL renderer; the software one through GL on the window, and through SDL's
+    // software renderer as where the window has no GL.
+    for (const Way way : {Way{"OPENGL", false}, Way{"OPEN MEDIA TOOLKIT", false}, Way{"OPEN MEDIA TOOLKIT", true}}) {
+        SCOPED_TRACE(std::string(way.renderer) + (way.sdlPresentation ? " through SDL" : ""));
+        ResizeTo(640, 480);
+        OMediaWindow::force_sdl_presentation(way.sdlPresentation);
+        const OMediaRendererDef* r = Renderer(way.renderer);
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(mEngine->select_renderer(*r));
+        TestScene scene(W, H);
+        ExpectTheFrameFitsTheWindow(scene, "as made");
+        ResizeTo(700, 400);  // bars beside
+        ExpectTheFrameFitsTheWindow(scene, "wide");
+        ResizeTo(300, 420);  // bars above and below, and smaller than the frame
+        ExpectTheFrameFitsTheWindow(scene, "tall");
+    }
+}
+
+TEST_F(RealWindowSize, thePointerIsReadAndPutThroughTheFitOfTheRealWindow)
+{
+    struct Row {
+        int windowW, windowH;  // the window as the server has it
+        int px, py;            // a window pixel ...
+        int mx, my;            // ... and the mode's pixel it shows
+    };
+    // 320 x 240 in 640 x 480 is doubled; in 700 x 400 it fills 533 x 400 from x 83.
+    for (const Row& r : {Row{640, 480, 201, 121, 100, 60}, Row{640, 480, 0, 479, 0, 239}, Row{700, 400, 250, 100, 100, 60},
+                         Row{700, 400, 40, 200, -26, 120}}) {
+        SCOPED_TRACE(std::to_string(r.windowW) + "x" + std::to_string(r.windowH));
+        ResizeTo(r.windowW, r.windowH);
+        omt_Pointer().x = r.px;
+        omt_Pointer().y = r.py;
+        int x = 0, y = 0;
+        mWindow->get_pointer_position(x, y);
+        EXPECT_EQ(x, r.mx);
+        EXPECT_EQ(y, r.my);
+    }
+    ResizeTo(700, 400);
+    mWindow->set_pointer_position(100, 60);
+    EXPECT_EQ(omt_Pointer().x, 250);
+    EXPECT_EQ(omt_Pointer().y, 100);
+}
+#endif

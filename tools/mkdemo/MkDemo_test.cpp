@@ -152,6 +152,22 @@ TEST_F(DemoData, alphaHoldsEveryGlyphOfTheSixFontsAndTheLoadingPicture)
     UnInitFileStream(stream);
 }
 
+TEST_F(DemoData, theScoresSixMediumFiguresEndInsideTheScreen)
+{
+    // The score is printed with "%6.0d" in 'MED' from x 525 of the 640 x 480 layout: six figures
+    // or spaces, whatever the score, end by x 640.
+    OMediaFileStream* stream = InitFileStream("alpha.omt");
+    OMediaDataBase* db = InitDatabase(stream);
+    ASSERT_NE(db, nullptr);
+    const int med[10] = {0, 8, 7, 6, 5, 4, 3, 2, 1, 9};  // "0" to "9"
+    int widest = LoadCanvasID(db, 129)->get_width();     // the space
+    for (int id : med)
+        widest = std::max(widest, LoadCanvasID(db, id)->get_width());
+    EXPECT_LE(525 + 6 * widest, 640) << widest << " pixels a figure";
+    UnInitDatabase(db);
+    UnInitFileStream(stream);
+}
+
 TEST_F(DemoData, iconAndSpriteDatabasesHoldTheirImages)
 {
     OMediaDataBase* icons = OpenDatabase("Icons.omt");
