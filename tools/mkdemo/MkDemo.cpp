@@ -73,10 +73,23 @@ uint32_t GlyphColour(int size)
 omt_Ref<OMediaCanvas> GlyphCanvas(const GlyphId& g)
 {
     int s = GlyphScale(g.size);
-    // One block of outline on each side of the 5 x 7 glyph.
-    auto c = omt_MakeRef<OMediaCanvas>((kGlyphColumns + 2) * s, (kGlyphRows + 2) * s);
-    if (g.c != ' ')
-        DrawGlyph(*c, g.c, s, s, s, GlyphColour(g.size), Argb(255, 0, 0, 0));
+    // The 5 x 7 glyph with a one-pixel outline, one block wide for each letter and the space
+    // after it: six figures of the score fit between its place and the screen's edge.
+    auto c = omt_MakeRef<OMediaCanvas>((kGlyphColumns + 1) * s, kGlyphRows * s + 2);
+    if (g.c == ' ')
+        return c;
+    auto ink = [&](int x, int y) { return x >= 1 && y >= 1 && GlyphPixel(g.c, (x - 1) / s, (y - 1) / s); };
+    for (int y = 0; y < c->get_height(); ++y)
+        for (int x = 0; x < c->get_width(); ++x) {
+            bool edge = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    edge = edge || ink(x + dx, y + dy);
+            if (ink(x, y))
+                c->set_pixel(x, y, GlyphColour(g.size));
+            else if (edge)
+                c->set_pixel(x, y, Argb(255, 0, 0, 0));
+        }
     return c;
 }
 
