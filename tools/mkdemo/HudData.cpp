@@ -47,7 +47,7 @@ const Icon kGadgetIcons[8] = {Icon::Bubble, Icon::Rocket, Icon::Cloak,    Icon::
                               Icon::Scooter, Icon::Dog,   Icon::Baseball, Icon::Hook};
 // What each gadget does, for its help panel.
 const char* const kGadgetUse[8] = {"FLOAT IN A BUBBLE",  "FLY THE ROCKET SHIP",  "FIRE TO TURN INVISIBLE",
-                                   "FIRE TO SHRINK A CREATURE", "WALK INTO IT TO RIDE", "STEER THE DOG, TAB GIVES BACK",
+                                   "FIRE TO SHRINK A CREATURE", "WALK INTO IT TO RIDE", "STEER THE DOG, TAB ENDS",
                                    "HOLD FIRE, LET GO TO THROW", "FIRE AT A WALL TO SWING"};
 const char* const kGadgetShort[8] = {"BUBBLE", "ROCKET", "CLOAK", "RAY", "SCOOTER", "DOG", "BALLS", "HOOK"};
 

@@ -191,6 +191,22 @@ TEST(HudPictures, everyPageHasATitleClearOfItsItems)
     }
 }
 
+TEST(HudPictures, eachGadgetsIconAndHelpPanelNameTheGadget)
+{
+    const char* const names[8] = {"BUBBLE", "ROCKET SHIP", "CLOAK", "SHRINK RAY", "SCOOTER", "ROBOT DOG", "BASEBALL",
+                                  "GRAPPLING HOOK"};
+    const char* const icons[8] = {"BUBBLE", "ROCKET", "CLOAK", "RAY", "SCOOTER", "DOG", "BALLS", "HOOK"};
+    for (int g = 0; g < 8; ++g) {
+        SCOPED_TRACE(g);
+        const OMediaCanvas* help = Picture(kHudImageDefs[kHudGadgetPicture0 + g].image);
+        const OMediaCanvas* icon = Picture(kHudElements[kHudGadgetIcon0 + g].image);
+        ASSERT_NE(help, nullptr);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_TRUE(Find(*help, names[g]));
+        EXPECT_TRUE(Find(*icon, icons[g]));
+    }
+}
+
 TEST(HudPictures, theTopLeftPanelSaysEnergyAboveWherePlayPrintsTheEnergy)
 {
     // The panel sits at (32, 0); play prints the energy at (40, 67).
