@@ -209,3 +209,29 @@ TEST_F(PlayerWalk, tobinWalksIntoTheHotWallAfterTheFirstSecondsAndPulsesGreen)
     EXPECT_FALSE(Tobin()->SmallHitActive);
     EXPECT_FLOAT_EQ(Tobin()->HitColour.x, 1.0f);
 }
+
+TEST_F(PlayerWalk, walkingAwayFromTheChaseCameraTobinShowsItHisBack)
+{
+    for (int i = 0; i < 3; ++i)
+        Press(kEscape);
+    Play(1.0);
+    ASSERT_NE(Tobin(), nullptr);
+    Press(kEnter);
+    Play(0.5);
+    mGame->key_down(kUp);
+    Play(0.8);
+    ExpectCameraBehind();
+    Capture("11-from-behind");
+    // Where the middle of his backpack (his own axes: he faces +z) shows on the screen: blue,
+    // not the orange of his shirt's front or the skin of his face.
+    const OMedia3DVector p = Tobin()->CGameObject::LocalToWorld(0, 22, -26);
+    int sx = 0, sy = 0;
+    ASSERT_TRUE(mGame->screen_of(p.x, p.y, p.z, sx, sy));
+    auto frame = omt_MakeRef<OMediaCanvas>();
+    ASSERT_TRUE(mGame->capture(*frame));
+    const uint32_t c = frame->get_pixel(sx, sy);
+    const int r = int((c >> 16) & 255), g = int((c >> 8) & 255), b = int(c & 255);
+    EXPECT_GT(b, r + 40) << r << " " << g << " " << b;
+    EXPECT_GT(b, g + 20) << r << " " << g << " " << b;
+    mGame->key_up(kUp);
+}

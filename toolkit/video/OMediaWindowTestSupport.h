@@ -88,10 +88,19 @@ inline FitCheck CompareFit(const OMediaCanvas& frame, const OMediaCanvas& window
                     c.brightestBar = std::max({c.brightestBar, r, g, b});
                 continue;
             }
-            const int fx = std::min(fw - 1, int((x - f.x + 0.5) * fw / f.w));
-            const int fy = std::min(fh - 1, int((y - f.y + 0.5) * fh / f.h));
-            const uint32_t q = frame.get_pixel(fx, fy);
-            sum += std::abs(r - int((q >> 16) & 0xFF)) + std::abs(g - int((q >> 8) & 0xFF)) + std::abs(b - int(q & 0xFF));
+            // The window scales with linear filtering: compare with the frame sampled the same way.
+            const double sx = std::clamp((x - f.x + 0.5) * fw / f.w - 0.5, 0.0, double(fw - 1));
+            const double sy = std::clamp((y - f.y + 0.5) * fh / f.h - 0.5, 0.0, double(fh - 1));
+            const int x0 = int(sx), y0 = int(sy);
+            const int x1 = std::min(fw - 1, x0 + 1), y1 = std::min(fh - 1, y0 + 1);
+            const double ax = sx - x0, ay = sy - y0;
+            const uint32_t q00 = frame.get_pixel(x0, y0), q10 = frame.get_pixel(x1, y0);
+            const uint32_t q01 = frame.get_pixel(x0, y1), q11 = frame.get_pixel(x1, y1);
+            const auto channel = [&](int shift) {
+                const auto v = [shift](uint32_t q) { return double((q >> shift) & 0xFF); };
+                return (v(q00) * (1 - ax) + v(q10) * ax) * (1 - ay) + (v(q01) * (1 - ax) + v(q11) * ax) * ay;
+            };
+            sum += std::abs(r - channel(16)) + std::abs(g - channel(8)) + std::abs(b - channel(0));
             ++count;
         }
     c.meanDifference = count ? sum / (3.0 * double(count)) : 255;

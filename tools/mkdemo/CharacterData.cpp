@@ -19,17 +19,29 @@ using V = OMedia3DVector;
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // Arvo: a tall, thin figure in a long coat reaching below the knees, a narrow head and a hat
-// with a wide brim; nothing like the player's stocky box figure.
-enum { kLeftLeg, kRightLeg, kCoat, kHead, kBrim, kCrown, kLeftArm, kRightArm, kParts };
-const PivotPart kArvo[kParts] = {
-    {"leftleg", {-16, -120, -7}, {-4, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1},
-    {"rightleg", {4, -120, -7}, {16, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1},
-    {"coat", {-22, -75, -11}, {22, 45, 11}, {0, -50, 0}, 0, 0, 0.5f, 0.5f},
-    {"head", {-10, 45, -10}, {10, 72, 10}, {0, 45, 0}, 0.5f, 0, 1, 0.5f},
-    {"brim", {-26, 72, -26}, {26, 76, 26}, {0, 45, 0}, 0, 0.5f, 0.5f, 1},
-    {"crown", {-13, 76, -13}, {13, 100, 13}, {0, 45, 0}, 0, 0.5f, 0.5f, 1},
-    {"leftarm", {-32, -20, -6}, {-22, 42, 6}, {0, 40, 0}, 0, 0, 0.5f, 0.5f},
-    {"rightarm", {22, -20, -6}, {32, 42, 6}, {0, 40, 0}, 0, 0, 0.5f, 0.5f},
+// with a wide brim; nothing like the player's stocky box figure. He faces +z, the way the game
+// walks him: eyes, nose and moustache are on the +z side of his head.
+enum { kLeftLeg, kRightLeg, kCoat, kHead, kBrim, kCrown, kLeftArm, kRightArm, kJoints };
+struct Part {
+    const char* name;
+    V lo, hi;
+    V pivot;
+    float u0, v0, u1, v1;
+    int joint;
+};
+const Part kArvo[] = {
+    {"leftleg", {-16, -120, -7}, {-4, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1, kLeftLeg},
+    {"rightleg", {4, -120, -7}, {16, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1, kRightLeg},
+    {"coat", {-22, -75, -11}, {22, 45, 11}, {0, -50, 0}, 0, 0, 0.5f, 0.5f, kCoat},
+    {"head", {-10, 45, -10}, {10, 72, 10}, {0, 45, 0}, 0.5f, 0, 1, 0.5f, kHead},
+    {"brim", {-26, 72, -26}, {26, 76, 26}, {0, 45, 0}, 0, 0.5f, 0.5f, 0.86f, kBrim},
+    {"crown", {-13, 76, -13}, {13, 100, 13}, {0, 45, 0}, 0, 0.5f, 0.5f, 0.86f, kCrown},
+    {"leftarm", {-32, -20, -6}, {-22, 42, 6}, {0, 40, 0}, 0, 0, 0.5f, 0.5f, kLeftArm},
+    {"rightarm", {22, -20, -6}, {32, 42, 6}, {0, 40, 0}, 0, 0, 0.5f, 0.5f, kRightArm},
+    {"lefteye", {-7, 59, 10}, {-3, 63, 12}, {0, 45, 0}, 0.01f, 0.89f, 0.24f, 0.99f, kHead},
+    {"righteye", {3, 59, 10}, {7, 63, 12}, {0, 45, 0}, 0.01f, 0.89f, 0.24f, 0.99f, kHead},
+    {"nose", {-2, 52, 10}, {2, 58, 14}, {0, 45, 0}, 0.5f, 0, 1, 0.5f, kHead},
+    {"moustache", {-7, 49, 10}, {7, 52, 12}, {0, 45, 0}, 0.26f, 0.89f, 0.49f, 0.99f, kHead},
 };
 
 // A pose: per part a resting angle and a swing (radians about x), a bob height, a squash of the
@@ -37,8 +49,8 @@ const PivotPart kArvo[kParts] = {
 struct Pose {
     const char* file;
     int frames;
-    float base[kParts];
-    float swing[kParts];
+    float base[kJoints];
+    float swing[kJoints];
     float bob = 0;
     float squash = 0;
     float swell = 0;
@@ -64,13 +76,14 @@ std::string PoseAse(const Pose& pose)
 {
     const int frames = std::max(1, pose.frames);
     return BoxFigure(frames, kArvo, [&](size_t p, int k, const V& v) {
+        const int j = kArvo[p].joint;
         const float phase = FramePhase(k, frames);
-        const float a = pose.base[p] + pose.swing[p] * std::sin(phase);
+        const float a = pose.base[j] + pose.swing[j] * std::sin(phase);
         const float half = std::sin(kPi * float(k) / float(frames));
         const float lift = pose.bob * std::fabs(std::sin(phase));
         const float squash = 1.0f - pose.squash * half;            // height kept
         const float widen = 1.0f + 0.5f * pose.squash * half;      // width gained
-        const float swell = p == kCoat ? 1.0f + pose.swell * half : 1.0f;
+        const float swell = j == kCoat ? 1.0f + pose.swell * half : 1.0f;
         V q = TurnAboutX(v, kArvo[p].pivot, a);
         q.x *= widen * swell;
         q.z *= widen * swell;
@@ -80,26 +93,23 @@ std::string PoseAse(const Pose& pose)
 }
 const FigureSequences<Pose> kSequences{kPoses, &PoseAse};
 
-// Plum coat, pale face with a moustache, a black hat, grey trousers.
+// Plum coat, pale skin, a black hat, grey trousers; dark blue eyes and a brown moustache.
 omt_Ref<OMediaCanvas> Texture()
 {
-    auto c = Paint(64, [](int x, int y) {
+    return Paint(64, [](int x, int y) {
         const int n = int(Hash(uint32_t(x), uint32_t(y), 53) % 9) - 4;
         if (y < 32 && x < 32)
             return (x % 8 == 0) ? Argb(255, 60, 20, 70) : Argb(255, 120 + n, 40 + n, 140 + n);  // coat, seams
         if (y < 32)
-            return Argb(255, 250 + n / 2, 220 + n, 200 + n);  // face
-        if (x < 32)
+            return Argb(255, 250 + n / 2, 220 + n, 200 + n);  // skin
+        if (x < 32 && y < 56)
             return Argb(255, 25 + n, 25 + n, 30 + n);  // hat
+        if (x < 16)
+            return Argb(255, 10, 10, 60);  // eyes
+        if (x < 32)
+            return Argb(255, 60, 40, 20);  // moustache
         return Argb(255, 110 + n, 110 + n, 120 + n);  // trousers
     });
-    for (int x = 38; x < 58; ++x)  // moustache
-        for (int y = 20; y < 23; ++y)
-            c->set_pixel(x, y, Argb(255, 60, 40, 20));
-    for (int x : {41, 42, 53, 54})  // eyes
-        for (int y = 10; y < 13; ++y)
-            c->set_pixel(x, y, Argb(255, 10, 10, 60));
-    return c;
 }
 
 // A low, slow voice of our own: two beating tones in long syllables.

@@ -42,7 +42,8 @@ const Part kFish[] = {
 };
 
 // The alien guard: no legs, a narrow lower body over a glowing hover disc, a broad torso, a big
-// round head with two antennae and knobs, long arms; it floats with its disc at y -72.
+// round head with two antennae and knobs and two big eyes on its +z side, the way the game moves
+// it, and long arms; it floats with its disc at y -72.
 const Part kGuard[] = {
     {"disc", {-36, -72, -36}, {36, -64, 36}, {0, 0, 0}, false, 0, 0.5f, 0.5f, 1},
     {"lower", {-18, -64, -14}, {18, 0, 14}, {0, 0, 0}, false, 0, 0, 0.5f, 0.5f},
@@ -50,12 +51,14 @@ const Part kGuard[] = {
     {"head", {-30, 50, -28}, {30, 104, 28}, {0, 50, 0}, false, 0.5f, 0, 1, 0.5f},
     {"leftantenna", {-21, 104, -3}, {-15, 138, 3}, {0, 104, 0}, false, 0.5f, 0, 1, 0.5f},
     {"rightantenna", {15, 104, -3}, {21, 138, 3}, {0, 104, 0}, false, 0.5f, 0, 1, 0.5f},
-    {"leftknob", {-25, 138, -5}, {-11, 150, 5}, {0, 104, 0}, false, 0.5f, 0.5f, 1, 1},
-    {"rightknob", {11, 138, -5}, {25, 150, 5}, {0, 104, 0}, false, 0.5f, 0.5f, 1, 1},
+    {"leftknob", {-25, 138, -5}, {-11, 150, 5}, {0, 104, 0}, false, 0.5f, 0.5f, 1, 0.86f},
+    {"rightknob", {11, 138, -5}, {25, 150, 5}, {0, 104, 0}, false, 0.5f, 0.5f, 1, 0.86f},
     {"leftarm", {-44, -12, -6}, {-30, 46, 6}, {0, 44, 0}, false, 0, 0, 0.5f, 0.5f},
     {"rightarm", {30, -12, -6}, {44, 46, 6}, {0, 44, 0}, false, 0, 0, 0.5f, 0.5f},
+    {"lefteye", {-21, 78, 28}, {-7, 92, 31}, {0, 50, 0}, false, 0.51f, 0.89f, 0.74f, 0.99f},
+    {"righteye", {7, 78, 28}, {21, 92, 31}, {0, 50, 0}, false, 0.51f, 0.89f, 0.74f, 0.99f},
 };
-constexpr size_t kMaxParts = 10;
+constexpr size_t kMaxParts = 12;
 
 // A pose: per part a resting angle and a swing (radians), a bob, and a shrink of the whole
 // figure toward its base over the sequence (0.7: the last frame is 30 % of full size).
@@ -76,12 +79,13 @@ const Pose kPoses[] = {
     {"hoskelshrink.ASE", 6, kFish, {0, 0.3f, 0, 0, 0.3f, 0.3f, -0.4f, -0.4f}, {}, 0, 0.7f},
     // Standing, mouth down, the tail slowly fanning.
     {"hoskelstop.ase", 4, kFish, {0, 0.15f, 0, 0, 0.15f, 0.15f, 0, 0}, {0, 0, 0.15f, 0.05f, 0, 0, 0, 0}},
-    // The guard glides: the whole body bobs, the arms swing, the antennae sway.
-    {"guardwalk.ASE", 6, kGuard, {}, {0, 0, 0, 0.05f, 0.2f, -0.2f, 0.2f, -0.2f, 0.35f, -0.35f}, 8, 0, -72},
+    // The guard glides: the whole body bobs, the arms swing, the antennae sway (the eyes move
+    // with the head).
+    {"guardwalk.ASE", 6, kGuard, {}, {0, 0, 0, 0.05f, 0.2f, -0.2f, 0.2f, -0.2f, 0.35f, -0.35f, 0.05f, 0.05f}, 8, 0, -72},
     // It crumples into a small floating ball.
-    {"guardshrink.ASE", 6, kGuard, {0, 0, 0, 0.3f, 0.5f, 0.5f, 0.5f, 0.5f, -2.2f, -2.2f}, {}, 0, 0.7f, -72},
+    {"guardshrink.ASE", 6, kGuard, {0, 0, 0, 0.3f, 0.5f, 0.5f, 0.5f, 0.5f, -2.2f, -2.2f, 0.3f, 0.3f}, {}, 0, 0.7f, -72},
     // Both arms thrust forward, pumping, the antennae stiff.
-    {"guardatak.ASE", 4, kGuard, {0, 0, 0, -0.15f, -0.3f, -0.3f, -0.3f, -0.3f, -1.5f, -1.5f},
+    {"guardatak.ASE", 4, kGuard, {0, 0, 0, -0.15f, -0.3f, -0.3f, -0.3f, -0.3f, -1.5f, -1.5f, -0.15f, -0.15f},
      {0, 0, 0, 0, 0, 0, 0, 0, 0.35f, -0.35f}, 3, 0, -72},
 };
 
@@ -120,17 +124,17 @@ omt_Ref<OMediaCanvas> FishTexture()
     });
 }
 
-// A purple suit with a silver belt line, green skin, a glowing yellow disc, red knobs.
+// A purple suit with a silver belt line, green skin, a glowing yellow disc, red knobs, black eyes.
 omt_Ref<OMediaCanvas> GuardTexture()
 {
     return Paint(64, [](int x, int y) {
         const int n = int(Hash(uint32_t(x), uint32_t(y), 83) % 9) - 4;
         if (y < 32 && x < 32)
             return y % 16 == 8 ? Argb(255, 200, 200, 210) : Argb(255, 110 + n, 40 + n, 150 + n);
-        if (y < 32) {
-            const bool eye = (y > 8 && y < 16) && ((x > 36 && x < 44) || (x > 51 && x < 59));
-            return eye ? Argb(255, 0, 0, 0) : Argb(255, 90 + n, 210 + n, 80 + n);
-        }
+        if (y < 32)
+            return Argb(255, 90 + n, 210 + n, 80 + n);
+        if (x >= 32 && x < 48 && y >= 56)
+            return Argb(255, 0, 0, 0);  // eyes
         if (x < 32) {
             const float r = std::hypot(float(x) - 15.5f, float(y) - 47.5f);
             return Argb(255, 255, std::clamp(int(250 - r * 6), 120, 250), 40);

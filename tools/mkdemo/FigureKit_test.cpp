@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -10,6 +12,12 @@
 #include <vector>
 
 #include "game/engine/AssetTestFiles.h"
+#include "tools/mkdemo/CharacterData.h"
+#include "tools/mkdemo/DogData.h"
+#include "tools/mkdemo/EnemyData.h"
+#include "tools/mkdemo/PlayerFigure.h"
+#include "toolkit/assets/OMediaASEConverter.h"
+#include "toolkit/core/OMediaCosSinTable.h"
 
 namespace {
 using V = OMedia3DVector;
@@ -167,6 +175,99 @@ TEST(FigureKitTest, AFileThatCannotBeWrittenIsAnError)
     error.clear();
     EXPECT_FALSE(seq.write(folder.dir() / "plain", &error));
     EXPECT_NE(error.find("walk.ase"), std::string::npos);  // stops at the first
+}
+
+// ---- which way the figures face
+
+/// The figure's own axis that the game turns toward where it goes: a heading from the direction
+/// of travel (the AI's and the player's convention) turns the element that way.
+V GameForward()
+{
+    const V axes[] = {{1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, -1, 0}};
+    for (const V& axis : axes) {
+        bool always = true;
+        for (const V& travel : {V(0, 0, 1, 0), V(1, 0, 0, 0), V(-0.6f, 0, -0.8f, 0), V(0.8f, 0, -0.6f, 0)}) {
+            int pitch = 0, heading = 0;
+            travel.angles(pitch, heading);
+            const V world = omt_RotateToWorld(axis.x, axis.y, axis.z, 0, heading, 0);
+            always = always && world.x * travel.x + world.z * travel.z > 0.99f;
+        }
+        if (always)
+            return axis;
+    }
+    return {0, 0, 0, 0};
+}
+
+/// The middle of each named box of each frame of a sequence, in the game's axes.
+std::vector<std::map<std::string, V>> PartMiddles(const std::string& ase)
+{
+    OMediaASEFile file;
+    std::string error;
+    EXPECT_TRUE(OMediaASEConverter::parse(ase, file, &error)) << error;
+    std::vector<std::map<std::string, V>> frames;
+    for (const OMediaASEObject& o : file.objects) {
+        const size_t n = std::max<size_t>(o.frames.size(), 1);
+        frames.resize(std::max(frames.size(), n));
+        for (size_t k = 0; k < n; ++k) {
+            const OMediaASEMesh& m = o.frames.empty() ? o.mesh : o.frames[k];
+            V sum(0, 0, 0, 0);
+            for (const V& v : m.vertices)
+                sum = sum + OMediaASEConverter::ToOurAxes(v, 0);
+            frames[k][o.name] = sum * (1.0f / float(std::max<size_t>(m.vertices.size(), 1)));
+        }
+    }
+    return frames;
+}
+
+TEST(FiguresFaceTheWayTheGameMovesThem, theirFacesLieAheadAndTheirBacksBehind)
+{
+    const V forward = GameForward();
+    ASSERT_GT(forward.quick_magnitude(), 0.5f) << "the game turns one axis of a figure toward where it goes";
+    struct Case {
+        const char* file;
+        std::string ase;
+        const char* middle;                // what the others lie ahead of or behind
+        std::vector<std::string> ahead;    // the face
+        std::vector<std::string> behind;
+    };
+    const Case cases[] = {
+        {"tobrun.ase", mkdemo::PlayerSequenceAse("tobrun.ase"), "head", {"lefteye", "righteye", "nose"}, {}},
+        {"tobrun.ase", mkdemo::PlayerSequenceAse("tobrun.ase"), "torso", {}, {"backpack"}},
+        {"tobstop.ase", mkdemo::PlayerSequenceAse("tobstop.ase"), "head", {"lefteye", "righteye", "nose"}, {"hair"}},
+        {"tobbackpedal.ase", mkdemo::PlayerSequenceAse("tobbackpedal.ase"), "head", {"nose"}, {}},
+        {"arvowalk.ase", mkdemo::ArvoSequenceAse("arvowalk.ase"), "head", {"lefteye", "righteye", "nose", "moustache"}, {}},
+        {"arvotalk.ase", mkdemo::ArvoSequenceAse("arvotalk.ase"), "head", {"nose"}, {}},
+        {"rusrun.ASE", mkdemo::DogModelAse("rusrun.ASE"), "body", {"head", "snout", "lefteye", "righteye"}, {"tail"}},
+        {"ruseat.ASE", mkdemo::DogModelAse("ruseat.ASE"), "body", {"snout"}, {"tail"}},
+        {"hoskelwalk.ase", mkdemo::EnemySequenceAse("hoskelwalk.ase"), "body", {"head", "lefteye", "righteye"}, {"tail"}},
+        {"guardwalk.ASE", mkdemo::EnemySequenceAse("guardwalk.ASE"), "head", {"lefteye", "righteye"}, {}},
+        {"guardatak.ASE", mkdemo::EnemySequenceAse("guardatak.ASE"), "torso", {"leftarm", "rightarm"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto frames = PartMiddles(c.ase);
+        ASSERT_FALSE(frames.empty());
+        for (size_t k = 0; k < frames.size(); ++k) {
+            SCOPED_TRACE(k);
+            const auto& parts = frames[k];
+            ASSERT_TRUE(parts.count(c.middle));
+            const V mid = parts.at(c.middle);
+            auto along = [&](const std::string& name) {
+                const V d = parts.at(name) - mid;
+                return d.x * forward.x + d.y * forward.y + d.z * forward.z;
+            };
+            for (const std::string& name : c.ahead)
+                if (!parts.count(name))
+                    ADD_FAILURE() << "no " << name;
+                else
+                    EXPECT_GT(along(name), 5.0f) << name << " lies ahead";
+            for (const std::string& name : c.behind)
+                if (!parts.count(name))
+                    ADD_FAILURE() << "no " << name;
+                else
+                    EXPECT_LT(along(name), -1.0f) << name << " lies behind";
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// The HUD's pictures ("omt/hud.omt"), drawn from the HUD's own layout tables: menu backgrounds
-// with their item boxes where the rows put them, rollover and active pictures, the pop-up
-// questions with their buttons, the bars, panels, fades, hint lines and bonus pictures.
+// The HUD's pictures ("omt/hud.omt"), drawn from the HUD's own layout tables: the menu pages with
+// their titles and, where the rows put them, the items that show only under the pointer; each
+// item's plain and lit pictures with its words and icon; the questions with their Yes and No
+// where the pointer answers; the panels behind the printed figures, the bars, fades, hint lines,
+// gadget help and bonus pictures.
 #pragma once
 #include <cstdint>
 #include <map>

@@ -72,43 +72,26 @@ uint32_t GlyphColour(int size)
     }
 }
 
-// The medium font's outline is one pixel, not one block, and one clear column keeps figures
-// apart: the score, six figures of it printed at x 525, must end inside a 640-pixel screen, so a
-// figure is at most 19 pixels wide.
-omt_Ref<OMediaCanvas> ThinOutlinedGlyph(char c, int s, uint32_t argb)
-{
-    auto g = omt_MakeRef<OMediaCanvas>(kGlyphColumns * s + 3, kGlyphRows * s + 2);
-    if (c == ' ')
-        return g;
-    DrawGlyph(*g, c, 1, 1, s, argb, 0);
-    const int w = g->get_width(), h = g->get_height();
-    std::vector<bool> ink(size_t(w * h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            ink[size_t(y * w + x)] = (g->get_pixel(x, y) >> 24) != 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            bool near = false;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    near = near || (nx >= 0 && ny >= 0 && nx < w && ny < h && ink[size_t(ny * w + nx)]);
-                }
-            if (near && !ink[size_t(y * w + x)])
-                g->set_pixel(x, y, Argb(255, 0, 0, 0));
-        }
-    return g;
-}
-
 omt_Ref<OMediaCanvas> GlyphCanvas(const GlyphId& g)
 {
     int s = GlyphScale(g.size);
-    if (g.size == 2)
-        return ThinOutlinedGlyph(g.c, s, GlyphColour(g.size));
-    // One block of outline on each side of the 5 x 7 glyph.
-    auto c = omt_MakeRef<OMediaCanvas>((kGlyphColumns + 2) * s, (kGlyphRows + 2) * s);
-    if (g.c != ' ')
-        DrawGlyph(*c, g.c, s, s, s, GlyphColour(g.size), Argb(255, 0, 0, 0));
+    // The 5 x 7 glyph with a one-pixel outline, one block wide for each letter and the space
+    // after it: six figures of the score fit between its place and the screen's edge.
+    auto c = omt_MakeRef<OMediaCanvas>((kGlyphColumns + 1) * s, kGlyphRows * s + 2);
+    if (g.c == ' ')
+        return c;
+    auto ink = [&](int x, int y) { return x >= 1 && y >= 1 && GlyphPixel(g.c, (x - 1) / s, (y - 1) / s); };
+    for (int y = 0; y < c->get_height(); ++y)
+        for (int x = 0; x < c->get_width(); ++x) {
+            bool edge = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    edge = edge || ink(x + dx, y + dy);
+            if (ink(x, y))
+                c->set_pixel(x, y, GlyphColour(g.size));
+            else if (edge)
+                c->set_pixel(x, y, Argb(255, 0, 0, 0));
+        }
     return c;
 }
 

@@ -10,6 +10,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "game/engine/Alpha.h"
 #include "game/engine/AnimatedTextures.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
@@ -334,6 +335,72 @@ TEST_F(DemoData, hudHoldsEveryPictureTheHudAsksForAndItsItemsFitTheirBoxes)
         EXPECT_NE(sounds->get_sound(id), nullptr) << id;
 }
 
+TEST_F(DemoData, theHudsPrintedFiguresFitTheirPanelsAndTheScreen)
+{
+    // Glyph pixels are design units on the 640 x 480 screen.
+    InitAlpha();
+    OMediaFileStream* stream = InitFileStream("omt\\hud.omt");
+    OMediaDataBase* db = InitDatabase(stream);
+    ASSERT_NE(db, nullptr);
+    struct Box {
+        float x0, y0, x1, y1;
+    };
+    const Box screen{0, 0, 640, 480};
+    auto pictureAt = [&](int32_t image, float x, float y) {
+        OMediaCanvas* c = LoadCanvasID(db, image);
+        EXPECT_NE(c, nullptr) << image;
+        return c ? Box{x, y, x + float(c->get_width()), y + float(c->get_height())} : Box{x, y, x, y};
+    };
+    struct Field {
+        std::string what;
+        float x, y;
+        long font;
+        int chars;  // the widest the figure gets
+        Box within;
+    };
+    std::vector<Field> fields = {
+        {"energy", 40, 67, kFontBig, 3, pictureAt(23, 32, 0)},
+        {"score", 525, 450, kFontMedium, 6, screen},
+        {"score over the gadget help", 525, 450 - 69, kFontMedium, 6, screen},
+        {"score just gained", 425, 435, kFontBig, 6, screen},
+        {"red cells", 300, 30, kFontBig, 2, screen},
+        {"pickup count", 540, 15, kFontMedium, 2, pictureAt(HudMenu(2, false).rows[0].active, 540, 10)},
+        {"music volume", 86, 200, kFontBig, 2, screen},
+        {"effects volume", 283, 200, kFontBig, 2, screen},
+        {"cells missed", 125, 140, kFontBig, 3, screen},
+        {"cells left", 400, 140, kFontBig, 3, screen},
+        {"bonus", 389, 270, kFontBig, 5, screen},
+        {"tally score", 425, 435, kFontBig, 6, screen},
+        {"rival laps", 530, 57, kFontMedium, 2, pictureAt(244, 410, 20)},
+        {"laps", 530, 88, kFontMedium, 2, pictureAt(244, 410, 20)},
+        {"minutes", 271, 15, kFontTime, 2, pictureAt(103, 260, 1)},
+        {"hundredths", 343, 15, kFontTime, 2, pictureAt(103, 260, 1)},
+    };
+    // The save page prints each used slot's hint and score over the slot's row.
+    for (int slot = 1; slot <= 10; ++slot) {
+        const HudMenuRow& row = HudMenu(4, false).rows[size_t(4 + slot)];
+        ASSERT_EQ(row.item, 5 + slot);
+        const float y = 95.0f + 30.0f * float(slot - 1);
+        fields.push_back({"slot " + std::to_string(slot) + " hint", 325, y, kFontMedium, 4, pictureAt(row.rollover, row.x, row.y)});
+        fields.push_back({"slot " + std::to_string(slot) + " score", 415, y, kFontMedium, 6, pictureAt(row.rollover, row.x, row.y)});
+    }
+    // The pickups page prints each count at its item's corner, 5 lower.
+    for (const HudMenuRow& row : HudMenu(2, false).rows)
+        fields.push_back({"pickup " + std::to_string(row.item), row.x, row.y + 5, kFontMedium, 2, pictureAt(row.active, row.x, row.y)});
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.what);
+        const OMediaCanvas* glyph = AlphaGlyph(f.font, '0');
+        ASSERT_NE(glyph, nullptr);
+        EXPECT_GE(f.x, f.within.x0);
+        EXPECT_GE(f.y, f.within.y0);
+        EXPECT_LE(f.x + float(f.chars * glyph->get_width()), f.within.x1);
+        EXPECT_LE(f.y + float(glyph->get_height()), f.within.y1);
+    }
+    UnInitDatabase(db);
+    UnInitFileStream(stream);
+    UnInitAlpha();
+}
+
 TEST_F(DemoData, levelTerrainsHoldContiguousShapesAndTheMaterialsTheBuilderReads)
 {
     struct Case {
@@ -572,7 +639,7 @@ TEST_F(DemoData, aSecondRunWritesTheSameBytes)
         EXPECT_EQ(Slurp(sRoot / "again" / f), Slurp(sRoot / "bin" / f)) << f;
 }
 
-TEST(PixelFont, hasEveryDigitAndCapitalAndNothingElse)
+TEST(PixelFont, hasEveryDigitAndCapitalTheSignsOfTheHudsWordsAndNothingElse)
 {
     for (char c : std::string("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
         int set = 0;
@@ -580,6 +647,13 @@ TEST(PixelFont, hasEveryDigitAndCapitalAndNothingElse)
             for (int x = 0; x < mkdemo::kGlyphColumns; ++x)
                 set += mkdemo::GlyphPixel(c, x, y);
         EXPECT_GT(set, 5) << c;
+    }
+    for (char c : std::string("?!+-:.,/<>")) {
+        int set = 0;
+        for (int y = 0; y < mkdemo::kGlyphRows; ++y)
+            for (int x = 0; x < mkdemo::kGlyphColumns; ++x)
+                set += mkdemo::GlyphPixel(c, x, y);
+        EXPECT_GT(set, 2) << c;
     }
     EXPECT_FALSE(mkdemo::GlyphPixel('a', 2, 2));
     EXPECT_FALSE(mkdemo::GlyphPixel('{', 2, 2));

@@ -1,4 +1,4 @@
-// Our own 5 x 7 pixel font for digits and capitals, drawn into canvases at any scale.
+// Our own 5 x 7 pixel font for digits, capitals and a few signs, drawn into canvases at any scale.
 #pragma once
 #include <cstdint>
 
@@ -10,7 +10,7 @@ inline constexpr int kGlyphColumns = 5;
 inline constexpr int kGlyphRows = 7;
 
 /// Whether pixel (x, y) of the character is set (0..4, 0..6 from the top-left); false for a
-/// character the font lacks (only '0'-'9', 'A'-'Z' and space exist; space is empty).
+/// character the font lacks (only '0'-'9', 'A'-'Z', "?!+-:.,/<>" and space exist; space is empty).
 bool GlyphPixel(char c, int x, int y);
 
 /// Draws the character at (left, top) with `scale` x `scale` blocks in `argb`, and a one-block

@@ -13,24 +13,39 @@ namespace {
 namespace fs = std::filesystem;
 using V = OMedia3DVector;
 
-constexpr int kLeftLeg = 0, kRightLeg = 1, kTorso = 2, kHead = 3, kLeftArm = 4, kRightArm = 5, kParts = 6;
+// The joints a pose turns; each part turns with one of them.
+constexpr int kLeftLeg = 0, kRightLeg = 1, kTorso = 2, kHead = 3, kLeftArm = 4, kRightArm = 5, kJoints = 6;
 
-const PivotPart kFigure[kParts] = {
-    {"leftleg", {-25, -90, -10}, {-5, -10, 10}, {0, -10, 0}, 0.5f, 0.5f, 1, 1},
-    {"rightleg", {5, -90, -10}, {25, -10, 10}, {0, -10, 0}, 0.5f, 0.5f, 1, 1},
-    {"torso", {-30, -10, -15}, {30, 50, 15}, {0, -10, 0}, 0, 0, 0.5f, 0.5f},
-    {"head", {-15, 50, -15}, {15, 80, 15}, {0, -10, 0}, 0.5f, 0, 1, 0.5f},
-    {"leftarm", {-42, -5, -8}, {-30, 45, 8}, {0, 45, 0}, 0, 0.5f, 0.5f, 1},
-    {"rightarm", {30, -5, -8}, {42, 45, 8}, {0, 45, 0}, 0, 0.5f, 0.5f, 1},
+struct Part {
+    const char* name;
+    V lo, hi;
+    V pivot;
+    float u0, v0, u1, v1;
+    int joint;
+};
+// He faces +z, the way the game walks him: his eyes and nose are on the +z side of his head,
+// his hair and his backpack on the -z side, so the chase camera sees his back.
+const Part kFigure[] = {
+    {"leftleg", {-25, -90, -10}, {-5, -10, 10}, {0, -10, 0}, 0.5f, 0.5f, 1, 1, kLeftLeg},
+    {"rightleg", {5, -90, -10}, {25, -10, 10}, {0, -10, 0}, 0.5f, 0.5f, 1, 1, kRightLeg},
+    {"torso", {-30, -10, -15}, {30, 50, 15}, {0, -10, 0}, 0, 0, 0.5f, 0.5f, kTorso},
+    {"head", {-15, 50, -15}, {15, 80, 15}, {0, -10, 0}, 0.5f, 0, 1, 0.5f, kHead},
+    {"leftarm", {-42, -5, -8}, {-30, 45, 8}, {0, 45, 0}, 0, 0.5f, 0.5f, 0.74f, kLeftArm},
+    {"rightarm", {30, -5, -8}, {42, 45, 8}, {0, 45, 0}, 0, 0.5f, 0.5f, 0.74f, kRightArm},
+    {"hair", {-16, 64, -17}, {16, 83, 11}, {0, -10, 0}, 0.01f, 0.76f, 0.14f, 0.99f, kHead},
+    {"lefteye", {-10, 64, 15}, {-4, 70, 17}, {0, -10, 0}, 0.18f, 0.76f, 0.31f, 0.99f, kHead},
+    {"righteye", {4, 64, 15}, {10, 70, 17}, {0, -10, 0}, 0.18f, 0.76f, 0.31f, 0.99f, kHead},
+    {"nose", {-3, 56, 15}, {3, 63, 20}, {0, -10, 0}, 0.5f, 0, 1, 0.5f, kHead},
+    {"backpack", {-19, 2, -26}, {19, 42, -15}, {0, -10, 0}, 0.35f, 0.76f, 0.49f, 0.99f, kTorso},
 };
 
-// A pose: per part a resting angle and a swing (radians about x, positive tips the part's
-// lower end backward), a hop height, and a climb height reached by the last frame.
+// A pose: per joint a resting angle and a swing (radians about x, positive tips the part's
+// lower end backward, toward -z), a hop height, and a climb height reached by the last frame.
 struct Pose {
     const char* file;
     int frames;
-    float base[kParts];
-    float swing[kParts];
+    float base[kJoints];
+    float swing[kJoints];
     float hop = 0;
     float climb = 0;
 };
@@ -65,9 +80,10 @@ std::string PoseAse(const Pose& pose)
 {
     const int frames = std::max(1, pose.frames);
     return BoxFigure(frames, kFigure, [&](size_t p, int k, const V& v) {
-        const float a = pose.base[p] + pose.swing[p] * std::sin(FramePhase(k, frames));
+        const int j = kFigure[p].joint;
+        const float a = pose.base[j] + pose.swing[j] * std::sin(FramePhase(k, frames));
         // Arms hang from the shoulders, which move with the torso.
-        const float lean = (p == kLeftArm || p == kRightArm) ? pose.base[kTorso] : 0.0f;
+        const float lean = (j == kLeftArm || j == kRightArm) ? pose.base[kTorso] : 0.0f;
         float lift = pose.hop * std::sin(std::numbers::pi_v<float> * float(k) / float(frames));
         if (frames > 1)
             lift += pose.climb * float(k) / float(frames - 1);
@@ -89,15 +105,17 @@ omt_Ref<OMediaCanvas> Texture(bool shock)
         if (y < 32 && x < 32)
             return Argb(255, 240 + n, 140 + n, 30 + n);  // orange shirt
         if (y < 32)
-            return Argb(255, 240 + n, 200 + n, 160 + n);  // face
-        if (x < 32)
+            return Argb(255, 240 + n, 200 + n, 160 + n);  // skin
+        if (x < 32 && y < 48)
             return Argb(255, 230 + n, 190 + n, 150 + n);  // arms
+        if (x < 10)
+            return Argb(255, 110 + n, 60 + n, 25 + n);  // hair
+        if (x < 21)
+            return Argb(255, 20, 20, 25);  // eyes
+        if (x < 32)
+            return Argb(255, 40 + n, 90 + n, 200 + n);  // blue backpack
         return Argb(255, 50 + n, 80 + n, 60 + n);  // green trousers
     });
-    if (!shock)
-        for (int y = 10; y < 14; ++y)  // eyes
-            for (int x : {40, 41, 54, 55})
-                c->set_pixel(x, y, Argb(255, 20, 20, 20));
     return c;
 }
 
