@@ -133,7 +133,8 @@ void C3DCar::StopEngine()
 void C3DCar::Update(float dt)
 {
     C3DVehicle::Update(dt);
-    if (GetDesignCollisionEnabled() && ObjectSoundsOn && ActiveSoundDatabase) {
+    // ObjectSoundsOn is the byte that says the level's effects database is open.
+    if (GetDesignCollisionEnabled() && ObjectSoundsOn) {
         if (EngineChannel == -1) {
             EngineChannel = PlaySound3D(this, -1, kEngineSound, true);
             if (EngineChannel >= 0 && EngineChannel < kSoundChannels)
