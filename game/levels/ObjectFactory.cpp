@@ -49,6 +49,8 @@
 #include "game/physics/WayPoint.h"
 #include "game/player/3DTobin.h"
 #include "game/ui/MenuElement.h"
+#include "game/vehicles/Car.h"
+#include "game/vehicles/Wheel.h"
 #include "toolkit/scene/OMedia3DMorphAnim.h"
 #include "toolkit/scene/OMediaCanvasElement.h"
 #include "toolkit/scene/OMediaLight.h"
@@ -117,7 +119,7 @@ const FactoryEntry kFactory[] = {
     {C("3HAR"), "C3DHarrier", F3D, kNotBuilt},
     {C("3HOO"), "C3DHook", F3D, Make<C3DHook>()},
     {C("3HYD"), "C3DHydrant", F3D, Make<C3DHydrant>()},
-    {C("3JEE"), "C3DJeep", F3D, kNotBuilt},
+    {C("3JEE"), "C3DJeep", F3D, Make<C3DJeep>()},
     {C("3JFI"), "C3DJetpackFire", F3D, kNotBuilt},
     {C("3KIT"), "C3DKitty", F3D, kNotBuilt},
     {C("3LAS"), "C3DLaserTrigger", F3D, Make<C3DLaserTrigger>()},
@@ -160,7 +162,7 @@ const FactoryEntry kFactory[] = {
     {C("3SUV"), "C3DAISuv", F3D, kNotBuilt},
     {C("3SWI"), "C3DSwitch", F3D, kNotBuilt},
     {C("3SWN"), "C3DSwingDoor", F3D, kNotBuilt},
-    {C("3TAN"), "C3DTank", F3D, kNotBuilt},
+    {C("3TAN"), "C3DTank", F3D, Make<C3DTank>()},
     {C("3TEL"), "C3DTeleportFX", F3D, Make<C3DTeleportFX>()},
     {C("3TER"), "C3DTerrain", F3D, Make<C3DTerrain>()},
     {C("3TES"), "C3DTesla", F3D, kNotBuilt},
@@ -172,9 +174,9 @@ const FactoryEntry kFactory[] = {
     {C("3TRS"), "C3DTrashCan", F3D, Make<C3DTrashCan>()},
     {C("3TUR"), "C3DZorTurret", F3D, kNotBuilt},
     {C("3VAL"), "C3DValve", F3D, kNotBuilt},
-    {C("3VEH"), "C3DVehicle", F3D, kNotBuilt},
+    {C("3VEH"), "C3DVehicle", F3D, Make<C3DVehicle>()},
     {C("3VRL"), "C3DVerl", F3D, Make<C3DVerl>()},
-    {C("3WHE"), "C3DWheel", F3D, kNotBuilt},
+    {C("3WHE"), "C3DWheel", F3D, Make<C3DWheel>()},
     {C("3ZCA"), "C3DZorCargo", F3D, kNotBuilt},
     {C("3ZSH"), "C3DZorvanShip", F3D, kNotBuilt},
     {C("WAYP"), "CWayPoint", F3D, Make<CWayPoint>()},  // carries the sphere's type name

@@ -67,6 +67,8 @@
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
 #include "game/ui/MenuElement.h"
+#include "game/vehicles/Car.h"
+#include "game/vehicles/Wheel.h"
 
 using namespace scene_test;
 
@@ -169,6 +171,10 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3SPY", Expect<C3DZorvanSpy>("C3DZorvanSpy")},
     {"3FLE", Expect<C3DFleetCommander>("C3DFleetCommander")},
     {"3RUS", Expect<C3DRusko>("C3DRusko")},
+    {"3VEH", Expect<C3DVehicle>("C3DVehicle")},
+    {"3WHE", Expect<C3DWheel>("C3DWheel")},
+    {"3JEE", Expect<C3DJeep>("C3DJeep")},
+    {"3TAN", Expect<C3DTank>("C3DTank")},
     {"TRIG", Expect<CTrigger>("CTrigger")},
     {"TRIT", Expect<CTriggerTimer>("CTriggerTimer")},
     {"MELE", Expect<CMenuElement>("CMenuElement")},
@@ -268,6 +274,10 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
     ASSERT_EQ(FactoryTable().size(), 168u);
     EXPECT_EQ(expected.size(), 168u);
 
+    // Vehicles share one probe box that none of them deletes; with it made first, every row
+    // leaves the list as it found it.
+    if (!ProbeCube)
+        new C3DProbeCube;
     std::set<int32_t> seen;
     for (const FactoryEntry& e : FactoryTable()) {
         const std::string code = Text(e.code);

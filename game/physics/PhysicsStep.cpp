@@ -208,8 +208,13 @@ void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMed
     const PolyRecord* stoppedBy = nullptr;
     for (int pass = 1;; ++pass) {
         const float len = s.quick_magnitude();
-        if (!precise && len < kPhysicsEpsilon)
+        if (!precise && len < kPhysicsEpsilon) {
+            // A vehicle held by a wall hears it every frame: its speed answers each push. Other
+            // objects turn or pick new targets on a hit, so they hear it only when it stopped them short.
+            if (stoppedBy && object->IsA("C3DVEHICLE"))
+                notifyStopped(object, *stoppedBy);
             return;
+        }
         OMedia3DVector target(position.x + s.x, position.y + s.y, position.z + s.z, 1);
         const float reach = r + len;
         const int i0 = CPolyGrid::CellIndex(std::min(target.x, position.x) - reach);

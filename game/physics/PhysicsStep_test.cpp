@@ -319,6 +319,33 @@ INSTANTIATE_TEST_SUITE_P(PhysicsStep, StoppedBy,
                          ::testing::Values(StoppedByCase{"a wall", OMedia3DVector(2000, 0, 0, 0), false},
                                            StoppedByCase{"a ceiling", OMedia3DVector(0, 2000, 0, 0), true}));
 
+// Pushing head-on into a wall: the wall takes the whole step after the first frame. A vehicle
+// hears it every frame; anything else only in the frame it arrived.
+TEST_F(PhysicsStep, aVehicleHeldByAWallHearsItEveryFrame)
+{
+    terrain.WallX(100, -500, 500, -500, 500, true);
+    CPhysics::Add3DTerrain(terrain.shape());
+    CPhysics::Gravity = OMedia3DVector(0, 0, 0, 0);
+    const struct {
+        const char* typeName;
+        int hits;
+    } rows[] = {{"C3DVehicle", 3}, {"C3DTobin", 1}, {"C3DRusko", 1}};
+    for (const auto& row : rows) {
+        CRecorder& o = Make("o", Pt(0, 0, 0), 10);
+        o.SetTypeName(row.typeName);
+        o.SetDesignFollowsGround(false);
+        o.SetDesignBouncesOffWalls(false);
+        Enter(o);
+        for (int frame = 0; frame < 3; ++frame) {
+            o.SetVelocity(2000, 0, 0);
+            CPhysics::MoveObject(&o, 0.1f);
+        }
+        EXPECT_EQ(o.HitSurfaces, row.hits) << row.typeName;
+        EXPECT_NEAR(o.GetPosition().x, 90, 1e-3) << row.typeName;
+        CPhysics::RemoveObject(&o);
+    }
+}
+
 TEST_F(PhysicsStep, wallBounceSendsTheObjectBack)
 {
     terrain.WallX(100, -500, 500, -500, 500, true);

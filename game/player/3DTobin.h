@@ -11,6 +11,7 @@
 #include "game/player/3DPlayer.h"
 #include "game/player/Gadgets.h"
 #include "game/player/PlayerInterface.h"
+#include "game/vehicles/VehicleRider.h"
 
 class C3DShadow;
 class CTaskList;
@@ -45,7 +46,7 @@ void LoadGameSlot();
 /// The key that opens and closes the in-game menu (F2).
 inline constexpr int kPauseMenuKey = 113;
 
-class C3DTobin : public C3DPlayer, public CPlayerInterface {
+class C3DTobin : public C3DPlayer, public CPlayerInterface, public CVehicleRider {
 public:
     C3DTobin();
     ~C3DTobin() override;
@@ -62,6 +63,9 @@ public:
     virtual void UpdateShadow(float dt);
     /// True while a menu page is open.
     virtual bool UpdateMenu(float dt);
+    // ---- while he rides a vehicle
+    void RiderMenu(float dt) override { UpdateMenu(dt); }
+    void LatchRiderFire() override { FireLatch = 1; }
     virtual void RecordTrail(float dt);
     virtual void UpdateHitEffects(float dt);
     virtual void PushOutOfWater(float dt);

@@ -32,6 +32,7 @@
 #include "game/shell/Editor.h"
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
+#include "game/vehicles/VehicleServices.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/video/OMediaMouseCursor.h"
 
@@ -289,10 +290,7 @@ void CPlayerServices::LoadLevel(const char* file)
 }
 
 // The vehicles and characters join here.
-void CPlayerServices::BoardVehicle(CGameObject* vehicle, CGameObject*)
-{
-    DebugLog("Player: boarding %s is not built yet", vehicle ? vehicle->ObjectTag : "nothing");
-}
+void CPlayerServices::BoardVehicle(CGameObject* vehicle, CGameObject* player) { ::BoardVehicle(vehicle, player); }
 bool CPlayerServices::IsShrunk(CGameObject* character) { return IsCharacterShrunk(character); }
 int32_t CPlayerServices::CharacterState(CGameObject* character) { return ::CharacterState(character); }
 void CPlayerServices::Flee(CGameObject* character, float distance, float seconds)
@@ -345,7 +343,12 @@ bool CPlayerServices::RocketHasPilot(CGameObject* ship)
 void CPlayerServices::SetRocketThrustSound(CGameObject*, int32_t) {}
 
 CGameObject* CPlayerServices::CreateRobotDog() { return createIfBuilt(omt_FourCCFrom("3RUS")); }
-CGameObject* CPlayerServices::CreateScooter() { return createIfBuilt(omt_FourCCFrom("3JEE")); }
+CGameObject* CPlayerServices::CreateScooter()
+{
+    CGameObject* scooter = createIfBuilt(omt_FourCCFrom("3JEE"));
+    SetUpMadeScooter(scooter);
+    return scooter;
+}
 
 int32_t CPlayerServices::DogFollowMode(CGameObject* dog) { return ::DogFollowMode(dog); }
 float CPlayerServices::DogModeTime(CGameObject* dog) { return ::DogModeTime(dog); }
@@ -357,4 +360,4 @@ void CPlayerServices::SendDogAt(CGameObject* dog, CGameObject* target, float sec
 {
     ::SendDogAt(dog, target, seconds);
 }
-void CPlayerServices::ReadyScooter(CGameObject*, bool) {}
+void CPlayerServices::ReadyScooter(CGameObject* scooter, bool ready) { ::ReadyScooter(scooter, ready); }
