@@ -35,6 +35,7 @@
 #include "game/physics/Trigger.h"
 #include "game/physics/WayPoint.h"
 #include "game/player/3DTobin.h"
+#include "game/player/CheckPoint.h"
 #include "game/ui/MenuElement.h"
 #include "toolkit/scene/OMedia3DMorphAnim.h"
 #include "toolkit/scene/OMediaCanvasElement.h"
@@ -161,7 +162,7 @@ const FactoryEntry kFactory[] = {
     {C("3BUS"), "C3DBush", FSprite, kNotBuilt},
     {C("3CAC"), "C3DCactus", FSprite, kNotBuilt},
     {C("3CAM"), "C3DCutSceneCamera", FSprite, Make<C3DCutSceneCamera>()},
-    {C("3CHK"), "C3DCheckPoint", FSprite, kNotBuilt},
+    {C("3CHK"), "C3DCheckPoint", FSprite, Make<C3DCheckPoint>()},
     {C("3CON"), "C3DCone", FSprite, kNotBuilt},
     {C("3COR"), "C3DCorona", FSprite, kNotBuilt},
     {C("3FUE"), "C3DRocketFuel", FSprite, Make<C3DRocketFuel>()},

@@ -19,6 +19,7 @@
 #include "game/characters/Zorvan.h"
 #include "game/characters/ZorvanShield.h"
 #include "game/levels/GameType.h"
+#include "game/player/CheckPoint.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/levelobjects/AnimatedSprite.h"
 #include "game/levelobjects/EnergyCells.h"
@@ -172,6 +173,7 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3TRO", Expect<C3DTrophy>("C3DTrophy")},
     {"3ARR", Expect<C3DArrow>("C3DArrow")},
     {"3TOL", Expect<C3DToolChest>("C3DToolChest")},
+    {"3CHK", Expect<C3DCheckPoint>("C3DCheckPoint")},
 };
 
 // The element type each family reaches.
