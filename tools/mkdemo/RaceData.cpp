@@ -176,9 +176,8 @@ bool MakeLoop(const fs::path& out, const fs::path& src, std::ostream& log, std::
         "material 7 fogcolor color=1,0.1,0.1,0.1\n";
 
     AseMesh floor;
-    FloorGrid(floor, -kHalf, -kHalf, 8, 8, 500, 0, [](int i, int j) {
-        return (i == 0 || i == 7 || j == 0 || j == 7) ? 59 : 58;  // a red kerb along the outer wall
-    });
+    FloorGrid(floor, -kHalf, -kHalf, 8, 8, 500, 0, [](int, int) { return 58; });
+    TiledBox(floor, {-kInner - 60, 0, -kInner - 60, 1}, {kInner + 60, 8, kInner + 60, 1}, 59, 300);  // a kerb round the block
     AseMesh walls;
     TiledBox(walls, {-kHalf, 0, kHalf - 60, 1}, {kHalf, kWall, kHalf, 1}, 138, 300);
     TiledBox(walls, {-kHalf, 0, -kHalf, 1}, {kHalf, kWall, -kHalf + 60, 1}, 138, 300);
@@ -258,11 +257,11 @@ DemoLevel RaceLevel()
                     {{"STRT", "START1", -600, 10, -1400, {}},
                      {"3TOB", "TOB1", -600, 10, -1400, {{"StartPoint", "START1"}}},
                      {"3LIG", "LAMP1", 0, 1500, -1500, {{"LightRange", "30000"}}},
-                     // Emil waits beside the start; each talk runs the same short conversation.
-                     {"3EMI", "Emil1", -300, 10, -1700,
-                      {{"TalkState0", "115"}, {"TalkTrigger0", "EMILTALK"}, {"TalkState1", "125"},
+                     // Emil keeps a lookout down the straight from the start; each talk runs the same short conversation.
+                     {"3EMI", "Emil1", 1000, 10, -1700,
+                      {{"AIState", "2"}, {"PatrolPoint", "EMILWALK0"}, {"TalkState0", "115"}, {"TalkTrigger0", "EMILTALK"}, {"TalkState1", "125"},
                        {"TalkTrigger1", "EMILTALK"}, {"TalkState2", "130"}, {"TalkTrigger2", "EMILTALK"}}},
-                     {"3MCA", "EMILTALK", -300, 200, -1300,
+                     {"3MCA", "EMILTALK", 1000, 200, -1300,
                       {{"SoundDatabase", kArvoVoices}, {"CameraTarget0", "Emil1"}, {"TargetAnim0", "TALK"},
                        {"SoundIndex0", std::to_string(kArvoClip)}, {"CameraType0", "1"}, {"CameraTarget1", "TOB1"},
                        {"SoundIndex1", std::to_string(kArvoAnswerClip)}, {"CameraType1", "2"}, {"TargetAnim1", "none"},
@@ -273,10 +272,11 @@ DemoLevel RaceLevel()
                      Point("EMIPAT5", -1400, -1400, "EMIPAT1"),
                      // Where the race's end puts him (or Tobin), and where he walks to then.
                      {"3SPR", "PUTEMILHERE", -300, 10, -1700, {{"SpriteDatabase", "icons.omt"}, {"SpriteIndex", "6"}}},
-                     Point("EMILWALK0", -500, -1750, "none"),
-                     // Walking up to the start line once Emil has talked puts Tobin on the scooter.
-                     {"3AIT", "PUTRUSKO", -200, 10, -1400,
-                      {{"ActivateBy", "TOB1"}, {"TouchActivated", "1"}, {"Radius", "250"}}},
+                     Point("EMILWALK0", 1000, -1750, "none"),
+                     // Walking into the corner behind the start once Emil has talked puts Tobin on the scooter.
+                     // Off the racing line, so the race never passes it.
+                     {"3AIT", "PUTRUSKO", -1000, 10, -1750,
+                      {{"ActivateBy", "TOB1"}, {"TouchActivated", "1"}, {"Radius", "150"}}},
                      {"LOAD", "TOHUB", -1700, 10, -1700,
                       {{"LevelName", "level1.gam"}, {"StartPoint", "RACEBACK"}, {"Radius", "150"}, {"FadeType", "0"},
                        {"FadeTime", "1.0"}}}}};
