@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
 #include "game/player/PlayerInterface.h"

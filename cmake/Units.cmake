@@ -57,7 +57,7 @@ endfunction()
 # The five display defaults, compiled into the program (or test) itself so that the only
 # difference between `game` and `game_soft` is this one unit.
 function(tp_use_build_defaults target kind)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/game/app/BuildDefaults.cpp)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/game/core/BuildDefaults.cpp)
   if(kind STREQUAL "software")
     target_compile_definitions(${target} PRIVATE TP_SOFTWARE_RENDERING=1 TP_SCREEN_DEPTH=32
       TP_SCREEN_HEIGHT=240 TP_SCREEN_WIDTH=320 TP_FAR_PLANE=8000.0f)

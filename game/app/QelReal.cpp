@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Input.h"
 #include "game/engine/Sound.h"

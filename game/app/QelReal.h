@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/core/Application.h"
 #include "toolkit/app/OMediaApplication.h"
 
 class CQelReal : public OMediaApplication, public OMediaListener {
@@ -13,11 +14,7 @@ public:
 };
 
 extern CQelReal* TheApplication;
-extern uint8_t KeyDown[256];  ///< by virtual-key code; 1 while held
-extern uint8_t PrimaryButtonDown;
-extern uint8_t SecondaryButtonDown;
 extern uint8_t bMinimized;    ///< the display must be restored at the next activation
-extern uint8_t PurgePending;  ///< a purge message is posted and not yet handled
 
 inline constexpr uintptr_t QELMSG_LOAD = 1;
 inline constexpr uintptr_t QELMSG_PURGE = 2;
@@ -35,7 +32,3 @@ bool StartGame();
 void ShutDownGame();
 /// Back to the main menu: resets the world and objects and starts the main-menu game type.
 void LoadNewLevel();
-
-void QuitGame();
-/// Posts one purge message however often it is asked before the message is handled.
-void PostPurgeObjects();

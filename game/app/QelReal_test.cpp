@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "game/app/GameViewPort.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/LevelGame.h"
 #include "game/objects/ObjectList.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/app/DebugLog.h"
 #include "game/characters/AIServices.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"

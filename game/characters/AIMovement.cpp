@@ -4,10 +4,10 @@
 #include <cmath>
 #include <strings.h>
 
-#include "game/app/DebugLog.h"
 #include "game/characters/AI.h"
 #include "game/characters/AIServices.h"
 #include "game/characters/PatrolPoint.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "toolkit/core/OMediaCosSinTable.h"

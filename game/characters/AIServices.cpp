@@ -1,6 +1,6 @@
 #include "game/characters/AIServices.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/objects/GameObject.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/player/3DTobin.h"
 
 namespace {

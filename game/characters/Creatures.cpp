@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/player/PlayerScore.h"

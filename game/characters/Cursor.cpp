@@ -1,6 +1,6 @@
 #include "game/characters/Cursor.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"
 

@@ -1,6 +1,6 @@
 #include "game/characters/Enemy.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 
 C3DEnemy::C3DEnemy()
 {

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
 #include "game/characters/AIServices.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/objects/ObjectList.h"

@@ -1,6 +1,6 @@
 #include "game/characters/Hook.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/physics/Physics.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "game/app/DebugLog.h"
 #include "game/characters/AI.h"
+#include "game/core/DebugLog.h"
 
 namespace {
 template <size_t N>

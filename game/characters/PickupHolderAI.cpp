@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/PickupTable.h"
 #include "game/levels/GameType.h"
 #include "game/levels/LevelGame.h"

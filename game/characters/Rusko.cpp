@@ -4,12 +4,12 @@
 #include <cmath>
 #include <iterator>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
-#include "game/app/QelReal.h"
 #include "game/characters/AIServices.h"
 #include "game/characters/Cursor.h"
 #include "game/characters/RuskoServices.h"
+#include "game/core/Application.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/objects/ObjectList.h"

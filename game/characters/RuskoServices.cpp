@@ -1,7 +1,7 @@
 #include "game/characters/RuskoServices.h"
 
-#include "game/app/GameViewPort.h"
 #include "game/characters/Rusko.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Input.h"
 #include "game/engine/Sound.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "game/app/QelReal.h"
 #include "game/characters/AITestSupport.h"
 #include "game/characters/Cursor.h"
 #include "game/characters/RuskoServices.h"
+#include "game/core/Application.h"
 #include "game/levelobjects/GadgetPickups.h"
 #include "game/levelobjects/PickupItem.h"
 #include "game/levelobjects/PickupTestSupport.h"

@@ -1,6 +1,6 @@
 #include "game/characters/SkateBoard.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 
 C3DSkateBoard::C3DSkateBoard()
 {

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <strings.h>
 
-#include "game/app/DebugLog.h"
 #include "game/characters/AIServices.h"
 #include "game/characters/SkateBoard.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/player/PlayerScore.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
 #include "game/characters/AIServices.h"
 #include "game/characters/ZorvanHelmet.h"
 #include "game/characters/ZorvanServices.h"
 #include "game/characters/ZorvanShield.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/player/PlayerScore.h"

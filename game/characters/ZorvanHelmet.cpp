@@ -1,6 +1,6 @@
 #include "game/characters/ZorvanHelmet.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 
 C3DZorHelmet::C3DZorHelmet()
 {

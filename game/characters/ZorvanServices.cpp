@@ -1,6 +1,6 @@
 #include "game/characters/ZorvanServices.h"
 
-#include "game/app/GameViewPort.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 

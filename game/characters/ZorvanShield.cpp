@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 
 namespace {
 constexpr int32_t kShieldImage = 28;

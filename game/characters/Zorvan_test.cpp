@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
 #include "game/characters/EnemyTestSupport.h"
 #include "game/characters/ZorvanHelmet.h"
 #include "game/characters/ZorvanShield.h"
+#include "game/core/BuildDefaults.h"
 #include "game/levelobjects/AITrigger.h"
 #include "game/objects/3DSpriteObject.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Loaders.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/Gfx.h"
 #include "tests/driver/HeadlessGame.h"

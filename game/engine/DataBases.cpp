@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "toolkit/app/OMediaBroadcaster.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"

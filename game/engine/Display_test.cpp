@@ -8,9 +8,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
 #include "game/engine/Alpha.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "tests/driver/HeadlessGame.h"
 #include "toolkit/render/OMediaTestScene.h"

@@ -4,11 +4,11 @@
 #include <strings.h>
 #include <vector>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "toolkit/app/OMediaApplication.h"
 #include "toolkit/core/OMediaCosSinTable.h"
 #include "toolkit/core/OMediaTimeCounter.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "tests/driver/HeadlessGame.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/render/OMediaGLRenderer.h"

@@ -1,7 +1,7 @@
 #include "game/engine/Input.h"
 
-#include "game/app/GameViewPort.h"
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "toolkit/app/OMediaEvents.h"
 #include "toolkit/app/OMediaInputEngine.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/GameViewPort.h"
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "platform/WinConstants.h"
 #include "tests/driver/HeadlessGame.h"

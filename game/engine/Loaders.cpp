@@ -1,7 +1,7 @@
 #include "game/engine/Loaders.h"
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/AnimatedTextures.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"

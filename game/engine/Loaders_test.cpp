@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "game/engine/AnimatedTextures.h"
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/DataBases.h"

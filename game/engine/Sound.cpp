@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/app/DebugLog.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/DebugLog.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/objects/GameObject.h"
 #include "toolkit/app/OMediaBroadcaster.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameViewPort.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/objects/GameObject.h"
 #include "tests/driver/HeadlessGame.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <iterator>
 
-#include "game/app/DebugLog.h"
 #include "game/characters/AI.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/TriggerServices.h"
 #include "game/objects/3DAnimated.h"
 #include "game/objects/ObjectList.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/levelobjects/PickupServices.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/PickupServices.h"
 #include "game/levels/GameType.h"
 #include "game/physics/Physics.h"

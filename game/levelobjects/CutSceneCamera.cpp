@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/app/DebugLog.h"
-#include "game/app/QelReal.h"
 #include "game/characters/AI.h"
+#include "game/core/Application.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
-#include "game/app/GameViewPort.h"
 #include "game/levelobjects/TriggerServices.h"
 #include "game/objects/3DAnimated.h"
 #include "game/objects/ObjectList.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameViewPort.h"
 #include "game/characters/AI.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/levelobjects/CutSceneTestSupport.h"
 

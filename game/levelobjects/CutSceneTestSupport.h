@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Sound.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Loaders.h"

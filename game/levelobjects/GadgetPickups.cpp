@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/PickupServices.h"
 #include "game/levels/GameType.h"
 #include "game/ui/HudFunctions.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Loaders.h"
 #include "game/engine/Sound.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Loaders.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "game/app/DebugLog.h"
 #include "game/characters/AI.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/CutSceneCamera.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/TriggerServices.h"

@@ -1,6 +1,6 @@
 #include "game/levelobjects/PhoneBooth.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/ShapeProps.h"
 #include "game/player/3DTobin.h"
 

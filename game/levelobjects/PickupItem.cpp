@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/levelobjects/PickupTable.h"
 #include "game/levels/GameType.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 
 CPickupCollectedTable PickupCollectedTable;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/levels/GameType.h"
 #include "game/objects/SceneTestSupport.h"
 #include "game/physics/Physics.h"

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "game/app/DebugLog.h"
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Loaders.h"
 #include "game/levels/GameType.h"

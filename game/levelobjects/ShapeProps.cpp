@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Loaders.h"
 #include "toolkit/assets/OMedia3DShape.h"

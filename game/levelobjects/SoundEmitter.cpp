@@ -1,6 +1,6 @@
 #include "game/levelobjects/SoundEmitter.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/TriggerType.h"
 #include "game/levels/GameType.h"

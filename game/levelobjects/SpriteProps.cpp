@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 
 namespace {
 // Placed scenery that neither falls, follows the ground nor takes part in contacts.

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
-#include "game/app/GameViewPort.h"
 #include "game/levelobjects/TriggerServices.h"
 #include "game/levelobjects/TriggerType.h"
 #include "game/objects/ObjectList.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "game/app/GameViewPort.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/levelobjects/CutSceneCamera.h"
 #include "game/levelobjects/CutSceneTestSupport.h"

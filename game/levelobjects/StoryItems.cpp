@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/PickupServices.h"
 #include "game/player/PlayerScore.h"
 #include "game/tasks/TaskList.h"

@@ -1,6 +1,6 @@
 #include "game/levelobjects/ToolChest.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/TriggerType.h"
 #include "game/objects/ObjectList.h"
 #include "game/tasks/TaskList.h"

@@ -1,7 +1,8 @@
 #include "game/levelobjects/TriggerServices.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
@@ -10,7 +11,6 @@
 #include "game/shell/Editor.h"
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
-#include "game/app/GameViewPort.h"
 
 namespace {
 CTriggerServices sDefaults;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/TriggerServices.h"
 #include "game/levelobjects/TriggerType.h"

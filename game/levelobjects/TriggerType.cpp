@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <strings.h>
 
-#include "game/app/DebugLog.h"
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/AITrigger.h"
 #include "game/levelobjects/CutSceneCamera.h"

@@ -1,6 +1,6 @@
 #include "game/levelobjects/Trophy.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/PickupServices.h"
 #include "game/levels/GameType.h"
 #include "game/player/PlayerScore.h"

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "game/app/DebugLog.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/AnimatedTextures.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Input.h"
 #include "game/engine/Loaders.h"

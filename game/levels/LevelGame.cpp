@@ -3,8 +3,8 @@
 #include <cctype>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Loaders.h"

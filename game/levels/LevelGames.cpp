@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Input.h"
 #include "game/levels/ObjectFactory.h"
 #include "game/objects/3DSky.h"
-#include "game/app/GameViewPort.h"
 #include "toolkit/scene/OMediaLayer.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "game/engine/AnimatedTextures.h"
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/DataBases.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levelobjects/TriggerServices.h"
 #include "game/levelobjects/TriggerType.h"
 #include "game/objects/ObjectList.h"

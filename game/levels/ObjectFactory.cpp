@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "game/app/DebugLog.h"
 #include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Hook.h"
@@ -10,15 +9,21 @@
 #include "game/characters/Rusko.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
+#include "game/core/DebugLog.h"
+#include "game/levelobjects/AnimatedEffects.h"
 #include "game/levelobjects/AnimatedSprite.h"
 #include "game/levelobjects/Balloon.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
+#include "game/levelobjects/Leaves.h"
+#include "game/levelobjects/LightCone.h"
+#include "game/levelobjects/LightObj.h"
 #include "game/levelobjects/Movers.h"
 #include "game/levelobjects/PhoneBooth.h"
 #include "game/levelobjects/PickupItem.h"
 #include "game/levelobjects/Rides.h"
 #include "game/levelobjects/ShapeProps.h"
+#include "game/levelobjects/Smoke.h"
 #include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/StoryItems.h"
 #include "game/levelobjects/ToolChest.h"
@@ -61,6 +66,22 @@ constexpr ObjectFamily FMenu = ObjectFamily::MenuElement;
 
 // A class still to come: its code is known, so a level file naming it stops cleanly.
 constexpr ObjectCreator kNotBuilt{};
+// Puffs, coronas and translucent meshes are not saved when an owner makes them; one placed on
+// its own (by the editor or a level file) has no owner to make it again, so it is saved.
+template <class T>
+CGameObject* makePlaced(int32_t code)
+{
+    (void)code;
+    T* object = new T;
+    if (object)
+        object->SetSavedInLevel(true);
+    return object;
+}
+template <class T>
+constexpr ObjectCreator Placed()
+{
+    return {&makePlaced<T>, sizeof(T)};
+}
 // The level game types are made, set up and made current by the levels' own entry point.
 constexpr ObjectCreator kLevelGame{&CreateLevelGame, 0};
 
@@ -96,12 +117,12 @@ const FactoryEntry kFactory[] = {
     {C("3GUA"), "C3DZorvanGuard", F3D, Make<C3DZorvanGuard>()},
     {C("3HAR"), "C3DHarrier", F3D, kNotBuilt},
     {C("3HOO"), "C3DHook", F3D, Make<C3DHook>()},
-    {C("3HYD"), "C3DHydrant", F3D, kNotBuilt},
+    {C("3HYD"), "C3DHydrant", F3D, Make<C3DHydrant>()},
     {C("3JEE"), "C3DJeep", F3D, kNotBuilt},
     {C("3JFI"), "C3DJetpackFire", F3D, kNotBuilt},
     {C("3KIT"), "C3DKitty", F3D, kNotBuilt},
     {C("3LAS"), "C3DLaserTrigger", F3D, Make<C3DLaserTrigger>()},
-    {C("3LCO"), "C3DLightCone", F3D, kNotBuilt},
+    {C("3LCO"), "C3DLightCone", F3D, Make<C3DLightCone>()},
     {C("3LUD"), "C3DLudovic", F3D, Make<C3DLudovic>()},
     {C("3MEG"), "C3DMegaBaron", F3D, Make<C3DMegaBaron>()},
     {C("3MER"), "C3DMerryGo", F3D, Make<C3DMerryGo>()},
@@ -125,7 +146,7 @@ const FactoryEntry kFactory[] = {
     {C("3SAI"), "C3DSailboat", F3D, kNotBuilt},
     {C("3SBU"), "C3DBus", F3D, kNotBuilt},
     {C("3SCD"), "C3DSchoolDoor", F3D, kNotBuilt},
-    {C("3SCR"), "C3DLabScreen", F3D, kNotBuilt},
+    {C("3SCR"), "C3DLabScreen", F3D, Make<C3DLabScreen>()},
     {C("3SHR"), "C3DShrinkRay", F3D, kNotBuilt},
     {C("3SKY"), "C3DSky", F3D, Make<C3DSky>()},
     {C("3SOL"), "C3DZorvanSoldier", F3D, Make<C3DZorvanSoldier>()},
@@ -141,12 +162,12 @@ const FactoryEntry kFactory[] = {
     {C("3SWI"), "C3DSwitch", F3D, kNotBuilt},
     {C("3SWN"), "C3DSwingDoor", F3D, kNotBuilt},
     {C("3TAN"), "C3DTank", F3D, kNotBuilt},
-    {C("3TEL"), "C3DTeleportFX", F3D, kNotBuilt},
+    {C("3TEL"), "C3DTeleportFX", F3D, Make<C3DTeleportFX>()},
     {C("3TER"), "C3DTerrain", F3D, Make<C3DTerrain>()},
     {C("3TES"), "C3DTesla", F3D, kNotBuilt},
     {C("3TOB"), "C3DTobin", F3D, Make<C3DTobin>()},
     {C("3TOL"), "C3DToolChest", F3D, Make<C3DToolChest>()},
-    {C("3TRA"), "C3DTranslucent", F3D, kNotBuilt},
+    {C("3TRA"), "C3DTranslucent", F3D, Placed<C3DTranslucent>()},
     {C("3TRC"), "C3DTractorBeam", F3D, kNotBuilt},
     {C("3TRO"), "C3DTrophy", F3D, Make<C3DTrophy>()},
     {C("3TRS"), "C3DTrashCan", F3D, Make<C3DTrashCan>()},
@@ -172,11 +193,11 @@ const FactoryEntry kFactory[] = {
     {C("3CAM"), "C3DCutSceneCamera", FSprite, Make<C3DCutSceneCamera>()},
     {C("3CHK"), "C3DCheckPoint", FSprite, Make<C3DCheckPoint>()},
     {C("3CON"), "C3DCone", FSprite, Make<C3DCone>()},
-    {C("3COR"), "C3DCorona", FSprite, kNotBuilt},
+    {C("3COR"), "C3DCorona", FSprite, Placed<C3DCorona>()},
     {C("3FUE"), "C3DRocketFuel", FSprite, Make<C3DRocketFuel>()},
     {C("3HEL"), "C3DHelmet", FSprite, Make<C3DHelmet>()},
-    {C("3LEA"), "C3DLeaves", FSprite, kNotBuilt},
-    {C("3LIO"), "C3DLightObj", FSprite, kNotBuilt},
+    {C("3LEA"), "C3DLeaves", FSprite, Make<C3DLeaves>()},
+    {C("3LIO"), "C3DLightObj", FSprite, Make<C3DLightObj>()},
     {C("3MCA"), "C3DMultiCutSceneCamera", FSprite, Make<C3DMultiCutSceneCamera>()},
     {C("3MEP"), "C3DMetalPickup", FSprite, Make<C3DMetalPickup>()},
     {C("3MIN"), "C3DMine", FSprite, kNotBuilt},
@@ -188,8 +209,8 @@ const FactoryEntry kFactory[] = {
     {C("3PRO"), "C3DProjectile", FSprite, kNotBuilt},
     {C("3PRX"), "C3DProxium", FSprite, Make<C3DProxium>()},
     {C("3RED"), "C3DRedProxium", FSprite, Make<C3DRedProxium>()},
-    {C("3SM1"), "C3DSmoke", FSprite, kNotBuilt},
-    {C("3SMO"), "C3DSmokePuff", FSprite, kNotBuilt},
+    {C("3SM1"), "C3DSmoke", FSprite, Make<C3DSmoke>()},
+    {C("3SMO"), "C3DSmokePuff", FSprite, Placed<C3DSmokePuff>()},
     {C("3SOU"), "C3DSoundEffect", FSprite, Make<C3DSoundEffect>()},
     {C("3SPR"), "C3DSprite", FSprite, Make<C3DSprite>()},
     {C("3TAR"), "C3DMovingTarget", FSprite, Make<C3DMovingTarget>()},

@@ -23,11 +23,16 @@
 #include "game/levels/GameType.h"
 #include "game/player/CheckPoint.h"
 #include "game/objects/3DSpriteObject.h"
+#include "game/levelobjects/AnimatedEffects.h"
 #include "game/levelobjects/AnimatedSprite.h"
 #include "game/levelobjects/Balloon.h"
 #include "game/levelobjects/PhoneBooth.h"
 #include "game/levelobjects/ShapeProps.h"
 #include "game/levelobjects/SpriteProps.h"
+#include "game/levelobjects/Leaves.h"
+#include "game/levelobjects/LightCone.h"
+#include "game/levelobjects/LightObj.h"
+#include "game/levelobjects/Smoke.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
 #include "game/levelobjects/Movers.h"
@@ -202,6 +207,16 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3OCT", Expect<C3DOctapuke>("C3DOctapuke")},
     {"3PIR", Expect<C3DPirate>("C3DPirate")},
     {"3CHK", Expect<C3DCheckPoint>("C3DCheckPoint")},
+    {"3SM1", Expect<C3DSmoke>("C3DSmoke")},
+    {"3SMO", Expect<C3DSmokePuff>("C3DSmokePuff")},
+    {"3LCO", Expect<C3DLightCone>("C3DLightCone")},
+    {"3COR", Expect<C3DCorona>("C3DCorona")},
+    {"3LIO", Expect<C3DLightObj>("C3DLightObj")},
+    {"3TEL", Expect<C3DTeleportFX>("C3DTeleportFX")},
+    {"3TRA", Expect<C3DTranslucent>("C3DTransRepl")},
+    {"3SCR", Expect<C3DLabScreen>("C3DLabScreen")},
+    {"3HYD", Expect<C3DHydrant>("C3DHydrant")},
+    {"3LEA", Expect<C3DLeaves>("C3DLeaves")},
 };
 
 // The element type each family reaches.
@@ -295,17 +310,21 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
             CGameObject* alienParts[3] = {alien ? static_cast<CGameObject*>(alien->Shield) : nullptr,
                                           alien ? static_cast<CGameObject*>(alien->Shadow) : nullptr,
                                           alien ? static_cast<CGameObject*>(alien->Attachment) : nullptr};
+            // The smoke's puffs and the cone's corona too.
+            std::vector<CGameObject*> children;
+            if (auto* smoke = dynamic_cast<C3DSmoke*>(o))
+                children.assign(std::begin(smoke->Puffs), std::end(smoke->Puffs));
+            if (auto* cone = dynamic_cast<C3DLightCone*>(o))
+                children.push_back(cone->Corona);
             // A ferris wheel leaves its chairs the same way.
-            auto* wheel = dynamic_cast<C3DFerris*>(o);
-            C3DFerChair* chairs[kFerrisChairs] = {};
-            if (wheel)
-                std::copy(std::begin(wheel->Chairs), std::end(wheel->Chairs), chairs);
+            if (auto* wheel = dynamic_cast<C3DFerris*>(o))
+                children.insert(children.end(), std::begin(wheel->Chairs), std::end(wheel->Chairs));
             delete o;
             delete shadow;
             for (CGameObject* part : alienParts)
                 delete part;
-            for (CGameObject* chair : chairs)
-                delete chair;
+            for (CGameObject* child : children)
+                delete child;
         } else if (e.family == ObjectFamily::GameType) {
             // The levels' own entry point makes them.
             EXPECT_EQ(e.creator.make, &CreateLevelGame);
@@ -598,4 +617,24 @@ TEST_F(ObjectFactoryTest, levelRegistryListsTheLevelsTheEditorLoads)
         if (!listed.count(Code(g)))
             without.push_back(g);
     EXPECT_EQ(without, (std::vector<std::string>{"LEV7", "LV1E", "LV1F", "LV4D"}));
+}
+
+TEST_F(ObjectFactoryTest, aPuffCoronaOrTranslucentMeshPlacedOnItsOwnIsSavedButAnOwnersChildrenAreNot)
+{
+    for (const char* code : {"3SMO", "3COR", "3TRA"}) {
+        SCOPED_TRACE(code);
+        CGameObject* placed = CreateObject(Code(code));
+        ASSERT_NE(placed, nullptr);
+        EXPECT_TRUE(placed->IsSavedInLevel());
+        delete placed;
+    }
+    auto* smoke = dynamic_cast<C3DSmoke*>(CreateObject(Code("3SM1")));
+    auto* cone = dynamic_cast<C3DLightCone*>(CreateObject(Code("3LCO")));
+    ASSERT_TRUE(smoke && cone);
+    EXPECT_TRUE(smoke->IsSavedInLevel());
+    EXPECT_TRUE(cone->IsSavedInLevel());
+    for (C3DSmokePuff* puff : smoke->Puffs)
+        EXPECT_FALSE(puff->IsSavedInLevel());
+    EXPECT_FALSE(cone->Corona->IsSavedInLevel());
+    EXPECT_FALSE(C3DTranslucent().IsSavedInLevel());
 }

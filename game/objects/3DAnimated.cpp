@@ -6,7 +6,7 @@
 #include <string>
 #include <strings.h>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Loaders.h"
 #include "game/levels/GameType.h"
 #include "toolkit/assets/OMediaASEConverter.h"

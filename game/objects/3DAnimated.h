@@ -124,9 +124,12 @@ public:
     /// Drops the shared database (tests start from nothing).
     static void ResetSharedDatabaseForTest();
 
+protected:
+    /// Empties the list of animations, so the next file read becomes the first again.
+    void FreeAnimList();
+
 private:
     void AppendEntry(const char* sequence, OMedia3DMorphAnimDef* definition, long sequenceIndex);
     void ImportAnim(const char* sequence, const char* path);
-    void FreeAnimList();
     void SetBlendOnShape(OMedia3DShape* shape, bool blend, int source, int destination, const OMediaFARGBColor* colour);
 };

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
 #include "game/objects/SceneServices.h"

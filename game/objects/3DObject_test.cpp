@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/app/GameViewPort.h"
+#include "game/engine/GameViewPort.h"
 #include "game/objects/SceneTestSupport.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/scene/OMediaWorld.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Loaders.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/DataBases.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/app/DebugLog.h"
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/objects/ObjectServices.h"

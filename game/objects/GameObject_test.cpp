@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/levels/GameType.h"
 #include "game/objects/FakeObjectServices.h"
 #include "game/objects/ObjectList.h"

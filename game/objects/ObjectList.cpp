@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <strings.h>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/objects/GameObject.h"
 #include "game/objects/TaskObject.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/objects/FakeObjectServices.h"
 #include "game/objects/TaskObject.h"
 #include "tests/driver/CountingNew.h"

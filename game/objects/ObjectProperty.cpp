@@ -4,7 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/objects/GameObject.h"
 #include "toolkit/core/OMediaMemory.h"
 #include "toolkit/io/OMediaStreamOperators.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <strings.h>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Loaders.h"
 #include "game/objects/3DAnimated.h"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"

@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/objects/ObjectServices.h"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <strings.h>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
-#include "game/app/GameViewPort.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <strings.h>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
-#include "game/app/GameViewPort.h"
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/PickupTable.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/GadgetPickups.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/app/DebugLog.h"
 #include "game/characters/AI.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"

@@ -1,6 +1,6 @@
 #include "game/player/GadgetModels.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/player/3DPlayer.h"
 #include "game/player/PlayerScore.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 
 namespace {

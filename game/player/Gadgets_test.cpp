@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/QelReal.h"
 #include "game/characters/Enemy.h"
+#include "game/core/Application.h"
 #include "game/levels/GameType.h"
 #include "game/objects/SceneTestSupport.h"
 #include "game/physics/Physics.h"

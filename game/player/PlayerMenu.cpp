@@ -3,8 +3,8 @@
 // in-play figures drawn while no page is open.
 #include <cmath>
 
-#include "game/app/DebugLog.h"
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/Input.h"
 #include "game/engine/Sound.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/engine/Input.h"
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"

@@ -4,13 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
-#include "game/app/QelReal.h"
 #include "game/characters/AI.h"
 #include "game/characters/Enemy.h"
 #include "game/characters/RuskoServices.h"
 #include "game/characters/Zorvan.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"

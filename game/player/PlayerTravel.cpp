@@ -2,7 +2,7 @@
 // from, hands the level file to the shell, and reads and writes the ten slot files.
 #include <cstdio>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/player/3DTobin.h"
 #include "game/player/PlayerServices.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/Sound.h"
 #include "game/objects/GameObject.h"

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <strings.h>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
-#include "game/app/GameViewPort.h"
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Loaders.h"
 #include "game/levels/GameType.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/levels/LevelTestSupport.h"
 #include "game/shell/Editor.h"
 #include "toolkit/scene/OMediaCanvasElement.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/objects/GameObject.h"
 #include "game/objects/ObjectList.h"
 #include "game/objects/TaskObject.h"

@@ -1,6 +1,6 @@
 #include "game/tasks/TaskFileServices.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/player/3DPlayer.h"
 #include "game/player/PlayerInterface.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/objects/ObjectList.h"
 #include "game/objects/ObjectServices.h"
 #include "game/tasks/TaskServices.h"

@@ -1,6 +1,6 @@
 #include "game/tasks/TaskServices.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/player/PlayerInterface.h"
 #include "game/tasks/TaskFile.h"
 #include "game/ui/HudFunctions.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/ui/InGameMenu.h"
 
 C2DInGameMenu* TheHud = nullptr;

@@ -1,7 +1,7 @@
 #include "game/ui/HudServices.h"
 
-#include "game/app/DebugLog.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/DebugLog.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/levelobjects/TriggerType.h"
 #include "game/player/PlayerScore.h"

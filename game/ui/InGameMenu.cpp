@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/QelReal.h"
+#include "game/core/Application.h"
 #include "game/engine/Input.h"
 #include "game/levels/LevelGame.h"
 #include "game/levels/LevelTestSupport.h"

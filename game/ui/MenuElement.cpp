@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Gfx.h"
 #include "game/objects/3DSprite.h"
 #include "toolkit/app/OMediaEventManager.h"

@@ -1,6 +1,6 @@
 #include "game/ui/ScrollingTextures.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 #include "toolkit/assets/OMedia3DShape.h"
 
 std::vector<ScrollingTexture> ScrollingTextures;

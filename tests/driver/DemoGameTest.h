@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "game/player/3DTobin.h"
 #include "game/ui/HudFunctions.h"
 #include "tests/driver/HeadlessGame.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "tests/driver/FolderSnapshot.h"
 
 namespace fs = std::filesystem;

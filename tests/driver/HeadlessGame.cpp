@@ -1,8 +1,8 @@
 #include "tests/driver/HeadlessGame.h"
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"

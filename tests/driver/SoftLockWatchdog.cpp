@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "game/app/GameViewPort.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/levelobjects/CutSceneCamera.h"
 #include "game/levelobjects/MultiCutSceneCamera.h"

@@ -1,6 +1,6 @@
 #include "tests/driver/TraceCapture.h"
 
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 
 TraceCapture::TraceCapture() { SetDebugLogSink(&TraceCapture::sink, this); }
 TraceCapture::~TraceCapture() { SetDebugLogSink(nullptr, nullptr); }

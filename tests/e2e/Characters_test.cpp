@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/levels/GameType.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/CutSceneCamera.h"

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Zorvan.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/player/3DTobin.h"

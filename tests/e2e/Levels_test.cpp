@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
 #include "game/levels/LevelGame.h"

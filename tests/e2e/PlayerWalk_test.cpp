@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "game/levelobjects/Balloon.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "game/characters/AI.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/levels/GameType.h"

@@ -33,8 +33,8 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
-#include "game/app/BuildDefaults.h"
-#include "game/app/DebugLog.h"
+#include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/player/3DTobin.h"

@@ -9,12 +9,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "game/app/DebugLog.h"
-#include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/objects/TaskObject.h"

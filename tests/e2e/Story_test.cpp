@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "game/app/BuildDefaults.h"
-#include "game/app/GameViewPort.h"
 #include "game/app/QelReal.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Rusko.h"
 #include "game/characters/TalkingCharacters.h"
+#include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
 #include "game/levelobjects/CutSceneCamera.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 #include "game/levels/GameType.h"
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"

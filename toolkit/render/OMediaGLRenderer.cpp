@@ -25,7 +25,9 @@ namespace {
 constexpr int kMaxLights = 8;          // what fixed-function GL guarantees
 constexpr int kAtlasSize = 512;        // one texture for the small pictures of 2-D layers
 constexpr int kAtlasMaxPicture = 64;   // glyphs and HUD items; larger pictures keep their own
-constexpr uint64_t kUnusedFrames = 240;  // textures and buffers nobody drew for this long go
+// Textures and buffers nobody drew for this long go: long enough that a picture a scene shows once
+// in a cycle of some seconds (a screen changing its pictures) stays loaded between its turns.
+constexpr uint64_t kUnusedFrames = 900;
 
 struct Vertex {
     float x, y, z;

@@ -15,6 +15,7 @@
 #include "game/shell/Editor.h"
 #include "tools/mkdemo/CharacterData.h"
 #include "tools/mkdemo/CutSceneData.h"
+#include "tools/mkdemo/EffectsData.h"
 #include "tools/mkdemo/EnemyData.h"
 #include "tools/mkdemo/PickupData.h"
 #include "tools/mkdemo/PropsData.h"
@@ -109,9 +110,10 @@ std::vector<DemoLevel> DemoLevels()
 {
     return {
         {"level5a.gam", "LV5A",
-         {Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
-          // Beside the start: taking them makes the bubble and the baseballs available in the lab.
-          {"3BUP", "BUBBLEPICKUP", 700, 60, 300, {}}, {"3BPU", "BASEBALLS", 700, 60, -300, {}}}},
+         With({Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
+               // Beside the start: taking them makes the bubble and the baseballs available in the lab.
+               {"3BUP", "BUBBLEPICKUP", 700, 60, 300, {}}, {"3BPU", "BASEBALLS", 700, 60, -300, {}}},
+              LabEffects())},
         {"level1b.gam", "LV1B",
          With(With(With(WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500), BackLamp(-2500)}, StoryLevelPickups())),
                    StoryLevelCharacters()),

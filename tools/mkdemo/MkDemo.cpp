@@ -1,3 +1,4 @@
+#include "tools/mkdemo/EffectsData.h"
 #include "tools/mkdemo/MkDemo.h"
 
 #include <algorithm>
@@ -239,6 +240,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddDogSounds(w);
     AddPropSounds(w);
     AddRaceSounds(w);
+    AddEffectSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 
@@ -1089,6 +1091,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : PropsDataFiles())
         files.push_back(f);
+    for (const std::string& f : EffectDataFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1105,7 +1109,8 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
-           MakeDogData(out, error) && MakePropsData(out, src, log, error) && MakeRaceData(out, src, log, error) &&
+           MakeDogData(out, error) && MakePropsData(out, src, log, error) && MakeEffectData(out, error) &&
+           MakeRaceData(out, src, log, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
            WriteRaceSlot(outDir, log, error);

@@ -17,6 +17,11 @@ public:
     virtual float GetElapsedSeconds();
 };
 
+/// The game's part of a frame whose FrameDelta is in range, before the sky follows the camera:
+/// the world, particles, textures, sounds and every object. Defined in app/GameFrame.cpp, the one
+/// place that knows every family.
+void AdvanceGameFrame();
+
 /// Restarts the interval so that loading time is never fed to the game.
 void ResetFrameTimer();
 

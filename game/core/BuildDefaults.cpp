@@ -1,5 +1,5 @@
 // Compiled once per program with that program's defaults (see game/CMakeLists.txt).
-#include "game/app/BuildDefaults.h"
+#include "game/core/BuildDefaults.h"
 
 #ifndef TP_SOFTWARE_RENDERING
 #error "build defaults come from the program target"

@@ -1,14 +1,7 @@
-#include "game/app/GameViewPort.h"
+#include "game/engine/GameViewPort.h"
 
 #include "game/engine/Alpha.h"
-#include "game/engine/AnimatedTextures.h"
 #include "game/engine/Gfx.h"
-#include "game/engine/Sound.h"
-#include "game/levels/GameType.h"
-#include "game/objects/3DParticle.h"
-#include "game/objects/ObjectList.h"
-#include "game/physics/Physics.h"
-#include "game/shell/Editor.h"
 #include "platform/Platform.h"
 #include "toolkit/core/OMediaCosSinTable.h"
 #include "toolkit/scene/OMediaLayer.h"
@@ -74,14 +67,7 @@ void CGameViewPort::render_viewport(OMediaRendererInterface* renderer)
 {
     FrameDelta = GetElapsedSeconds();
     if (FrameDelta > 0.0f && FrameDelta < 1.0f) {
-        if (IsGameRunning() && !(GameShell && GameShell->EditMode)) {
-            CPhysics::Step(FrameDelta);
-            C3DParticle::Update(FrameDelta);
-            UpdateAnimatedTextures(FrameDelta);
-        }
-        UpdateSounds(FrameDelta);
-        UpdateAllObjects();
-        RefreshAllTransforms();
+        AdvanceGameFrame();
         if (SkyLayer) {
             float m[16];
             BuildSkyMatrix(anglex, angley, anglez, m);

@@ -14,8 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "game/app/BuildDefaults.h"
 #include "game/app/QelReal.h"
+#include "game/core/BuildDefaults.h"
 #include "game/engine/Alpha.h"
 #include "game/engine/Gfx.h"
 #include "platform/Platform.h"

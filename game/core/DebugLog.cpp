@@ -1,4 +1,4 @@
-#include "game/app/DebugLog.h"
+#include "game/core/DebugLog.h"
 
 #include <cstdarg>
 
