@@ -5,6 +5,7 @@
 #include "game/engine/Sound.h"
 #include "game/objects/GameObject.h"
 #include "game/physics/Physics.h"
+#include "game/player/CheckPoint.h"
 #include "game/ui/HudFunctions.h"
 
 bool CAIServices::LineHitsWorld(const OMedia3DVector& from, const OMedia3DVector& to)
@@ -26,15 +27,16 @@ int32_t CAIServices::PlaySound(int32_t channel, int32_t id, bool loop) { return 
 
 void CAIServices::OpenPopup(int32_t type) { ::OpenPopup(type); }
 
-// The race checkpoints are not in the game yet.
 void CAIServices::ResetCheckpointLaps(CGameObject* checkpoint)
 {
-    DebugLog("Checkpoint %s: laps not reset (no race checkpoints yet)", checkpoint ? checkpoint->ObjectTag : "none");
+    if (auto* c = dynamic_cast<C3DCheckPoint*>(checkpoint))
+        c->ResetLaps();
 }
 
 void CAIServices::MakeCheckpointAvailable(CGameObject* checkpoint)
 {
-    DebugLog("Checkpoint %s: not made available (no race checkpoints yet)", checkpoint ? checkpoint->ObjectTag : "none");
+    if (auto* c = dynamic_cast<C3DCheckPoint*>(checkpoint))
+        c->MakeAvailable();
 }
 
 namespace {

@@ -1,7 +1,6 @@
 // What the AI and the talking characters ask of modules around it: the collision world's ray
 // tests, the shared random generator, sounds, the HUD's pop-up questions and the race
-// checkpoints. The defaults forward to those modules (the checkpoints trace until they join the
-// game); tests install their own answers.
+// checkpoints. The defaults forward to those modules; tests install their own answers.
 #pragma once
 #include <cstdint>
 

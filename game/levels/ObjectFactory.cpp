@@ -48,6 +48,7 @@
 #include "game/physics/Trigger.h"
 #include "game/physics/WayPoint.h"
 #include "game/player/3DTobin.h"
+#include "game/player/CheckPoint.h"
 #include "game/ui/MenuElement.h"
 #include "game/vehicles/Car.h"
 #include "game/vehicles/Wheel.h"
@@ -192,7 +193,7 @@ const FactoryEntry kFactory[] = {
     {C("3BUS"), "C3DBush", FSprite, Make<C3DBush>()},
     {C("3CAC"), "C3DCactus", FSprite, Make<C3DCactus>()},
     {C("3CAM"), "C3DCutSceneCamera", FSprite, Make<C3DCutSceneCamera>()},
-    {C("3CHK"), "C3DCheckPoint", FSprite, kNotBuilt},
+    {C("3CHK"), "C3DCheckPoint", FSprite, Make<C3DCheckPoint>()},
     {C("3CON"), "C3DCone", FSprite, Make<C3DCone>()},
     {C("3COR"), "C3DCorona", FSprite, Placed<C3DCorona>()},
     {C("3FUE"), "C3DRocketFuel", FSprite, Make<C3DRocketFuel>()},

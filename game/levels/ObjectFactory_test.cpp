@@ -21,6 +21,7 @@
 #include "game/characters/Zorvan.h"
 #include "game/characters/ZorvanShield.h"
 #include "game/levels/GameType.h"
+#include "game/player/CheckPoint.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/levelobjects/AnimatedEffects.h"
 #include "game/levelobjects/AnimatedSprite.h"
@@ -211,6 +212,7 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3SUM", Expect<C3DSumo>("C3DSumo")},
     {"3OCT", Expect<C3DOctapuke>("C3DOctapuke")},
     {"3PIR", Expect<C3DPirate>("C3DPirate")},
+    {"3CHK", Expect<C3DCheckPoint>("C3DCheckPoint")},
     {"3SM1", Expect<C3DSmoke>("C3DSmoke")},
     {"3SMO", Expect<C3DSmokePuff>("C3DSmokePuff")},
     {"3LCO", Expect<C3DLightCone>("C3DLightCone")},

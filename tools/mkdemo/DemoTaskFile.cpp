@@ -35,7 +35,8 @@ int32_t LevelCodeOf(const char* c)
 }
 
 bool WriteTaskFileWithPlayer(const std::string& outDir, const char* file, const char* startPoint,
-                             CTaskFileServices& services, std::string* error)
+                             CTaskFileServices& services, std::string* error,
+                             const std::vector<std::pair<const char*, int32_t>>& tasks)
 {
     std::error_code ec;
     const fs::path old = fs::current_path(ec);
@@ -54,6 +55,8 @@ bool WriteTaskFileWithPlayer(const std::string& outDir, const char* file, const 
         C3DTobin player;
         std::snprintf(player.ObjectTag, sizeof player.ObjectTag, "%s", kPlayerTag);
         std::snprintf(player.StartPoint, sizeof player.StartPoint, "%s", startPoint);
+        for (const auto& [name, value] : tasks)
+            SetTask(name, value);
         ok = TaskGameSave(file);
     }
     // The helpers he made (bubble, cursors, balls...) and the databases they opened go with him.

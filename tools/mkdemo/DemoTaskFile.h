@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CTaskFileServices;
 
@@ -18,8 +20,10 @@ inline constexpr float kNewGameEnergy = 50;
 /// the HUD and the player's values. The run's task list and collected table are left as they
 /// were, and the player's helpers and the databases they opened are gone again. False (and
 /// `error`) on failure.
+/// `tasks` are set after the initial ones.
 bool WriteTaskFileWithPlayer(const std::string& outDir, const char* file, const char* startPoint,
-                             CTaskFileServices& services, std::string* error);
+                             CTaskFileServices& services, std::string* error,
+                             const std::vector<std::pair<const char*, int32_t>>& tasks = {});
 /// The four-letter code as a level game type's id.
 int32_t LevelCodeOf(const char* code);
 

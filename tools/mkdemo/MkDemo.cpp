@@ -24,6 +24,7 @@
 #include "tools/mkdemo/PlayerFigure.h"
 #include "tools/mkdemo/PlayerSounds.h"
 #include "tools/mkdemo/PropsData.h"
+#include "tools/mkdemo/RaceData.h"
 #include "tools/mkdemo/TriggerData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
@@ -251,6 +252,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddEnemySounds(w);
     AddDogSounds(w);
     AddPropSounds(w);
+    AddRaceSounds(w);
     AddEffectSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
@@ -1098,6 +1100,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : DogDataFiles())
         files.push_back(f);
+    for (const std::string& f : RaceDataFiles())
+        files.push_back(f);
     for (const std::string& f : PropsDataFiles())
         files.push_back(f);
     for (const std::string& f : EffectDataFiles())
@@ -1119,8 +1123,10 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
            MakeDogData(out, error) && MakePropsData(out, src, log, error) && MakeEffectData(out, error) &&
+           MakeRaceData(out, src, log, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
-           WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error);
+           WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
+           WriteRaceSlot(outDir, log, error);
 }
 
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err)

@@ -10,6 +10,7 @@
 
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/PropsData.h"
+#include "tools/mkdemo/RaceData.h"
 #include "tools/mkdemo/EffectsData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
@@ -432,6 +433,7 @@ bool MakeSprites(const fs::path& out, std::ostream& log, std::string* error)
     for (const Picture& p : Pictures())
         w.add_canvas(p.id, p.name, *p.make());
     AddPropSprites(w);
+    AddRaceSprites(w);
     AddEffectSprites(w);
     std::error_code ec;
     fs::create_directories(out / "omt", ec);

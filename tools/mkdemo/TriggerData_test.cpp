@@ -70,7 +70,7 @@ TEST(TriggerData, everyExitLeadsToALevelWithItsArrivalPointAwayFromThatLevelsExi
                 }
             }
         }
-    EXPECT_EQ(exits, 2);
+    EXPECT_EQ(exits, 4);  // yard and hall both ways, hub and race both ways
 }
 
 TEST(TriggerData, theStoryLevelHoldsTheTeleportTalkAndTheChainVolume)
