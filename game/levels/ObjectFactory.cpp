@@ -3,16 +3,24 @@
 #include <iterator>
 
 #include "game/app/DebugLog.h"
+#include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Critters.h"
+#include "game/characters/Hook.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
 #include "game/levelobjects/AnimatedSprite.h"
+#include "game/levelobjects/Balloon.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
+#include "game/levelobjects/Movers.h"
+#include "game/levelobjects/PhoneBooth.h"
 #include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/Rides.h"
+#include "game/levelobjects/ShapeProps.h"
+#include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/StoryItems.h"
 #include "game/levelobjects/ToolChest.h"
 #include "game/levelobjects/Trophy.h"
@@ -68,7 +76,7 @@ const FactoryEntry kFactory[] = {
     {C("3CML"), "C3DCamel", F3D, kNotBuilt},
     {C("3CUB"), "C3DCube", F3D, Make<C3DCube>()},
     {C("3DAI"), "C3DAI", F3D, Make<C3DAI>()},
-    {C("3DIG"), "C3DDigger", F3D, kNotBuilt},
+    {C("3DIG"), "C3DDigger", F3D, Make<C3DDigger>()},
     {C("3DIN"), "C3DDino", F3D, Make<C3DDino>()},
     {C("3DOR"), "C3DZorDoor", F3D, kNotBuilt},
     {C("3DUD"), "C3DDoorUpDown", F3D, kNotBuilt},
@@ -76,18 +84,18 @@ const FactoryEntry kFactory[] = {
     {C("3EMI"), "C3DEmil", F3D, Make<C3DEmil>()},
     {C("3EYE"), "C3DEye", F3D, kNotBuilt},
     {C("3FAN"), "C3DFan", F3D, kNotBuilt},
-    {C("3FER"), "C3DFerris", F3D, kNotBuilt},
+    {C("3FER"), "C3DFerris", F3D, Make<C3DFerris>()},
     {C("3FIS"), "C3DHoskelFish", F3D, Make<C3DHoskelFish>()},
-    {C("3FLA"), "C3DFlag", F3D, kNotBuilt},
+    {C("3FLA"), "C3DFlag", F3D, Make<C3DFlag>()},
     {C("3FLE"), "C3DFleetCommander", F3D, Make<C3DFleetCommander>()},
     {C("3GAT"), "C3DGate1", F3D, kNotBuilt},
     {C("3GEY"), "C3DGeyser", F3D, kNotBuilt},
     {C("3GIR"), "C3DGirlEatingPlant", F3D, Make<C3DGirlEatingPlant>()},
     {C("3GRE"), "C3DGreta", F3D, Make<C3DGreta>()},
-    {C("3GRI"), "C3DGrill", F3D, kNotBuilt},
+    {C("3GRI"), "C3DGrill", F3D, Make<C3DGrill>()},
     {C("3GUA"), "C3DZorvanGuard", F3D, Make<C3DZorvanGuard>()},
     {C("3HAR"), "C3DHarrier", F3D, kNotBuilt},
-    {C("3HOO"), "C3DHook", F3D, kNotBuilt},
+    {C("3HOO"), "C3DHook", F3D, Make<C3DHook>()},
     {C("3HYD"), "C3DHydrant", F3D, kNotBuilt},
     {C("3JEE"), "C3DJeep", F3D, kNotBuilt},
     {C("3JFI"), "C3DJetpackFire", F3D, kNotBuilt},
@@ -96,19 +104,19 @@ const FactoryEntry kFactory[] = {
     {C("3LCO"), "C3DLightCone", F3D, kNotBuilt},
     {C("3LUD"), "C3DLudovic", F3D, Make<C3DLudovic>()},
     {C("3MEG"), "C3DMegaBaron", F3D, Make<C3DMegaBaron>()},
-    {C("3MER"), "C3DMerryGo", F3D, kNotBuilt},
+    {C("3MER"), "C3DMerryGo", F3D, Make<C3DMerryGo>()},
     {C("3MOM"), "C3DMira", F3D, Make<C3DMira>()},
-    {C("3MOV"), "C3DMover", F3D, kNotBuilt},
+    {C("3MOV"), "C3DMover", F3D, Make<C3DMover>()},
     {C("3MUT"), "C3DMutantFish", F3D, Make<C3DMutantFish>()},
     {C("3NES"), "C3DNessa", F3D, Make<C3DNessa>()},
-    {C("3OCT"), "C3DOctapuke", F3D, kNotBuilt},
+    {C("3OCT"), "C3DOctapuke", F3D, Make<C3DOctapuke>()},
     {C("3OLA"), "C3DOlaf", F3D, Make<C3DOlaf>()},
-    {C("3OMT"), "C3DOmtObj", F3D, kNotBuilt},
+    {C("3OMT"), "C3DOmtObj", F3D, Make<C3DOmtObj>()},
     {C("3PC2"), "C3DPrxCar2", F3D, kNotBuilt},
     {C("3PCA"), "C3DPrxCar", F3D, kNotBuilt},
-    {C("3PEN"), "C3DPendulum", F3D, kNotBuilt},
-    {C("3PHO"), "C3DPhoneBooth", F3D, kNotBuilt},
-    {C("3PIR"), "C3DPirate", F3D, kNotBuilt},
+    {C("3PEN"), "C3DPendulum", F3D, Make<C3DPendulum>()},
+    {C("3PHO"), "C3DPhoneBooth", F3D, Make<C3DPhoneBooth>()},
+    {C("3PIR"), "C3DPirate", F3D, Make<C3DPirate>()},
     {C("3POD"), "C3DPod", F3D, Make<C3DPod>()},
     {C("3RCK"), "C3DRocket", F3D, kNotBuilt},
     {C("3ROC"), "C3DRocketShip", F3D, kNotBuilt},
@@ -128,7 +136,7 @@ const FactoryEntry kFactory[] = {
     {C("3STA"), "C3DStalagtite", F3D, kNotBuilt},
     {C("3STE"), "C3DSteamVent", F3D, kNotBuilt},
     {C("3SUB"), "C3DSub", F3D, kNotBuilt},
-    {C("3SUM"), "C3DSumo", F3D, kNotBuilt},
+    {C("3SUM"), "C3DSumo", F3D, Make<C3DSumo>()},
     {C("3SUV"), "C3DAISuv", F3D, kNotBuilt},
     {C("3SWI"), "C3DSwitch", F3D, kNotBuilt},
     {C("3SWN"), "C3DSwingDoor", F3D, kNotBuilt},
@@ -141,7 +149,7 @@ const FactoryEntry kFactory[] = {
     {C("3TRA"), "C3DTranslucent", F3D, kNotBuilt},
     {C("3TRC"), "C3DTractorBeam", F3D, kNotBuilt},
     {C("3TRO"), "C3DTrophy", F3D, Make<C3DTrophy>()},
-    {C("3TRS"), "C3DTrashCan", F3D, kNotBuilt},
+    {C("3TRS"), "C3DTrashCan", F3D, Make<C3DTrashCan>()},
     {C("3TUR"), "C3DZorTurret", F3D, kNotBuilt},
     {C("3VAL"), "C3DValve", F3D, kNotBuilt},
     {C("3VEH"), "C3DVehicle", F3D, kNotBuilt},
@@ -154,16 +162,16 @@ const FactoryEntry kFactory[] = {
     {C("3AIT"), "C3DAITrigger", FSprite, Make<C3DAITrigger>()},
     {C("3ANI"), "C3DAnimatedSprite", FSprite, Make<C3DAnimatedSprite>()},
     {C("3ARR"), "C3DArrow", FSprite, Make<C3DArrow>()},
-    {C("3BAL"), "C3DBalloon", FSprite, kNotBuilt},
+    {C("3BAL"), "C3DBalloon", FSprite, Make<C3DBalloon>()},
     {C("3BAS"), "C3DBaseball", FSprite, kNotBuilt},
     {C("3BPU"), "C3DBaseballPickup", FSprite, Make<C3DBaseballPickup>()},
     {C("3BUB"), "C3DBubble", FSprite, kNotBuilt},
     {C("3BUP"), "C3DBubblePickup", FSprite, Make<C3DBubblePickup>()},
-    {C("3BUS"), "C3DBush", FSprite, kNotBuilt},
-    {C("3CAC"), "C3DCactus", FSprite, kNotBuilt},
+    {C("3BUS"), "C3DBush", FSprite, Make<C3DBush>()},
+    {C("3CAC"), "C3DCactus", FSprite, Make<C3DCactus>()},
     {C("3CAM"), "C3DCutSceneCamera", FSprite, Make<C3DCutSceneCamera>()},
     {C("3CHK"), "C3DCheckPoint", FSprite, kNotBuilt},
-    {C("3CON"), "C3DCone", FSprite, kNotBuilt},
+    {C("3CON"), "C3DCone", FSprite, Make<C3DCone>()},
     {C("3COR"), "C3DCorona", FSprite, kNotBuilt},
     {C("3FUE"), "C3DRocketFuel", FSprite, Make<C3DRocketFuel>()},
     {C("3HEL"), "C3DHelmet", FSprite, Make<C3DHelmet>()},
@@ -184,8 +192,8 @@ const FactoryEntry kFactory[] = {
     {C("3SMO"), "C3DSmokePuff", FSprite, kNotBuilt},
     {C("3SOU"), "C3DSoundEffect", FSprite, Make<C3DSoundEffect>()},
     {C("3SPR"), "C3DSprite", FSprite, Make<C3DSprite>()},
-    {C("3TAR"), "C3DMovingTarget", FSprite, kNotBuilt},
-    {C("3TRE"), "C3DTree", FSprite, kNotBuilt},
+    {C("3TAR"), "C3DMovingTarget", FSprite, Make<C3DMovingTarget>()},
+    {C("3TRE"), "C3DTree", FSprite, Make<C3DTree>()},
     {C("3TRI"), "C3DTrigger", FSprite, Make<C3DTrigger>()},
     {C("LOAD"), "C3DLoadLevel", FSprite, Make<C3DLoadLevel>()},
     {C("STRT"), "C3DStartPoint", FSprite, Make<C3DStartPoint>()},

@@ -14,17 +14,25 @@
 
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
+#include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Critters.h"
+#include "game/characters/Hook.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
 #include "game/characters/ZorvanShield.h"
 #include "game/levels/GameType.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/levelobjects/AnimatedSprite.h"
+#include "game/levelobjects/Balloon.h"
+#include "game/levelobjects/PhoneBooth.h"
+#include "game/levelobjects/ShapeProps.h"
+#include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
+#include "game/levelobjects/Movers.h"
 #include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/Rides.h"
 #include "game/levelobjects/StoryItems.h"
 #include "game/levelobjects/ToolChest.h"
 #include "game/levelobjects/Trophy.h"
@@ -174,6 +182,26 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3TRO", Expect<C3DTrophy>("C3DTrophy")},
     {"3ARR", Expect<C3DArrow>("C3DArrow")},
     {"3TOL", Expect<C3DToolChest>("C3DToolChest")},
+    {"3TRE", Expect<C3DTree>("C3DTree")},
+    {"3BUS", Expect<C3DBush>("C3DBush")},
+    {"3CAC", Expect<C3DCactus>("C3DCactus")},
+    {"3CON", Expect<C3DCone>("C3DCone")},
+    {"3BAL", Expect<C3DBalloon>("C3DBalloon")},
+    {"3TRS", Expect<C3DTrashCan>("C3DTrashCan")},
+    {"3PHO", Expect<C3DPhoneBooth>("C3DPhoneBooth")},
+    {"3OMT", Expect<C3DOmtObj>("C3DOmtObj")},
+    {"3DIG", Expect<C3DDigger>("C3DDigger")},
+    {"3FLA", Expect<C3DFlag>("C3DFlag")},
+    {"3GRI", Expect<C3DGrill>("C3DGrill")},
+    {"3HOO", Expect<C3DHook>("C3DHook")},
+    {"3MOV", Expect<C3DMover>("C3DMover")},
+    {"3TAR", Expect<C3DMovingTarget>("C3DMovingTarget")},
+    {"3PEN", Expect<C3DPendulum>("C3DPendulum")},
+    {"3FER", Expect<C3DFerris>("C3DFerris")},
+    {"3MER", Expect<C3DMerryGo>("C3DMerryGo")},
+    {"3SUM", Expect<C3DSumo>("C3DSumo")},
+    {"3OCT", Expect<C3DOctapuke>("C3DOctapuke")},
+    {"3PIR", Expect<C3DPirate>("C3DPirate")},
     {"3CHI", Expect<C3DChick>("C3DAI", "3DAI")},  // saved as the AI it is
     {"3DAI", Expect<C3DAI>("C3DAI")},
     {"3POD", Expect<C3DPod>("C3DPod")},
@@ -272,10 +300,17 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
             CGameObject* alienParts[3] = {alien ? static_cast<CGameObject*>(alien->Shield) : nullptr,
                                           alien ? static_cast<CGameObject*>(alien->Shadow) : nullptr,
                                           alien ? static_cast<CGameObject*>(alien->Attachment) : nullptr};
+            // A ferris wheel leaves its chairs the same way.
+            auto* wheel = dynamic_cast<C3DFerris*>(o);
+            C3DFerChair* chairs[kFerrisChairs] = {};
+            if (wheel)
+                std::copy(std::begin(wheel->Chairs), std::end(wheel->Chairs), chairs);
             delete o;
             delete shadow;
             for (CGameObject* part : alienParts)
                 delete part;
+            for (CGameObject* chair : chairs)
+                delete chair;
         } else if (e.family == ObjectFamily::GameType) {
             // The levels' own entry point makes them.
             EXPECT_EQ(e.creator.make, &CreateLevelGame);

@@ -174,6 +174,7 @@ public:
     CGameObject* PointCursor = nullptr;
     uint8_t HardLanding = 0;
     uint8_t GadgetLock = 0;
+    uint8_t RidingFlag = 0;  // seated on a ride of a prop (merry-go-round, sumo)
     float CeilingSoundTime = 0.0f;
     uint8_t EmergencyBurn = 0;
     float EmergencyBurnTime = 0.0f;

@@ -22,6 +22,7 @@
 #include "tools/mkdemo/PixelFont.h"
 #include "tools/mkdemo/PlayerFigure.h"
 #include "tools/mkdemo/PlayerSounds.h"
+#include "tools/mkdemo/PropsData.h"
 #include "tools/mkdemo/TriggerData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
@@ -160,6 +161,7 @@ bool MakeIcons(const fs::path& out, std::ostream& log, std::string* error)
         AddCutSceneIcons(w);
         AddCharacterIcons(w);
         AddTriggerIcons(w);
+        AddPropIcons(w);
         if (!WriteDatabase(w, out / "omt" / name, log, error))
             return false;
     }
@@ -234,6 +236,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddCutSceneSounds(w);
     AddEnemySounds(w);
     AddDogSounds(w);
+    AddPropSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 
@@ -1080,6 +1083,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : DogDataFiles())
         files.push_back(f);
+    for (const std::string& f : PropsDataFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1096,7 +1101,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
-           MakeDogData(out, error) &&
+           MakeDogData(out, error) && MakePropsData(out, src, log, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error);
 }

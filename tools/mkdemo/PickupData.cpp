@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/PropsData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
@@ -251,7 +252,7 @@ std::vector<Picture> Pictures()
     v.push_back({38, "passcard", Passcard});
     v.push_back({39, "helmet", Helmet});
     v.push_back({40, "fuel", FuelCan});
-    v.push_back({50, "shrinkray", RayGun});
+    v.push_back({51, "shrinkray", RayGun});  // 50 is the balloon's
     for (int i = 0; i < 3; ++i)
         v.push_back({60 + i, "sparkle", [i] { return Sparkle(i); }});
     v.push_back({152, "gem", Gem});
@@ -429,6 +430,7 @@ bool MakeSprites(const fs::path& out, std::ostream& log, std::string* error)
     OMediaOmtWriter w;
     for (const Picture& p : Pictures())
         w.add_canvas(p.id, p.name, *p.make());
+    AddPropSprites(w);
     std::error_code ec;
     fs::create_directories(out / "omt", ec);
     const fs::path path = out / "omt" / "sprites.omt";
@@ -495,7 +497,7 @@ std::vector<DemoObject> StoryLevelPickups()
                {{"SpriteIndex", "21"}, {"NextTrigger", kPickupCutScene}, {"SoundIndex", chime}}),
         // The new game's only shrink ray: there from SCENE 35 on, and taken only then.
         Pickup("SHRINKRAY", -500, 700,
-               {{"SpriteIndex", "50"}, {"SpriteSize", "80"}, {"RequiredLevel", "35"},
+               {{"SpriteIndex", "51"}, {"SpriteSize", "80"}, {"RequiredLevel", "35"},
                 {"SoundIndex", std::to_string(kStoryPickupSound)}}),
         {"3RED", "REDCELL1", -800, 60, 100, {{"SpriteSize", "100"}}},
         // By the humming machine a crystal hums too, as long as nobody has taken it.

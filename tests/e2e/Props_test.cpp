@@ -1,0 +1,157 @@
+// The props in the running game: the hub's trees, bushes, cacti, cones, trash cans, benches,
+// drill, flag, grill and hook; the balloon that Tobin lets go, and the
+// phone booths that take him from the hub to the yard and back. Driven by keys and mouse from
+// the gadget trial's saved game on the hub.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "game/app/BuildDefaults.h"
+#include "game/levelobjects/Balloon.h"
+#include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
+#include "game/player/3DTobin.h"
+#include "game/player/PlayerScore.h"
+#include "game/ui/HudFunctions.h"
+#include "game/ui/InGameMenu.h"
+#include "tests/driver/DemoGameTest.h"
+#include "tools/mkdemo/PropsData.h"
+
+namespace {
+constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kF2 = 113;
+
+int32_t LevelCode() { return CurrentGame ? CurrentGame->ObjectID : 0; }
+
+class Props : public DemoGameTest {
+protected:
+    Props() : DemoGameTest("gam/level1.gam") {}
+
+    void Capture(const std::string& name) { DemoGameTest::Capture("props-" + name); }
+    /// From the lab's start: the save page's last slot (the gadget trial) takes him to the hub.
+    void ToTheHub()
+    {
+        for (int i = 0; i < 3; ++i)
+            Press(kEscape);
+        Play(1.0);
+        ASSERT_NE(Tobin(), nullptr);
+        Press(kEnter);
+        Play(0.5);
+        Press(kF2);
+        Play(0.2);
+        ASSERT_EQ(MenuOpen, 1);
+        ClickItem(3, 3);
+        Play(0.2);
+        ClickItem(4, 15);
+        Play(0.1);
+        ClickItem(4, 3);
+        Play(0.2);
+        ASSERT_TRUE(IsPopupOpen());
+        Point(265, 270);
+        Click();
+        ASSERT_TRUE(PlayUntil([] { return LevelCode() == int32_t(omt_FourCCFrom("LEV1")) && FadeIdle; }, 8));
+        Play(1.0);
+        if (IsPopupOpen())
+            Press(kEnter);
+        ASSERT_NE(Tobin(), nullptr);
+    }
+    /// F2, the gadget page, and the gadget's item; the pointer back in the middle.
+    void ChooseGadget(int item)
+    {
+        Press(kF2);
+        Play(0.2);
+        ASSERT_EQ(MenuOpen, 1);
+        ClickItem(3, 12);
+        Play(0.2);
+        ClickItem(0, item);
+        mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);
+        Play(0.3);
+        ASSERT_EQ(MenuOpen, 0);
+    }
+    static C3DBalloon* Balloon(const char* tag) { return dynamic_cast<C3DBalloon*>(FindObjectByTag(tag)); }
+    /// Walks into the level's phone booth until its travel page opens.
+    void IntoTheBooth(const mkdemo::PropPlace& booth)
+    {
+        ASSERT_TRUE(WalkTo(booth.x, booth.z, 30, 20, [] { return MenuOpen != 0; }));
+        Play(0.3);
+        ASSERT_EQ(MenuOpen, 1);
+        ASSERT_EQ(TheHud->GetCurrentMenu(), 1) << "the phone booth's page";
+    }
+    /// A destination of the travel page clicked; true once its level runs.
+    bool TravelTo(int item, const char* code)
+    {
+        ClickItem(1, item);
+        mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);
+        const int32_t want = int32_t(uint32_t(uint8_t(code[0])) << 24 | uint32_t(uint8_t(code[1])) << 16 |
+                                     uint32_t(uint8_t(code[2])) << 8 | uint32_t(uint8_t(code[3])));
+        const bool there = PlayUntil([want] { return LevelCode() == want && FadeIdle && Tobin(); }, 10);
+        Play(1.5);
+        while (IsPopupOpen())
+            Press(kEnter), Play(0.5);
+        return there;
+    }
+};
+
+TEST_F(Props, theHubsPropsTheBalloonLetGoAndPoppedAndThePhoneBoothsThereAndBack)
+{
+    ToTheHub();
+    // Stood at the start, looking over the props ahead.
+    Tobin()->SetRotation(0, 0, 0);
+    Play(1.0);
+    Capture("1-hub");
+
+    // He walks into the red balloon: it is let go and rises.
+    C3DBalloon* balloon = Balloon("BALLOON1");
+    ASSERT_NE(balloon, nullptr);
+    ASSERT_EQ(balloon->Tethered, 1);
+    ASSERT_TRUE(WalkTo(mkdemo::kHubBalloon.x, mkdemo::kHubBalloon.z, 20, 15, [&] { return balloon->Tethered == 0; }));
+    EXPECT_EQ(balloon->Tethered, 0);
+    Play(0.3);
+    EXPECT_GT(balloon->GetPosition().y, 120.0f) << "it rises";
+    Capture("2-balloon-released");
+
+    // The blue one, still tied: from a few steps in front of it, a throw pops it.
+    C3DBalloon* blue = Balloon("BALLOON2");
+    ASSERT_NE(blue, nullptr);
+    const OMedia3DVector at = blue->GetPosition();
+    ASSERT_TRUE(WalkTo(at.x, at.z - 300, 20));
+    ChooseGadget(6);
+    ASSERT_EQ(PlayerMode, 6);
+    TurnTo(HeadingTowards(at.x, at.z));
+    Play(0.3);
+    const int32_t before = Score;
+    mGame->key_down(kCtrl);
+    Play(0.2);
+    mGame->key_up(kCtrl);
+    ASSERT_TRUE(PlayUntil([&] { return blue->Popped != 0; }, 2));
+    EXPECT_TRUE(blue->hidden());
+    EXPECT_EQ(Score - before, 10) << "a tied balloon from nearby";
+    EXPECT_EQ(balloon->Popped, 0);
+    Play(0.5);
+    Capture("3-balloon-popped");
+
+    // The hub's booth: its page, the yard, and the yard's booth back to the hub.
+    IntoTheBooth(mkdemo::kHubBooth);
+    EXPECT_EQ(PlayerMode, -1) << "the baseballs put away";
+    Capture("4-travel-page");
+    ASSERT_TRUE(TravelTo(0, "LV1B"));
+    EXPECT_LT(Apart(mkdemo::kYardBoothArrival.x, mkdemo::kYardBoothArrival.z), 80.0f);
+    EXPECT_EQ(MenuOpen, 0) << "arriving beside the booth does not open the page again";
+    Tobin()->SetRotation(0, 0, 0);
+    Play(1.0);
+    Capture("5-yard-booth");
+    // The demo's saved game has only the yard among its destinations yet: the hub is shown too.
+    if (GetItemState(1, 1) == kItemHidden)
+        ActivateItem(1, 1, kItemAvailable);
+    IntoTheBooth(mkdemo::kYardBooth);
+    ASSERT_TRUE(TravelTo(1, "LEV1"));
+    EXPECT_LT(Apart(mkdemo::kHubBoothArrival.x, mkdemo::kHubBoothArrival.z), 80.0f);
+    EXPECT_EQ(MenuOpen, 0);
+    Tobin()->SetRotation(0, 180, 0);
+    Play(1.0);
+    Capture("6-hub-booth");
+    // The balloon popped before the trip is there again, whole: the level was loaded anew.
+    ASSERT_NE(Balloon("BALLOON2"), nullptr);
+    EXPECT_EQ(Balloon("BALLOON2")->Popped, 0);
+}
+}  // namespace
