@@ -23,6 +23,7 @@
 #include "tools/mkdemo/PlayerFigure.h"
 #include "tools/mkdemo/PlayerSounds.h"
 #include "tools/mkdemo/PropsData.h"
+#include "tools/mkdemo/CreaturesData.h"
 #include "tools/mkdemo/TriggerData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
@@ -237,6 +238,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddEnemySounds(w);
     AddDogSounds(w);
     AddPropSounds(w);
+    AddCreatureSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 
@@ -1085,6 +1087,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : PropsDataFiles())
         files.push_back(f);
+    for (const std::string& f : CreaturesDataFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1101,7 +1105,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
-           MakeDogData(out, error) && MakePropsData(out, src, log, error) &&
+           MakeDogData(out, error) && MakePropsData(out, src, log, error) && MakeCreaturesData(out, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error);
 }
