@@ -21,8 +21,8 @@ namespace mkdemo {
 struct CreaturePlace {
     float x, y, z;
 };
-inline constexpr CreaturePlace kHubKitten{-150, 0, 550};
-inline constexpr CreaturePlace kHubSparrows[] = {{100, 160, 700}, {-350, 200, 800}};
+inline constexpr CreaturePlace kHubKitten{150, 0, 450};
+inline constexpr CreaturePlace kHubSparrows[] = {{-120, 150, 450}, {60, 210, 600}};
 
 std::vector<FigureSequenceFile> CreatureSequenceFiles();
 /// The ASE text of one sequence; empty for a name not in the list.
