@@ -212,6 +212,7 @@ void AddCreatureSounds(OMediaOmtWriter& w)
 
 std::vector<DemoObject> HubLevelCreatures()
 {
+    // The sparrows wait, hovering, as the bats do.
     std::vector<DemoObject> out = {
         // The kitten sits beside the path, purring until its task reaches 10.
         {"3KIT", "KITTY1", kHubKitten.x, kHubKitten.y, kHubKitten.z, {{"TaskName", "KITTY1"}, {"AIState", "1"}}},
@@ -224,7 +225,7 @@ std::vector<DemoObject> HubLevelCreatures()
     int n = 1;
     for (const CreaturePlace& p : kHubSparrows) {
         static const char* const tags[] = {"SPARROW1", "SPARROW2"};
-        out.push_back({"3SPW", tags[n - 1], p.x, p.y, p.z, {}});
+        out.push_back({"3SPW", tags[n - 1], p.x, p.y, p.z, {{"AIState", "1"}}});
         ++n;
     }
     return out;
@@ -232,9 +233,10 @@ std::vector<DemoObject> HubLevelCreatures()
 
 std::vector<DemoObject> LabLevelCreatures()
 {
+    // They hover where they are: scanning, a bird sees Tobin across the level and comes for him.
     return {
-        {"3SPW", "BAT1", -400, 220, 900, {}},
-        {"3SPW", "BAT2", 450, 260, 1000, {}},
+        {"3SPW", "BAT1", -400, 220, 900, {{"AIState", "1"}}},
+        {"3SPW", "BAT2", 450, 260, 1000, {{"AIState", "1"}}},
     };
 }
 
