@@ -4,6 +4,7 @@
 
 #include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
+#include "game/characters/Critters.h"
 #include "game/characters/Hook.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
@@ -95,10 +96,10 @@ const FactoryEntry kFactory[] = {
     {C("3BRA"), "C3DBrask", F3D, Make<C3DBrask>()},
     {C("3BUT"), "C3DButton", F3D, kNotBuilt},
     {C("3CAR"), "C3DArvo", F3D, Make<C3DArvo>()},  // the talking character; the car with this code is never made here
-    {C("3CHI"), "C3DChick", F3D, kNotBuilt},
+    {C("3CHI"), "C3DChick", F3D, Make<C3DChick>()},
     {C("3CML"), "C3DCamel", F3D, kNotBuilt},
     {C("3CUB"), "C3DCube", F3D, Make<C3DCube>()},
-    {C("3DAI"), "C3DAI", F3D, kNotBuilt},
+    {C("3DAI"), "C3DAI", F3D, Make<C3DAI>()},
     {C("3DIG"), "C3DDigger", F3D, Make<C3DDigger>()},
     {C("3DIN"), "C3DDino", F3D, Make<C3DDino>()},
     {C("3DOR"), "C3DZorDoor", F3D, kNotBuilt},
@@ -122,7 +123,7 @@ const FactoryEntry kFactory[] = {
     {C("3HYD"), "C3DHydrant", F3D, Make<C3DHydrant>()},
     {C("3JEE"), "C3DJeep", F3D, Make<C3DJeep>()},
     {C("3JFI"), "C3DJetpackFire", F3D, kNotBuilt},
-    {C("3KIT"), "C3DKitty", F3D, kNotBuilt},
+    {C("3KIT"), "C3DKitty", F3D, Make<C3DKitty>()},
     {C("3LAS"), "C3DLaserTrigger", F3D, Make<C3DLaserTrigger>()},
     {C("3LCO"), "C3DLightCone", F3D, Make<C3DLightCone>()},
     {C("3LUD"), "C3DLudovic", F3D, Make<C3DLudovic>()},
@@ -140,7 +141,7 @@ const FactoryEntry kFactory[] = {
     {C("3PEN"), "C3DPendulum", F3D, Make<C3DPendulum>()},
     {C("3PHO"), "C3DPhoneBooth", F3D, Make<C3DPhoneBooth>()},
     {C("3PIR"), "C3DPirate", F3D, Make<C3DPirate>()},
-    {C("3POD"), "C3DPod", F3D, kNotBuilt},
+    {C("3POD"), "C3DPod", F3D, Make<C3DPod>()},
     {C("3RCK"), "C3DRocket", F3D, kNotBuilt},
     {C("3ROC"), "C3DRocketShip", F3D, kNotBuilt},
     {C("3ROK"), "C3DRock", F3D, kNotBuilt},
@@ -154,7 +155,7 @@ const FactoryEntry kFactory[] = {
     {C("3SOL"), "C3DZorvanSoldier", F3D, Make<C3DZorvanSoldier>()},
     {C("3SPA"), "C3DSparkWire", F3D, kNotBuilt},
     {C("3SPH"), "C3DSphere", F3D, Make<C3DSphere>()},
-    {C("3SPW"), "C3DSparrow", F3D, kNotBuilt},
+    {C("3SPW"), "C3DSparrow", F3D, Make<C3DSparrow>()},
     {C("3SPY"), "C3DZorvanSpy", F3D, Make<C3DZorvanSpy>()},
     {C("3STA"), "C3DStalagtite", F3D, kNotBuilt},
     {C("3STE"), "C3DSteamVent", F3D, kNotBuilt},

@@ -16,6 +16,7 @@
 #include "game/characters/Rusko.h"
 #include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
+#include "game/characters/Critters.h"
 #include "game/characters/Hook.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
@@ -129,9 +130,10 @@ struct Creatable {
     const char* typeName;
     bool (*is)(CGameObject*);
     size_t size;
+    const char* code = nullptr;  // the code it carries, when not its row's
 };
 template <class T>
-Creatable Expect(const char* typeName) { return {typeName, &Is<T>, sizeof(T)}; }
+Creatable Expect(const char* typeName, const char* code = nullptr) { return {typeName, &Is<T>, sizeof(T), code}; }
 const std::map<std::string, Creatable> kCreatesToday = {
     {"3CUB", Expect<C3DCube>("C3DCube")},
     {"3SKY", Expect<C3DSky>("C3DSky")},
@@ -223,6 +225,11 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3SCR", Expect<C3DLabScreen>("C3DLabScreen")},
     {"3HYD", Expect<C3DHydrant>("C3DHydrant")},
     {"3LEA", Expect<C3DLeaves>("C3DLeaves")},
+    {"3CHI", Expect<C3DChick>("C3DAI", "3DAI")},  // saved as the AI it is
+    {"3DAI", Expect<C3DAI>("C3DAI")},
+    {"3POD", Expect<C3DPod>("C3DPod")},
+    {"3KIT", Expect<C3DKitty>("C3DKitty")},
+    {"3SPW", Expect<C3DSparrow>("C3DSparrow")},
 };
 
 // The element type each family reaches.
@@ -295,7 +302,7 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
         const auto today = kCreatesToday.find(code);
         if (today != kCreatesToday.end()) {
             ASSERT_NE(o, nullptr);
-            EXPECT_EQ(o->ObjectID, e.code);
+            EXPECT_EQ(o->ObjectID, today->second.code ? Code(today->second.code) : e.code);
             const std::string chain = o->TypeName();
             EXPECT_EQ(chain.substr(chain.rfind('_') + 1), Upper(today->second.typeName));
             EXPECT_TRUE(today->second.is(o));

@@ -91,7 +91,7 @@ public:
     void PostLoad() override;              ///< "InitiallyVisible" and "SecondPass"
     void SetTaskState(int32_t value) override { CheckLevel(value); }
     /// Task state, then shown or hidden by "ExactLevel", or by "RequiredLevel" and "RemoveLevel".
-    void CheckLevel(int32_t value);
+    virtual void CheckLevel(int32_t value);
     void NextState(int32_t state) override;  ///< 1 shows (and collides), 0 hides, others nothing
     void Pause() override { PauseAnim(true); }
     void Resume() override { PauseAnim(false); }

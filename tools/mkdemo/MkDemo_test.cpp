@@ -606,8 +606,9 @@ TEST_F(DemoData, eachLevelFileLoadsWithTheGamesReaderIntoItsCodeAndObjects)
             SCOPED_TRACE(level.file);
             shell.LoadGame(level.file, -1);
             std::vector<std::pair<int32_t, std::string>> expected, loaded;
+            // A chick is the AI as it stands: it carries the AI's code.
             for (const mkdemo::DemoObject& o : level.objects)
-                expected.emplace_back(code(o.code), o.tag);
+                expected.emplace_back(std::string(o.code) == "3CHI" ? code("3DAI") : code(o.code), o.tag);
             // The player comes from his record but is never saved back by the editor.
             CObjectList::ForEach([&](CGameObject* o) {
                 if (o->IsSavedInLevel() || o->ObjectID == code("3TOB"))
