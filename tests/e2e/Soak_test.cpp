@@ -150,7 +150,7 @@ protected:
         mSnapshot = tp_test::SnapshotFolder(mDir);
         mSnapshotTaken = true;
         fs::current_path(mDir);
-        mGame = std::make_unique<HeadlessGame>();
+        mGame = std::make_unique<HeadlessGame>(HeadlessGame::kNewProcess);
         std::fill(std::begin(mHeld), std::end(mHeld), false);
         std::fill(std::begin(mButton), std::end(mButton), false);
         mMissing = false;
