@@ -213,14 +213,19 @@ void ShutDownGame()
     DebugLog("CLEAN EXIT");
 }
 
+void PrepareProgramFolder()
+{
+    // No other copy runs now: a save file it was writing when it died is only left over.
+    RemoveUnfinishedSaves();
+}
+
 int RunGame()
 {
     if (!sInstance.acquire(platform::InstanceLockFolder(), kInstanceName)) {
         platform::ShowWarningBox(kGameTitle, "A game is already in progress");
         std::exit(0);
     }
-    // No other copy runs now: a save file it was writing when it died is only left over.
-    RemoveUnfinishedSaves();
+    PrepareProgramFolder();
     // Without a display the game would play unseen; the player is told, and nothing is started.
     std::string why;
     if (!OMediaFullscreenWindow::display_available(why)) {

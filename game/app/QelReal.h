@@ -26,6 +26,9 @@ inline constexpr const char* kInstanceName = "OMT SingleWindow";
 /// The program entry after the working folder is set: guards the single instance, refuses to
 /// start without a display, starts, runs the loop, shuts down. The program's exit status.
 int RunGame();
+/// What a new process does in its program folder once it holds the single-instance lock, before
+/// start-up: removes the temporary files that saves of a killed copy left beside the slots.
+void PrepareProgramFolder();
 /// Start-up up to the loop (everything RunGame builds). True when a loop should run.
 bool StartGame();
 /// Shut-down in order; deletes only what was built.

@@ -1,6 +1,7 @@
 #include "game/engine/Sound.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -36,6 +37,17 @@ namespace {
 constexpr long kFallbackEngineId = 2;
 
 long volumeOfLevel(int32_t level) { return std::min(long(level) * 30, 255L); }
+
+/// `v` as a whole number, first kept to lo..hi (a float beyond a long has none); a `v` that is
+/// no number gives `otherwise`.
+long wholeWithin(double v, long lo, long hi, long otherwise)
+{
+    if (std::isnan(v))
+        return otherwise;
+    return long(std::clamp(v, double(lo), double(hi)));
+}
+// From this level of a positional sound on, every effects volume plays at its loudest (255).
+constexpr long kLoudestLevel = 2550;
 
 bool validChannel(int32_t channel) { return SoundEngine && channel >= 0 && channel < kSoundChannels; }
 
@@ -366,8 +378,9 @@ void UpdatePositionalSound(int32_t channel)
     OMedia3DVector u = d / dist;
     const OMediaCosSinTable& t = OMediaCosSinTable::global();
     const int heading = GameViewPort->angley;
-    long pan = long(1000.0f * (u.x * t.cosine(heading) + u.z * t.sine(heading)));
-    long level = long(std::max(0.0f, 255.0f - DistanceFactor * dist));
+    // A sound or a camera at no finite place is silent and centred.
+    long pan = wholeWithin(1000.0f * (u.x * t.cosine(heading) + u.z * t.sine(heading)), -1000, 1000, 0);
+    long level = wholeWithin(255.0f - DistanceFactor * dist, 0, kLoudestLevel, 0);
     long volume = long(double(EffectsVolume) * 25.5 / 255.0 * double(level));
     OMediaSoundChannel* c = SoundEngine->get_channel(channel);
     if (!c)
@@ -375,8 +388,12 @@ void UpdatePositionalSound(int32_t channel)
     c->set_pan(pan);
     c->set_volume(volume);
     if (info.Positional) {
-        // A sound coming closer rises, one going away falls.
-        long change = long((dist - info.LastDistance) * 0.75f);
+        // A sound coming closer rises, one going away falls; from or to no finite place it keeps
+        // its base pitch.
+        long change = 0;
+        if (std::isfinite(dist) && std::isfinite(info.LastDistance))
+            change = wholeWithin((dist - info.LastDistance) * 0.75f, -OMediaSoundChannel::omc_MaxFrequency,
+                                 OMediaSoundChannel::omc_MaxFrequency, 0);
         c->set_frequency(long(info.BaseFrequency) - change);
         info.LastDistance = dist;
     }

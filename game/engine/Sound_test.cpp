@@ -231,6 +231,39 @@ TEST_F(SoundTest, positionalPitchRisesComingCloserAndFallsGoingAway)
     EXPECT_EQ(Channel(ch)->get_frequency(), 11025);
 }
 
+// A sound or a camera at no finite place is silent, centred and at its base pitch, and a sound
+// flung absurdly far in one frame falls to the lowest pitch: no float the channel cannot hold is
+// turned into a whole number.
+TEST_F(SoundTest, aSoundOrACameraAtNoFinitePlaceIsSilentCentredAndAtItsBasePitch)
+{
+    const float nan = std::nanf(""), inf = INFINITY;
+    struct Case {
+        const char* what;
+        OMedia3DVector camera, object;
+        long pan, frequency;
+    };
+    const Case cases[] = {
+        {"the camera at no number", {nan, 0, 0}, {-1000, 0, 0}, 0, 11025},
+        {"the sound at no number", {0, 0, 0}, {0, 0, nan}, 0, 11025},
+        {"the sound infinitely far", {0, 0, 0}, {inf, 0, 0}, 0, 11025},
+        {"the sound infinitely far behind", {0, 0, 0}, {0, 0, -inf}, 0, 11025},
+        {"the sound flung out of reach on the left", {0, 0, 0}, {-1.8e19f, 0, 0}, 1000, 1},
+    };
+    for (const Case& c : cases) {
+        GameViewPort->place(0, 0, 0);
+        CGameObject* o = ObjectAt(-1000, 0, 0);
+        int32_t ch = PlayPositionalID(o, -1, kBeep, true);
+        ASSERT_NE(ch, -1);
+        GameViewPort->place(c.camera.x, c.camera.y, c.camera.z);
+        o->SetPosition(c.object.x, c.object.y, c.object.z);
+        game->pass();
+        EXPECT_EQ(Channel(ch)->get_volume(), 0) << c.what;
+        EXPECT_EQ(Channel(ch)->get_pan(), c.pan) << c.what;
+        EXPECT_EQ(Channel(ch)->get_frequency(), c.frequency) << c.what;
+        StopChannel(ch, true);
+    }
+}
+
 TEST_F(SoundTest, objectAtTheCameraLeavesTheChannelAsItWas)
 {
     CGameObject* o = ObjectAt(0, 0, 0);

@@ -1,6 +1,7 @@
 #include "game/levelobjects/CutSceneCamera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "game/characters/AI.h"
@@ -21,6 +22,20 @@ constexpr int kEscapeKey = 27;
 constexpr int kSpaceKey = 32;
 
 void SetText(char (&field)[kTextFieldSize], const char* text) { std::snprintf(field, sizeof field, "%s", text); }
+
+// The properties that place the eye, with their defaults: a value of level data that is not a
+// number would put the camera at no finite place for the rest of the level.
+struct SPlacingValue {
+    const char* name;
+    float C3DCutSceneCamera::*field;
+    float otherwise;
+};
+constexpr SPlacingValue kPlacingValues[] = {
+    {"TargOffsetX", &C3DCutSceneCamera::TargOffsetX, 0.0f},   {"TargOffsetY", &C3DCutSceneCamera::TargOffsetY, 100.0f},
+    {"TargOffsetZ", &C3DCutSceneCamera::TargOffsetZ, 200.0f}, {"ZoomSpeed", &C3DCutSceneCamera::ZoomSpeed, 15.0f},
+    {"MaxDist", &C3DCutSceneCamera::MaxDist, 600.0f},         {"MinDist", &C3DCutSceneCamera::MinDist, 200.0f},
+    {"InitialDist", &C3DCutSceneCamera::InitialDist, 300.0f},
+};
 
 void StopVoice(int32_t& channel)
 {
@@ -218,6 +233,12 @@ void C3DCutSceneCamera::StartCutScene()
     } else {
         SetChannelVolume(VoiceChannel, EffectsVolume);
     }
+    for (const SPlacingValue& v : kPlacingValues)
+        if (!std::isfinite(this->*v.field)) {
+            DebugLog("C3DCutSceneCamera %s: %s %g is not finite; %g taken", ObjectTag, v.name, double(this->*v.field),
+                     double(v.otherwise));
+            this->*v.field = v.otherwise;
+        }
     Running = 1;
     ShotClock = 0.0f;
 

@@ -44,7 +44,9 @@ public:
     void Activate(CGameObject* by) override;  ///< StartCutScene
     void Update(float dt) override;
 
-    // ---- properties (design values, edited and stored in level files)
+    // ---- properties (design values, edited and stored in level files). A shot takes the
+    // default of a value that places the eye (the offsets, the zoom and its limits) and is not
+    // finite.
     char CameraTargetName[kTextFieldSize];   // "CameraTarget"
     char SoundDatabase[kTextFieldSize];
     int32_t SoundIndex = -1;

@@ -152,6 +152,47 @@ TEST_F(CutSceneCameraTest, theViewTurnsTheCameraAndIsKeptAnEyeOnItsLookPointKeep
     EXPECT_FLOAT_EQ(eye.z, look.z);
 }
 
+// A value of level data that is not a number, in a property that places the eye, would put the
+// camera at no finite place for good: the shot takes that property's default and says so.
+TEST_F(CutSceneCameraTest, aShotTakesTheDefaultForAPlacingValueThatIsNotANumber)
+{
+    struct Case {
+        const char* property;
+        float C3DCutSceneCamera::*field;
+        float otherwise;
+    };
+    const Case cases[] = {
+        {"ZoomSpeed", &C3DCutSceneCamera::ZoomSpeed, 15},     {"InitialDist", &C3DCutSceneCamera::InitialDist, 300},
+        {"MinDist", &C3DCutSceneCamera::MinDist, 200},        {"MaxDist", &C3DCutSceneCamera::MaxDist, 600},
+        {"TargOffsetX", &C3DCutSceneCamera::TargOffsetX, 0},  {"TargOffsetY", &C3DCutSceneCamera::TargOffsetY, 100},
+        {"TargOffsetZ", &C3DCutSceneCamera::TargOffsetZ, 200},
+    };
+    const float values[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (const Case& k : cases)
+        for (int fromCamera = 0; fromCamera <= 1; ++fromCamera)
+            for (float value : values) {
+                const std::string what = std::string(k.property) + " " + std::to_string(value) + " from camera " +
+                                         std::to_string(fromCamera);
+                auto* c = Camera();
+                c->ViewFromCamera = fromCamera;
+                c->*k.field = value;
+                game->trace().clear();
+                c->StartCutScene();
+                ASSERT_TRUE(c->Running) << what;
+                EXPECT_EQ(c->*k.field, k.otherwise) << what;
+                EXPECT_TRUE(Traced(std::string("C3DCutSceneCamera CAM1: ") + k.property)) << what;
+                Frames({c}, 0.5);
+                EXPECT_TRUE(std::isfinite(GameViewPort->x) && std::isfinite(GameViewPort->y) &&
+                            std::isfinite(GameViewPort->z))
+                    << what;
+                KeyLatch = 0;
+                SkipChainFlag = 1;
+                Frames({c}, 1.0 / 30);
+                ASSERT_FALSE(c->Running) << what;
+                c->DeleteLater();
+            }
+}
+
 TEST_F(CutSceneCameraTest, aShotSwapsInItsVoicesDucksAndStopsTheMusicFreezesAndFramesTheTarget)
 {
     auto* c = Camera();

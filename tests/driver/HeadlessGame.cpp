@@ -15,14 +15,16 @@
 #include "toolkit/scene/OMediaSceneMath.h"
 #include "toolkit/video/OMediaWindow.h"
 
-HeadlessGame::HeadlessGame(bool realWindow)
+HeadlessGame::HeadlessGame(Start start)
 {
     platform::SetClock(&mClock);
     platform::ClearPostedMessages();
-    OMediaFullscreenWindow::force_offscreen(!realWindow);
+    OMediaFullscreenWindow::force_offscreen(start != kRealWindow);
     // Never the machine's sound card: silent, unless the test handed in a (loopback) device.
     if (omt_sound_device::uses_default())
         omt_sound_device::use_none();
+    if (start == kNewProcess)
+        PrepareProgramFolder();
     mLoop = StartGame();
     if (TheApplication)
         TheApplication->set_frame_pacing(false);

@@ -1,7 +1,9 @@
 // Runs the real game headless: start-up as the program does it (without the single-instance
 // guard, which belongs to the process), loop passes at chosen frame times on a virtual clock,
 // scripted keys and mouse through the same event path as real input, the trace in memory, and
-// frame captures from the offscreen window.
+// frame captures from the offscreen window. Asked for, the start is a new process's: the steps
+// the program takes in its folder once it holds the lock come first (only for a test whose
+// program folder no other game shares).
 #pragma once
 #include <string>
 
@@ -12,9 +14,13 @@ class OMediaCanvas;
 
 class HeadlessGame {
 public:
-    /// Starts the game; with `realWindow` on the display the environment names (the tests' own
-    /// virtual X server), otherwise in an offscreen window.
-    explicit HeadlessGame(bool realWindow = false);
+    enum Start {
+        kGame,        ///< the game alone: several may play in one program folder
+        kNewProcess,  ///< a new process in a folder of its own: PrepareProgramFolder first
+        kRealWindow,  ///< the game alone, on the display the environment names (the tests' own
+                      ///< virtual X server) instead of an offscreen window
+    };
+    explicit HeadlessGame(Start start = kGame);  ///< starts the game
     ~HeadlessGame();  ///< shuts it down
 
     /// Moves the clock by `seconds`, then runs one loop pass.

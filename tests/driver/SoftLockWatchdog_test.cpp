@@ -176,7 +176,14 @@ TEST_F(WatchdogInTheGame, tripsOnEachKindOfSoftLockMadeByHand)
         {"Tobin frozen with nothing running", [] { Tobin()->Frozen = 1; }, W::kPlayerFrozen},
         {"the game paused with nothing running", [] { dynamic_cast<CLevelGame*>(CurrentGame)->SetPaused(true); }, W::kPlayerFrozen},
         {"the camera on nobody", [] { CurrentGame->SetCameraTarget(nullptr); }, W::kNobodyInControl},
-        {"a fade that never ends", [] { StartHudFade(4, 1.0e6f); }, W::kFadeNeverEnds},
+        // Set by hand: a fade started by the game is at most 10 s long.
+        {"a fade that never ends",
+         [] {
+             FadeState = 4;
+             FadeDuration = FadeTime = 1.0e6f;
+             FadeIdle = 0;
+         },
+         W::kFadeNeverEnds},
         {"the loading picture left up", [] { TheHud->ShowPicture(kHudPictureLoading, true, 0, -1); },
          W::kPictureNeverEnds},
         {"Tobin carried off to no number",

@@ -11,7 +11,9 @@
 // in one way: a level file, a task file, a database, a non-finite value in a level record. Where
 // play alone would not reach the damage, the player asks for it as a player does (the new game or
 // a slot from the save page) or is set down on the level exit. Each must end without a soft lock,
-// a sanitizer report or a change to the folder beyond the saves.
+// a sanitizer report or a change to the folder beyond the saves. Where the first level itself
+// cannot be played there is no play to go on with: there the sound end is that the player is told
+// so and can quit from inside (the message, then Escape, the quit question and Yes).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -150,7 +152,7 @@ protected:
         mSnapshot = tp_test::SnapshotFolder(mDir);
         mSnapshotTaken = true;
         fs::current_path(mDir);
-        mGame = std::make_unique<HeadlessGame>();
+        mGame = std::make_unique<HeadlessGame>(HeadlessGame::kNewProcess);
         std::fill(std::begin(mHeld), std::end(mHeld), false);
         std::fill(std::begin(mButton), std::end(mButton), false);
         mMissing = false;
@@ -588,10 +590,17 @@ enum class Ask {
     ExitOfTheYard,   // set down on the yard's level exit
 };
 
+/// How a run over the damaged folder ends soundly.
+enum class End {
+    Played,       // play goes on: the watchdog's rules hold throughout
+    ToldAndQuit,  // nothing can be played: the player is told so, and can quit from inside
+};
+
 struct Fault {
     const char* name;
     std::function<bool(const fs::path&)> damage;
     Ask ask;
+    End end = End::Played;
 };
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -601,8 +610,10 @@ const Fault kFaults[] = {
     // Damaged level files.
     {"storyLevelWithNoiseInItsRecords", [](const fs::path& d) { return NoiseInLevel(d / "gam/level1b.gam"); },
      Ask::Nothing},
+    // The first level itself cannot be played, and there is nothing to go back to.
     {"firstLevelCutBeforeThePlayersRecord",
-     [](const fs::path& d) { return CutLevelAtRecord(d / "gam/level5a.gam", "TOB1", 0); }, Ask::Nothing},
+     [](const fs::path& d) { return CutLevelAtRecord(d / "gam/level5a.gam", "TOB1", 0); }, Ask::Nothing,
+     End::ToldAndQuit},
     {"storyLevelCutInThePlayersRecord",
      [](const fs::path& d) { return CutLevelAtRecord(d / "gam/level1b.gam", "TOB1", 40); }, Ask::Nothing},
     {"storyLevelWhoseCodeIsNoGameType", [](const fs::path& d) { return LevelCodeOf(d / "gam/level1b.gam", "3TOB"); },
@@ -738,6 +749,92 @@ protected:
             Abandon();
         return made;
     }
+
+    /// The player is told that the level could not be loaded.
+    static bool Told()
+    {
+        return PopupOpen && PopupType == kPopupMessage && std::strcmp(PopupText, kLevelNotLoadedMessage) == 0;
+    }
+    /// A frame of a game with nothing to play, and the watchdog's look at it. Nobody can have
+    /// control here: the sound end is the message and the quit question, so once the shell
+    /// knows it has nothing to play, its quit question stands for control; every other rule of
+    /// the watchdog holds as in play.
+    bool TickWithNothingToPlay()
+    {
+        Frame();
+        SPlayState look = ReadPlayState();
+        if (GameShell && GameShell->NoLevelToPlay)
+            look.control = true;
+        return mDog.Observe(look, 1.0 / kFps);
+    }
+    bool PressWithNothingToPlay(int vk)
+    {
+        mGame->key_down(vk);
+        bool quiet = TickWithNothingToPlay();
+        mGame->key_up(vk);
+        for (int i = 0; i < 4; ++i)
+            quiet = TickWithNothingToPlay() && quiet;
+        return quiet;
+    }
+    /// One process's run over a folder with nothing to play: seeded random play for a pass's
+    /// time (random answers may quit: the next process starts), then the player quits on purpose
+    /// from inside: the message closed, Escape, the quit question, Yes. Each process must tell
+    /// him within the watchdog's limit. False, with a failure, when it did not end so.
+    bool ToldAndQuitPass(int pass, int& quits)
+    {
+        const int perPass = int(kSecondsPerPass * kFps), quietFrom = perPass - int(kQuietSeconds * kFps);
+        const int tellWithin = int(kLockSeconds * kFps);
+        int sinceStart = 0;
+        bool told = false;
+        for (int inPass = 0; inPass < perPass; ++inPass, ++sinceStart) {
+            if (inPass < quietFrom)
+                RandomInput();
+            else if (inPass == quietFrom)
+                LetGo();
+            if (!TickWithNothingToPlay())
+                return false;
+            told = told || Told();
+            if (!told && sinceStart > tellWithin) {
+                ADD_FAILURE() << "pass " << pass << ": the player was not told within " << kLockSeconds
+                              << " s that the level could not be loaded";
+                return false;
+            }
+            if (!mGame->loop_would_run()) {
+                ++quits;  // random answers found the quit question
+                Start();
+                if (::testing::Test::HasFatalFailure())
+                    return false;
+                sinceStart = 0;
+                told = false;
+            }
+        }
+        LetGo();
+        EXPECT_TRUE(told) << "pass " << pass << ": the player was never told";
+        EXPECT_TRUE(GameShell && GameShell->NoLevelToPlay) << "pass " << pass;
+        if (Told() && !PressWithNothingToPlay(13))  // OK closes the message
+            return false;
+        if (PopupOpen && PopupType == kPopupQuit && !PressWithNothingToPlay(kNo))
+            return false;
+        EXPECT_FALSE(PopupOpen) << "pass " << pass << ": pop-up " << PopupType << " stays";
+        if (!PressWithNothingToPlay(27))
+            return false;
+        if (!PopupOpen || PopupType != kPopupQuit) {
+            ADD_FAILURE() << "pass " << pass << ": Escape did not ask to quit (pop-up " << int(PopupOpen) << ", type "
+                          << PopupType << ")";
+            return false;
+        }
+        mGame->key_down(89);  // Yes
+        TickWithNothingToPlay();
+        mGame->key_up(89);
+        for (int i = 0; i < 4 && mGame->loop_would_run(); ++i)
+            TickWithNothingToPlay();
+        if (mGame->loop_would_run()) {
+            ADD_FAILURE() << "pass " << pass << ": Yes to the quit question did not quit";
+            return false;
+        }
+        ++quits;
+        return true;
+    }
 };
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.name; }
@@ -748,6 +845,27 @@ TEST_P(FaultSoak, theSeededPassesOverADamagedFolderEndWithNoSoftLockAndChangeOnl
 {
     const Fault& fault = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start());
+    if (fault.end == End::ToldAndQuit) {
+        int passes = 0, quits = 0;
+        bool ended = true;
+        while (passes < kFaultPasses && ended) {
+            ++passes;
+            if (passes > 1) {
+                ASSERT_NO_FATAL_FAILURE(Start());
+            }
+            ended = ToldAndQuitPass(passes, quits);
+        }
+        if (mDog.Tripped())
+            ReportLock(passes);
+        std::printf("fault soak %s: seed %u, %d passes with nothing to play, each told and quit from inside, %d "
+                    "quits; longest spans: %.1f s frozen with nothing running, %.1f s of fade, %.1f s of picture, "
+                    "%.1f s at no finite place%s\n",
+                    fault.name, kSeed, passes, quits, mDog.Longest(SoftLockWatchdog::kPlayerFrozen),
+                    mDog.Longest(SoftLockWatchdog::kFadeNeverEnds), mDog.Longest(SoftLockWatchdog::kPictureNeverEnds),
+                    mDog.Longest(SoftLockWatchdog::kLostPlace), ended ? "" : "; stopped");
+        ASSERT_NO_FATAL_FAILURE(Finish());
+        return;
+    }
     const int perPass = int(kSecondsPerPass * kFps), quietFrom = perPass - int(kQuietSeconds * kFps);
     int passes = 0, asked = 0, quits = 0, missing = 0, levelIndex = 0;
     bool locked = false;

@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(tp_test::MakeFreshProgramFolder(demo, mDir));
         fs::current_path(mDir);
         omt_sound_device::use_none();
-        mGame = std::make_unique<HeadlessGame>(true);
+        mGame = std::make_unique<HeadlessGame>(HeadlessGame::kRealWindow);
         ASSERT_NE(MainWindow, nullptr);
         ASSERT_FALSE(MainWindow->is_offscreen());
         ASSERT_TRUE(tp_window_test::ScreenSize(MainWindow->sdl_window(), mScreenW, mScreenH));
