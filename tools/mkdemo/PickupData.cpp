@@ -11,6 +11,7 @@
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/PropsData.h"
 #include "tools/mkdemo/EffectsData.h"
+#include "tools/mkdemo/RidesData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
@@ -433,6 +434,7 @@ bool MakeSprites(const fs::path& out, std::ostream& log, std::string* error)
         w.add_canvas(p.id, p.name, *p.make());
     AddPropSprites(w);
     AddEffectSprites(w);
+    AddRideSprites(w);
     std::error_code ec;
     fs::create_directories(out / "omt", ec);
     const fs::path path = out / "omt" / "sprites.omt";
