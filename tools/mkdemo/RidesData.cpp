@@ -138,8 +138,11 @@ const std::vector<uint32_t> kOctoColours = {0x8a2be2, 0xc08ff0, 0xf5f5f5, 0x1010
 AseMesh Octopus()
 {
     AseMesh m;
-    Drum(m, 0, 0, 260, 0, 120, 16, Cell(kOctoSteel));
-    Drum(m, 0, 0, 200, 120, 700, 16, Cell(kOctoBody));
+    // On four slanting legs and nothing in the middle below them: while he rides, the camera
+    // follows the ride from 200 behind its middle and 100 up, looking along its arm to his car.
+    for (int k = 0; k < 4; ++k)
+        Beam(m, Round(60, 90.0f * float(k) + 45, 600), Round(300, 90.0f * float(k) + 45, 0), 22, Cell(kOctoSteel));
+    Drum(m, 0, 0, 90, 450, 700, 12, Cell(kOctoBody));
     Drum(m, 0, 0, 280, 700, 960, 16, Cell(kOctoBody));
     Drum(m, 0, 0, 190, 960, 1060, 16, Cell(kOctoLight));
     for (float x : {-100.0f, 100.0f}) {  // eyes, looking along +z

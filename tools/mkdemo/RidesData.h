@@ -19,7 +19,8 @@ struct FairPlace {
     float x, z;
 };
 inline constexpr FairPlace kFairLift{1500, 0};         // the mover and its pad
-inline constexpr float kFairLedgeTop = 520;             // the mover's top when open
+inline constexpr float kFairLiftTop = 520;              // the mover's top when open
+inline constexpr float kFairLedgeTop = 440;             // a step down from it
 inline constexpr FairPlace kFairLedge{2000, 0};         // on the ledge
 inline constexpr FairPlace kFairRampFoot{3500, 0};
 inline constexpr FairPlace kFairMerryGo{4000, -900};
@@ -32,7 +33,7 @@ inline constexpr float kFairShipPivot = 780;
 inline constexpr FairPlace kFairShipStart{7000, -600};
 inline constexpr FairPlace kFairSumo{2900, 1500};
 inline constexpr FairPlace kFairSumoStart{2900, 600};
-inline constexpr float kFairTargetZ = -1700, kFairTargetY = 250, kFairTargetFromX = 2800, kFairTargetToX = 4400;
+inline constexpr float kFairTargetZ = -1700, kFairTargetY = 150, kFairTargetFromX = 2800, kFairTargetToX = 4400;
 
 /// One shape of "objects.omt": its id, and its name and mesh.
 using ObjectShape = std::pair<int, std::pair<const char*, AseMesh>>;
