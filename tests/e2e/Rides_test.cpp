@@ -162,6 +162,12 @@ TEST_F(Rides, theLiftTheMerryGoRoundATicketTheOctopusTheShipASlotLoadedSeatedAnd
 
     // The octopus takes the camera and hides him; jump gets him off at its start point.
     int32_t score = Score;
+    // Seen from outside first: seated, he is hidden and the camera rides under its arms.
+    ASSERT_TRUE(WalkTo({mkdemo::kFairOctopus.x - 300, mkdemo::kFairOctopus.z + 1500}, 60, 10));
+    mGame->key_up(kWalkKey);
+    TurnTo(HeadingTowards(mkdemo::kFairOctopus.x, mkdemo::kFairOctopus.z));
+    Play(0.3);
+    Capture("6a-octopus-ahead");
     ASSERT_TRUE(Board(*octopus, 15)) << At().x << " " << At().z;
     ExpectSeated(true, "octopus");
     EXPECT_EQ(Score - score, kRidePoints);
