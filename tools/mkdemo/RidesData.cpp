@@ -161,23 +161,8 @@ AseMesh Octopus()
     return m;
 }
 
-// The arms rise and fall in turn, the cars with them.
-std::string OctopusAse(bool moving)
-{
-    const AseMesh m = Octopus();
-    if (!moving)
-        return Still(m, "octopus");
-    const int frames = 8;
-    return Animated(m, "octopus", frames, [](int k, const V& v) {
-        const float r = std::hypot(v.x, v.z);
-        if (r < 300 || v.y < 400)
-            return v;
-        const int arm = int(std::lround(std::atan2(v.z, v.x) / (kPi / 4))) & 7;
-        V p = v;
-        p.y += 90.0f * (r / 1000.0f) * std::sin(2 * kPi * float(k) / float(frames) + float(arm) * kPi / 2);
-        return p;
-    });
-}
+// Still: drawing a mesh this large whose frames move allocates every frame.
+std::string OctopusAse() { return Still(Octopus(), "octopus"); }
 
 // ---- the pirate ship: hung from its axle 650 above the deck, its length along x
 
@@ -405,8 +390,8 @@ struct ModelFile {
 std::vector<ModelFile> ModelFiles()
 {
     return {
-        {"ASE/octo.ase", [] { return OctopusAse(true); }},
-        {"ASE/octostop.ase", [] { return OctopusAse(false); }},
+        {"ASE/octo.ase", OctopusAse},
+        {"ASE/octostop.ase", OctopusAse},
         {"png/octapuke1.png", [] { return Palette(kOctoColours, 201)->encode_png(); }},
         {"ASE/viking.ase", ShipAse},
         {"png/viking.png", [] { return Palette(kShipColours, 203)->encode_png(); }},
