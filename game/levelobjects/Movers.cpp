@@ -178,7 +178,7 @@ void C3DMover::Update(float dt)
     C3DAnimated::Update(dt);
     // A rider whose collision went off (the rocket ship) is skipped by the contact pass and
     // never untouched: that ends his contact too.
-    if (Rider && (!IsTouching(Rider) || !Rider->GetCollisionEnabled() || !GetCollisionEnabled())) {
+    if (Rider && ((!IsTouching(Rider) && !StandsOn(Rider)) || !Rider->GetCollisionEnabled() || !GetCollisionEnabled())) {
         CGameObject::UnTouch(Rider);
         LetGo();
     }
@@ -226,10 +226,32 @@ void C3DMover::Touched(CGameObject* other)
         NextState(0);
 }
 
+bool C3DMover::StandsOn(const CGameObject* o) const
+{
+    const OMedia3DVector a = GetBoundsCorner1(), b = GetBoundsCorner2();
+    if (!o || a.x == b.x || a.z == b.z)
+        return false;
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (int i = 0; i < 8; ++i) {
+        const OMedia3DVector c = LocalToWorld(i & 1 ? a.x : b.x, i & 2 ? a.y : b.y, i & 4 ? a.z : b.z);
+        const float v[3] = {c.x, c.y, c.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], v[k]);
+            hi[k] = std::max(hi[k], v[k]);
+        }
+    }
+    const OMedia3DVector p = o->GetPosition();
+    return p.x >= lo[0] && p.x <= hi[0] && p.z >= lo[2] && p.z <= hi[2] && std::fabs(p.y - hi[1]) <= kStandingSlack;
+}
+
 void C3DMover::UnTouch(CGameObject* other)
 {
     C3DAnimated::UnTouch(other);
     if (!other || !other->IsA("C3DTOBIN"))
+        return;
+    // A rider carried at the slab's own speed never sweeps into its top, so the contact pass
+    // untouches him every other frame while he still stands on it: he rides on.
+    if (other == Rider && StandsOn(other))
         return;
     if (auto* o = dynamic_cast<CTaskObject*>(other))
         o->ForcedOnGround = 0;

@@ -39,6 +39,9 @@ public:
 
     /// Lets go of the rider: forced on ground cleared, no rider.
     void LetGo();
+    /// `o` stands on the slab: over its top, his feet within kStandingSlack of it.
+    bool StandsOn(const CGameObject* o) const;
+    static constexpr float kStandingSlack = 40.0f;
 
     // ---- properties (design values, edited and stored in level files)
     int32_t ItemClosed = 1;

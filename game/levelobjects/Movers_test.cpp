@@ -133,6 +133,41 @@ TEST_F(MoversTest, tobinRidesItKeepingHisXAndZAndStepsOffFree)
     delete m;
 }
 
+TEST_F(MoversTest, anUntouchWhileHeStillStandsOnTheSlabKeepsHimRidingAndSteppingOffEndsIt)
+{
+    // A slab 300 across, its top on its origin: carried at its own speed he never sweeps into
+    // its top, so the contact pass untouches him while he stands on it.
+    C3DMover* m = Mover(1, 4.0f);
+    m->SetBoundsCorner14(-150, -30, -150, 1);
+    m->SetBoundsCorner24(150, 0, 150, 1);
+    tobin->SetPosition(130, 60, -180);
+    Touch(m, tobin);
+    m->NextState(0);
+    for (int frame = 1; frame <= 8; ++frame) {
+        m->Update(kDt);
+        m->UnTouch(tobin);
+        ASSERT_EQ(m->Rider, tobin) << frame;
+        EXPECT_EQ(tobin->ForcedOnGround, 1);
+    }
+    EXPECT_NEAR(tobin->GetPosition().y, m->GetPosition().y, 500 * kDt / 4 + 0.01f) << "carried up";
+    m->Update(kDt);
+    EXPECT_EQ(m->Rider, tobin) << "out of the touching list, still on the slab";
+    // Off its edge, or jumped clear of its top: let go.
+    const struct {
+        float dx, dy;
+    } away[] = {{200, 0}, {0, 60}};
+    for (const auto& a : away) {
+        Touch(m, tobin);
+        m->Update(kDt);
+        const OMedia3DVector top = m->GetPosition();
+        tobin->SetPosition(top.x + a.dx, top.y + a.dy, top.z);
+        m->UnTouch(tobin);
+        EXPECT_EQ(m->Rider, nullptr) << a.dx << " " << a.dy;
+        EXPECT_EQ(tobin->ForcedOnGround, 0);
+    }
+    delete m;
+}
+
 TEST_F(MoversTest, aRiderWhoseContactEndedWithNoUntouchIsLetGo)
 {
     C3DMover* m = Mover(1);

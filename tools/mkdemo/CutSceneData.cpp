@@ -101,7 +101,8 @@ std::vector<int16_t> Hum()
 }
 
 // A box from lo to hi, every polygon of material 1.
-bool AddBox(OMediaOmtWriter& w, int32_t id, const char* name, const OMedia3DVector& lo, const OMedia3DVector& hi)
+bool AddBox(OMediaOmtWriter& w, int32_t id, const char* name, const OMedia3DVector& lo, const OMedia3DVector& hi,
+            int32_t material = 1)
 {
     OMedia3DShape box;
     box.make_cube(1.0f);
@@ -110,7 +111,7 @@ bool AddBox(OMediaOmtWriter& w, int32_t id, const char* name, const OMedia3DVect
         v.y = v.y < 0 ? lo.y : hi.y;
         v.z = v.z < 0 ? lo.z : hi.z;
     }
-    const std::vector<int32_t> materials(box.polygons().size(), 1);
+    const std::vector<int32_t> materials(box.polygons().size(), material);
     return w.add_shape(id, name, box, &materials);
 }
 
@@ -151,7 +152,8 @@ bool MakeCutSceneData(const fs::path& out, std::ostream& log, std::string* error
     OMediaOmtWriter songs;
     AddSound(songs, 0, "yard", Song({220, 277, 330, 277}, 0.5f));
     AddSound(songs, 1, "warehouse", Song({196, 247, 294, 370}, 0.35f));
-    // The beam: a thin bar 600 wide across its origin, red, shape 1 (shape 0 a plain crate).
+    // Shape 0: a steel slab, its top on its origin (the lift, and the alien door's default look);
+    // shape 1 the beam: a thin bar 600 wide across its origin, red.
     OMediaOmtWriter beams;
     OMediaCanvas red(4, 4);
     red.fill(Argb(255, 255, 30, 30));
@@ -159,7 +161,13 @@ bool MakeCutSceneData(const fs::path& out, std::ostream& log, std::string* error
     OMedia3DMaterial m;
     m.set_color({1, 1, 1, 1});
     beams.add_material(1, "laser", m, 1);
-    AddBox(beams, 0, "crate", {-40, 0, -40, 1}, {40, 80, 40, 1});
+    OMediaCanvas steel(4, 4);
+    steel.fill(Argb(255, 150, 155, 165));
+    beams.add_canvas(2, "slabsteel", steel);
+    OMedia3DMaterial slab;
+    slab.set_color({1, 1, 1, 1});
+    beams.add_material(2, "slab", slab, 2);
+    AddBox(beams, 0, "slab", {-150, -30, -150, 1}, {150, 0, 150, 1}, 2);
     AddBox(beams, 1, "laserbeam", {-300, -4, -4, 1}, {300, 4, 4, 1});
     return Write(voices, out / "omt" / "intro1b.omt", log, error) && Write(songs, out / "omt" / "music1b.omt", log, error) &&
            Write(beams, out / "omt" / "objectslevel5a.omt", log, error);

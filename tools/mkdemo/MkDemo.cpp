@@ -26,6 +26,7 @@
 #include "tools/mkdemo/PropsData.h"
 #include "tools/mkdemo/RaceData.h"
 #include "tools/mkdemo/CreaturesData.h"
+#include "tools/mkdemo/RidesData.h"
 #include "tools/mkdemo/TriggerData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
@@ -256,6 +257,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddRaceSounds(w);
     AddEffectSounds(w);
     AddCreatureSounds(w);
+    AddRideSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 
@@ -617,6 +619,7 @@ bool MakeLevel1(const fs::path& out, const fs::path& src, std::ostream& log, std
     TiledBox(bridge, {-1100, 0, 4850, 1}, {1100, 60, 6150, 1}, 140, 350);
     TiledBox(bridge, {-1100, 60, 4850, 1}, {-1040, 160, 6150, 1}, 140, 350);
     TiledBox(bridge, {1040, 60, 4850, 1}, {1100, 160, 6150, 1}, 140, 350);
+    AddFairTerrain(bridge, 140);
     s.shape("bridge", std::move(bridge));
 
     AseMesh trees;
@@ -1110,6 +1113,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : CreaturesDataFiles())
         files.push_back(f);
+    for (const std::string& f : RideDataFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1127,7 +1132,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
            MakeDogData(out, error) && MakePropsData(out, src, log, error) && MakeEffectData(out, error) &&
-           MakeRaceData(out, src, log, error) && MakeCreaturesData(out, error) &&
+           MakeRaceData(out, src, log, error) && MakeCreaturesData(out, error) && MakeRideData(out, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
            WriteRaceSlot(outDir, log, error);

@@ -377,15 +377,17 @@ TEST_F(DemoData, theHudsPrintedFiguresFitTheirPanelsAndTheScreen)
         {"hundredths", 343, 15, kFontTime, 2, pictureAt(103, 260, 1)},
     };
     // The save page prints each used slot's hint and score over the slot's row.
+    const HudMenuTable savePage = HudMenu(4, false);
     for (int slot = 1; slot <= 10; ++slot) {
-        const HudMenuRow& row = HudMenu(4, false).rows[size_t(4 + slot)];
+        const HudMenuRow& row = savePage.rows[size_t(4 + slot)];
         ASSERT_EQ(row.item, 5 + slot);
         const float y = 95.0f + 30.0f * float(slot - 1);
         fields.push_back({"slot " + std::to_string(slot) + " hint", 325, y, kFontMedium, 4, pictureAt(row.rollover, row.x, row.y)});
         fields.push_back({"slot " + std::to_string(slot) + " score", 415, y, kFontMedium, 6, pictureAt(row.rollover, row.x, row.y)});
     }
     // The pickups page prints each count at its item's corner, 5 lower.
-    for (const HudMenuRow& row : HudMenu(2, false).rows)
+    const HudMenuTable pickupsPage = HudMenu(2, false);
+    for (const HudMenuRow& row : pickupsPage.rows)
         fields.push_back({"pickup " + std::to_string(row.item), row.x, row.y + 5, kFontMedium, 2, pictureAt(row.active, row.x, row.y)});
     for (const Field& f : fields) {
         SCOPED_TRACE(f.what);

@@ -12,6 +12,7 @@
 #include "tools/mkdemo/PropsData.h"
 #include "tools/mkdemo/RaceData.h"
 #include "tools/mkdemo/EffectsData.h"
+#include "tools/mkdemo/RidesData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
@@ -435,6 +436,7 @@ bool MakeSprites(const fs::path& out, std::ostream& log, std::string* error)
     AddPropSprites(w);
     AddRaceSprites(w);
     AddEffectSprites(w);
+    AddRideSprites(w);
     std::error_code ec;
     fs::create_directories(out / "omt", ec);
     const fs::path path = out / "omt" / "sprites.omt";

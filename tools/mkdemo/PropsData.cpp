@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/RidesData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -258,6 +259,12 @@ bool Pack(const Packed& p, const fs::path& out, const fs::path& src, std::ostrea
     if (!WriteOut(dir / "tex/props.png", p.texture->encode_png(), error))
         return false;
     manifest += "canvas 1 props tex/props.png\nmaterial 1 props texture=1\n";
+    for (size_t i = 0; i < p.shapes.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (p.shapes[i].first == p.shapes[j].first) {
+                *error = std::string(p.name) + ".omt: shape " + std::to_string(p.shapes[i].first) + " given twice";
+                return false;
+            }
     for (const auto& [id, shape] : p.shapes) {
         const std::string file = std::string("ase/") + shape.first + ".ase";
         AseWriter w;
@@ -337,9 +344,10 @@ void AddPropSounds(OMediaOmtWriter& w)
 
 bool MakePropsData(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
 {
-    const Packed objects{"objects",
+    Packed objects{"objects",
                          FourColours({{40, 130, 60}, {150, 150, 155}, {150, 100, 50}, {30, 60, 35}}, 99),
                          {{4, {"trashcan", TrashCan()}}, {5, {"bench", Bench()}}, {6, {"pod", PodMesh()}}}};
+    AddRideShapes(objects.shapes);
     const Packed phone{"phone", FourColours({{200, 25, 25}, {150, 200, 230}, {245, 245, 245}, {60, 20, 20}}, 101),
                        {{0, {"booth", Booth()}}}};
     if (!Pack(objects, out, src, log, error) || !Pack(phone, out, src, log, error))
