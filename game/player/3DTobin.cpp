@@ -411,7 +411,7 @@ void C3DTobin::StoreRestartPoint()
 void C3DTobin::StoreRestartPointNotice()
 {
     StoreRestartPoint();
-    PlayerServices().ShowPicture(19, 200, 18, 0);
+    PlayerServices().ShowPicture(kRestartNoticePicture, 200, 18, 0);
 }
 
 void C3DTobin::RecordTrail(float dt)

@@ -44,6 +44,12 @@ void RemoveUnfinishedSaves();
 /// Asks for the load of the chosen slot at the task list's next update.
 void LoadGameSlot();
 /// The key that opens and closes the in-game menu (F2).
+/// The HUD picture shown at (200, 18) when a restart point is stored with a notice.
+inline constexpr int32_t kRestartNoticePicture = 19;
+inline constexpr int kPhoneBoothDestinations = 9;
+/// The HUD picture shown while the phone booth travels to `destination`; -1 outside 0..8.
+int32_t PhoneBoothPicture(int32_t destination);
+
 inline constexpr int kPauseMenuKey = 113;
 
 class C3DTobin : public C3DPlayer, public CPlayerInterface, public CVehicleRider {

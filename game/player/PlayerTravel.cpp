@@ -28,6 +28,7 @@ constexpr SBooth kBooths[] = {
     {"level6.gam", "PHONEBOOTH", 0, 146},
 };
 constexpr int kBoothCount = int(sizeof kBooths / sizeof kBooths[0]);
+static_assert(kBoothCount == kPhoneBoothDestinations);
 
 constexpr int32_t kFirstSlotItem = 6;
 constexpr int32_t kLastSlotItem = kFirstSlotItem + kSaveSlotCount - 1;
@@ -130,6 +131,11 @@ void C3DTobin::PlayerLoadLevel(const char* file, const char* startPoint)
 bool C3DTobin::SaveGameSlot() { return ::SaveGameSlot(); }
 
 void C3DTobin::LoadGameSlot() { ::LoadGameSlot(); }
+
+int32_t PhoneBoothPicture(int32_t destination)
+{
+    return destination >= 0 && destination < kBoothCount ? kBooths[destination].picture : -1;
+}
 
 void C3DTobin::PhoneBoothTravel(int32_t destination)
 {

@@ -463,6 +463,12 @@ void C2DInGameMenu::ShowPicture(int32_t image, bool show, float x, float y)
         return;
     Picture = NewElement(omblendfc_SrcAlpha, omblendfc_InvSrcAlpha);
     SetElementImage(Picture, x, y, image, 1, true);
+    if (!Picture->get_canvas()) {
+        // Nothing to see: the play figures wait for a shown picture only, never for an empty one.
+        DebugLog("ERROR: HUD picture %d is missing", int(image));
+        FreeElement(Picture);
+        return;
+    }
     Picture->show();
     PictureShown = 1;
 }

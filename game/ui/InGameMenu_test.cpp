@@ -833,6 +833,18 @@ TEST_F(HudTest, playMenuSoundDoesNotRepeatThePlayingSound)
     EXPECT_EQ(mHud->MenuSoundChannel, -1);
 }
 
+TEST_F(HudTest, aPictureTheDatabaseLacksShowsNothingAndDoesNotStopThePlayFigures)
+{
+    for (int32_t missing : {999, 19, -1}) {  // none is in the test database
+        SCOPED_TRACE(missing);
+        mHud->ShowPicture(155, true, 0, -1);
+        ASSERT_TRUE(PictureShown);
+        mHud->ShowPicture(missing, true, 200, 18);
+        EXPECT_FALSE(PictureShown) << "the energy and score would stop printing behind nothing";
+        EXPECT_EQ(mHud->PictureElement(), nullptr) << "the earlier picture goes as well";
+    }
+}
+
 TEST_F(HudTest, teardownFreesEveryElementOnce)
 {
     mHud->SetCurrentMenu(0);

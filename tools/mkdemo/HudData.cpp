@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "game/player/3DTobin.h"
 #include "game/ui/HudTables.h"
 #include "tools/mkdemo/HudArt.h"
 #include "tools/mkdemo/PixelFont.h"
@@ -528,6 +529,23 @@ Picture GadgetHelpCompanion()
     return c;
 }
 
+// The phone booth's picture while it takes the player to a destination, named as on its page.
+Picture BoothTravel(int destination)
+{
+    const char* const* name = kDestinations[destination];
+    const std::string text = *name[1] ? std::string("TO ") + name[0] + " " + name[1] : std::string("TO THE ") + name[0];
+    const int tint = 25 * destination;
+    return FullScreen(text.c_str(), Argb(255, 20 + tint / 3, 70 + tint / 2, 110 - tint / 3), Argb(255, 5, 15, 40), kInk);
+}
+
+// Shown at (200, 18) when a restart point is stored with a notice; it stays up until the next level.
+Picture RestartNotice()
+{
+    auto c = Panel(240, 44, Argb(230, 30, 80, 40), Argb(255, 160, 255, 160));
+    Centred(*c, "RESTART POINT SAVED", 120, 22, FitScale("RESTART POINT SAVED", 228, 2), kInk, Parity(200, 18));
+    return c;
+}
+
 Picture Marker()
 {
     auto c = omt_MakeRef<OMediaCanvas>(17, 17);
@@ -604,6 +622,10 @@ std::map<int16_t, Picture> HudPictures()
         std::snprintf(t, sizeof t, "WELL DONE %d", i + 2);
         add(kHudBonusPictures[i], FullScreen(t, Argb(255, 80, 20 + 10 * i, 90), Argb(255, 20, 5, 30), kInk));
     }
+    // The player's own pictures: the restart-point notice and the phone booth's destinations.
+    add(kRestartNoticePicture, RestartNotice());
+    for (int d = 0; d < kPhoneBoothDestinations; ++d)
+        add(PhoneBoothPicture(d), BoothTravel(d));
     // Anything the tables name that has no picture of its own yet: a box with its id.
     for (int16_t id : HudCanvasIds()) {
         char t[8];

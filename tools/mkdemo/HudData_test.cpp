@@ -217,3 +217,25 @@ TEST(HudPictures, theTopLeftPanelSaysEnergyAboveWherePlayPrintsTheEnergy)
     EXPECT_LE(label->y1, 67);
     EXPECT_FALSE(Find(*panel, "SCORE"));
 }
+
+TEST(HudPictures, thePlayersOwnPicturesSayWhatTheyAre)
+{
+    // The phone booth's picture for each destination, and the restart-point notice at (200, 18).
+    const struct {
+        int16_t image;
+        std::string words;
+    } cases[] = {
+        {148, "YARD"},    {149, "HUB"},      {153, "LEVEL 2"}, {147, "LEVEL 4"},       {151, "LEVEL 3"},
+        {150, "LEVEL 4C"}, {154, "LEVEL 5"}, {152, "LAB"},     {146, "LEVEL 6"},      {19, "RESTART POINT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        const OMediaCanvas* pic = Picture(c.image);
+        ASSERT_NE(pic, nullptr);
+        EXPECT_TRUE(Find(*pic, c.words));
+    }
+    const OMediaCanvas* notice = Picture(19);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_LE(200 + notice->get_width(), 640);
+    EXPECT_LE(18 + notice->get_height(), 480);
+}

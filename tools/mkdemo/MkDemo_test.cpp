@@ -309,6 +309,10 @@ TEST_F(DemoData, hudHoldsEveryPictureTheHudAsksForAndItsItemsFitTheirBoxes)
     ASSERT_NE(db, nullptr);
     for (int16_t id : HudCanvasIds())
         EXPECT_NE(LoadCanvasID(db, id), nullptr) << id;
+    // And the pictures the player shows: the restart-point notice, the phone booth's nine
+    // destinations and the bonus levels' travel picture.
+    for (int16_t id : {19, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155})
+        EXPECT_NE(LoadCanvasID(db, id), nullptr) << id;
     // Rollover and active pictures differ, and every item's picture lies inside the screen.
     for (int m = 0; m < kHudMenuCount; ++m)
         for (const HudMenuRow& r : HudMenu(m, false).rows) {
