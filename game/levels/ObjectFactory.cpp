@@ -20,6 +20,7 @@
 #include "game/levelobjects/LightCone.h"
 #include "game/levelobjects/LightObj.h"
 #include "game/levelobjects/Movers.h"
+#include "game/levelobjects/Switches.h"
 #include "game/levelobjects/PhoneBooth.h"
 #include "game/levelobjects/PickupItem.h"
 #include "game/levelobjects/Rides.h"
@@ -94,7 +95,7 @@ const FactoryEntry kFactory[] = {
     {C("3AIO"), "C3DAIOmtObj", F3D, kNotBuilt},
     {C("3BIG"), "C3DZorBigdoor", F3D, kNotBuilt},
     {C("3BRA"), "C3DBrask", F3D, Make<C3DBrask>()},
-    {C("3BUT"), "C3DButton", F3D, kNotBuilt},
+    {C("3BUT"), "C3DButton", F3D, Make<C3DButton>()},
     {C("3CAR"), "C3DArvo", F3D, Make<C3DArvo>()},  // the talking character; the car with this code is never made here
     {C("3CHI"), "C3DChick", F3D, Make<C3DChick>()},
     {C("3CML"), "C3DCamel", F3D, kNotBuilt},
@@ -158,11 +159,11 @@ const FactoryEntry kFactory[] = {
     {C("3SPW"), "C3DSparrow", F3D, Make<C3DSparrow>()},
     {C("3SPY"), "C3DZorvanSpy", F3D, Make<C3DZorvanSpy>()},
     {C("3STA"), "C3DStalagtite", F3D, kNotBuilt},
-    {C("3STE"), "C3DSteamVent", F3D, kNotBuilt},
+    {C("3STE"), "C3DSteamVent", F3D, Make<C3DSteamVent>()},
     {C("3SUB"), "C3DSub", F3D, kNotBuilt},
     {C("3SUM"), "C3DSumo", F3D, Make<C3DSumo>()},
     {C("3SUV"), "C3DAISuv", F3D, kNotBuilt},
-    {C("3SWI"), "C3DSwitch", F3D, kNotBuilt},
+    {C("3SWI"), "C3DSwitch", F3D, Make<C3DSwitch>()},
     {C("3SWN"), "C3DSwingDoor", F3D, kNotBuilt},
     {C("3TAN"), "C3DTank", F3D, Make<C3DTank>()},
     {C("3TEL"), "C3DTeleportFX", F3D, Make<C3DTeleportFX>()},

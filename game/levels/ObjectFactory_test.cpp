@@ -37,6 +37,7 @@
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
 #include "game/levelobjects/Movers.h"
+#include "game/levelobjects/Switches.h"
 #include "game/levelobjects/PickupItem.h"
 #include "game/levelobjects/Rides.h"
 #include "game/levelobjects/StoryItems.h"
@@ -230,6 +231,9 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3POD", Expect<C3DPod>("C3DPod")},
     {"3KIT", Expect<C3DKitty>("C3DKitty")},
     {"3SPW", Expect<C3DSparrow>("C3DSparrow")},
+    {"3BUT", Expect<C3DButton>("C3DButton")},
+    {"3SWI", Expect<C3DSwitch>("C3DSwitch")},
+    {"3STE", Expect<C3DSteamVent>("C3DSteamVent")},
 };
 
 // The element type each family reaches.
@@ -333,6 +337,13 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
                 children.assign(std::begin(smoke->Puffs), std::end(smoke->Puffs));
             if (auto* cone = dynamic_cast<C3DLightCone*>(o))
                 children.push_back(cone->Corona);
+            // The switch's corona, the floor button's cone and the cone's corona.
+            if (auto* sw = dynamic_cast<C3DSwitch*>(o))
+                children.push_back(sw->Corona);
+            if (auto* vent = dynamic_cast<C3DSteamVent*>(o)) {
+                children.push_back(vent->Cone->Corona);
+                children.push_back(vent->Cone);
+            }
             // A ferris wheel leaves its chairs the same way.
             if (auto* wheel = dynamic_cast<C3DFerris*>(o))
                 children.insert(children.end(), std::begin(wheel->Chairs), std::end(wheel->Chairs));
