@@ -191,6 +191,8 @@ C3DHydrant::C3DHydrant()
     SetObjectID(kHydrantCode);
     SetDesignGroundOffsetFactor(0.3f);
     SetDesignCollisionEnabled(false);
+    // With its collision off nothing holds it up: it would fall out of the level.
+    SetDesignPhysicsActive(false);
     InitPhysics();
 }
 

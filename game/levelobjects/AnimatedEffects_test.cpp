@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/levelobjects/EffectsTestSupport.h"
+#include "game/physics/Physics.h"
 
 using namespace effects_test;
 using scene_test::ImageWidth;
@@ -92,6 +93,19 @@ TEST_F(AnimatedEffectsTest, aTranslucentMeshNamingMissingFilesKeepsTheDefaultLoo
     for (const std::string& line : mTrace.lines())
         traced += line.find("does not load, using doorverl.ase / doorverl.png") != std::string::npos;
     EXPECT_EQ(traced, 1u);
+}
+
+TEST_F(AnimatedEffectsTest, theHydrantStaysWhereItIsPlacedAndDoesNotFallOutOfTheLevel)
+{
+    // Its collision is off, so the physics step would let it fall with no ground to stop it.
+    WriteLook("waterhydrant.ase", {"whydrant0000.png"});
+    auto* hydrant = Make<C3DHydrant>();
+    Load();
+    hydrant->SetPosition(100, 0, 200);
+    for (int i = 0; i < 60; ++i)
+        CPhysics::MoveObject(hydrant, 1.0f / 30);
+    EXPECT_FLOAT_EQ(hydrant->GetPosition().y, 0.0f);
+    EXPECT_FALSE(hydrant->GetDesignCollisionEnabled());
 }
 
 TEST_F(AnimatedEffectsTest, theTeleportEffectLoopsItsSequenceWithoutPhysicsOrCollision)

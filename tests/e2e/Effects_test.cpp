@@ -54,6 +54,9 @@ TEST_F(LabEffects, smokeTheLampsBeamAndGlowThePulsingLightAndTheLeavesFallingOnT
 
     // The beam sweeps round; when it points at the camera its glow lights.
     ASSERT_TRUE(PlayUntil([&] { return !cone->Corona->hidden() && cone->Corona->get_color().alpha > 0.5f; }, 8.0));
+    // Caught at its brightest, as the beam comes straight at the camera.
+    for (float last = 0; !cone->Corona->hidden() && cone->Corona->get_color().alpha > last;)
+        last = cone->Corona->get_color().alpha, Frame();
     Capture("effects-cone");
     ASSERT_TRUE(PlayUntil([&] { return cone->Corona->hidden(); }, 8.0)) << "and goes out as it turns on";
 

@@ -1,5 +1,6 @@
 #include "tools/mkdemo/EffectsData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -25,22 +26,43 @@ float Radius(int x, int y)
     return std::hypot(dx, dy);
 }
 
+// A white-hot core in a wide halo, with four rays: it reads as a lamp's glare even far off.
 omt_Ref<OMediaCanvas> Glow()
 {
     return Paint(kSize, [](int x, int y) {
         const float r = Radius(x, y);
-        const float a = r >= 1 ? 0 : (1 - r) * (1 - r);
-        return Argb(int(a * 255), 255, 250, 220);
+        if (r >= 1)
+            return 0u;
+        const float dx = std::fabs((float(x) + 0.5f) / (kSize / 2.0f) - 1), dy = std::fabs((float(y) + 0.5f) / (kSize / 2.0f) - 1);
+        const float core = std::clamp(1.3f - r * 1.6f, 0.0f, 1.0f);
+        const float halo = 0.7f * (1 - r);
+        const float ray = (1 - r) * std::exp(-std::min(dx, dy) * std::min(dx, dy) * 600);
+        const float a = std::min(1.0f, std::max({core, halo, ray}));
+        const int warm = int(255 - 40 * std::min(1.0f, r * 1.5f));
+        return Argb(int(a * 255), 255, 250, warm);
     });
 }
 
+// A billow of a few overlapping lumps, near white so that it shows over the grass and the sky.
 omt_Ref<OMediaCanvas> Puff()
 {
+    struct Lump {
+        float x, y, r;
+    };
+    static constexpr Lump kLumps[] = {
+        {0, 0.1f, 0.62f}, {-0.38f, -0.15f, 0.45f}, {0.36f, -0.2f, 0.48f}, {0.05f, -0.45f, 0.42f}, {-0.3f, 0.4f, 0.38f},
+        {0.35f, 0.35f, 0.4f}};
     return Paint(kSize, [](int x, int y) {
-        const float r = Radius(x, y) + float(Hash(uint32_t(x), uint32_t(y), 37) % 20) * 0.01f;
-        const float a = r >= 1 ? 0 : 0.8f * (1 - r);
-        const int g = 150 + int(Hash(uint32_t(x / 4), uint32_t(y / 4), 38) % 40);
-        return Argb(int(a * 255), g, g, g + 8);
+        const float u = (float(x) + 0.5f) / (kSize / 2.0f) - 1, v = (float(y) + 0.5f) / (kSize / 2.0f) - 1;
+        float dense = 0;
+        for (const Lump& l : kLumps)
+            dense = std::max(dense, 1 - std::hypot(u - l.x, v - l.y) / l.r);
+        dense -= float(Hash(uint32_t(x / 2), uint32_t(y / 2), 37) % 16) * 0.01f;
+        if (dense <= 0 || Radius(x, y) >= 1)
+            return 0u;
+        const float a = std::min(1.0f, dense * 2.2f) * 0.95f;
+        const int g = 205 + int(40 * std::clamp(0.5f - 0.5f * (u + v), 0.0f, 1.0f));  // lit from the top left
+        return Argb(int(a * 255), g, g, std::min(255, g + 6));
     });
 }
 
@@ -171,6 +193,12 @@ omt_Ref<OMediaCanvas> HydrantTexture(int frame)
     });
 }
 
+// The quarters of "objects.omt"'s texture: green, grey, brown, dark green.
+void Part(AseMesh& m, V lo, V hi, int quarter)
+{
+    const float u = float(quarter % 2) * 0.5f, v = float(quarter / 2) * 0.5f;
+    m.add_box(lo, hi, 1, u, v, u + 0.5f, v + 0.5f);
+}
 struct ModelFile {
     std::string file;
     std::function<std::string()> make;
@@ -238,6 +266,25 @@ void AddEffectSounds(OMediaOmtWriter& w)
     }
 }
 
+AseMesh LampPostMesh()
+{
+    constexpr int kGrey = 1, kDark = 3;
+    // The beam's lamp sits at 380 over the post's foot.
+    AseMesh m;
+    Part(m, {-28, 0, -28, 1}, {28, 24, 28, 1}, kDark);    // plinth
+    Part(m, {-18, 24, -18, 1}, {18, 60, 18, 1}, kDark);   // foot
+    Part(m, {-7, 60, -7, 1}, {7, 345, 7, 1}, kDark);      // pole
+    Part(m, {-14, 335, -14, 1}, {14, 347, 14, 1}, kGrey);  // collar
+    Part(m, {-30, 347, -30, 1}, {30, 357, 30, 1}, kGrey);  // the lantern's floor
+    for (const float x : {-27.0f, 23.0f})
+        for (const float z : {-27.0f, 23.0f})
+            Part(m, {x, 357, z, 1}, {x + 4, 403, z + 4, 1}, kDark);  // its corner posts, the beam between
+    Part(m, {-34, 403, -34, 1}, {34, 413, 34, 1}, kDark);  // roof
+    Part(m, {-16, 413, -16, 1}, {16, 425, 16, 1}, kDark);
+    Part(m, {-4, 425, -4, 1}, {4, 440, 4, 1}, kGrey);      // finial
+    return m;
+}
+
 bool MakeEffectData(const fs::path& out, std::string* error)
 {
     for (const ModelFile& f : ModelFiles()) {
@@ -270,6 +317,7 @@ std::vector<DemoObject> LabEffects()
         {"3SM1", "SMOKE1", 450, 20, 1000, {}},
         // A lamp high on the left whose beam sweeps round like a lighthouse's, with its glow.
         {"3LCO", "LAMPCONE", -250, 380, 900, {{"RotSpeed", "60"}, {"Red", "1"}, {"Green", "0.9"}, {"Blue", "0.5"}}},
+        {"3OMT", "LAMPPOST", -250, 0, 900, {{"OmtIndex", std::to_string(kLampPostShape)}, {"Radius", "30"}}},
         // A light that pulses every 2 s; the switch pad on the right turns it off and on.
         {"3LIO", "LIGHT1", 150, 260, 800,
          {{"Pulsate", "1"}, {"Period", "2"}, {"Green", "0.6"}, {"Blue", "0.3"}, {"OnSoundIndex", on},
@@ -282,7 +330,8 @@ std::vector<DemoObject> LabEffects()
         {"3TEL", "TELEPADFX", -800, 0, 250, {}},
         // The lab's screen, ahead on the left.
         {"3SCR", "LABSCREEN", -700, 0, 1100, {}},
-        {"3HYD", "HYDRANT1", 330, 0, 600, {}},
+        // The hydrant ahead on the left, its jet towards the middle, clear of the hint panel.
+        {"3HYD", "HYDRANT1", -250, 0, 600, {}},
         // Leaves where a tree stands on the left: walking into them shakes them down.
         {"3LEA", "LEAVES1", kLabLeavesX, 260, kLabLeavesZ, {}},
     };

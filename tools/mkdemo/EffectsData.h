@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/DemoLevels.h"
 
 class OMediaOmtWriter;
@@ -19,6 +20,12 @@ inline constexpr int32_t kLightOffSound = 179;
 /// Where the lab's effects stand (x, z), for the tests that walk to them.
 inline constexpr float kLabLeavesX = -450, kLabLeavesZ = 650;
 inline constexpr float kLabLightSwitchX = 450, kLabLightSwitchZ = 250;
+/// The lamp post under the lab's light cone: shape 7 of "objects.omt".
+inline constexpr int32_t kLampPostShape = 7;
+
+/// The lamp post's model, on the four-colour texture of "objects.omt" (its material 1): a dark
+/// green pole and a lantern open at the height of the beam, which turns inside it.
+AseMesh LampPostMesh();
 
 /// The glow (36), the smoke puff (37) and the five leaves pictures (45..49) of "sprites.omt".
 void AddEffectSprites(OMediaOmtWriter& w);
