@@ -5,21 +5,24 @@
 
 #include <cmath>
 #include <string>
+#include <strings.h>
 
 #include "game/characters/AI.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/core/BuildDefaults.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
+#include "game/player/3DPlayer.h"
 #include "game/player/3DTobin.h"
 #include "game/player/CheckPoint.h"
 #include "game/tasks/TaskList.h"
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
+#include "game/vehicles/Car.h"
 #include "tests/driver/DemoGameTest.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kF2 = 113;
+constexpr int kEscape = 27, kEnter = 13, kF2 = 113, kLeft = 37, kUp = 38, kRight = 39, kTurbo = 'X';
 const char* const kCourse[] = {"STARTLINE", "CP1", "CP2", "FINISHLINE"};
 
 class Race : public DemoGameTest {
@@ -77,6 +80,93 @@ protected:
         ASSERT_NE(Tobin(), nullptr);
     }
     static C3DCheckPoint* Check(const char* tag) { return FindCheckPoint(tag); }
+    static C3DJeep* Scooter() { return dynamic_cast<C3DJeep*>(CameraTarget); }
+
+    /// Up to Emil until he talks; true when he did.
+    bool WalkUpToEmil()
+    {
+        C3DEmil* emil = Emil();
+        for (int leg = 0; leg < 6 && emil->CurrentState != AI_TALK; ++leg) {
+            const OMedia3DVector a = emil->LocalToWorld(0, 0, 200);
+            WalkTo(a.x, a.z, 60, 3, [&] { return emil->CurrentState == AI_TALK; });
+            PlayUntil([&] { return emil->CurrentState == AI_TALK; }, 1.0);
+        }
+        return emil->CurrentState == AI_TALK;
+    }
+    /// Slot 9, Emil's talk to its end: the race is open and Tobin has control.
+    void OpenTheRace()
+    {
+        LoadRaceSlot();
+        ASSERT_TRUE(WalkUpToEmil());
+        ASSERT_TRUE(PlayUntil([&] { return Emil()->CurrentState != AI_TALK && HasControl(); }, 15));
+    }
+    /// Into the corner behind the start, where "PUTRUSKO" makes the scooter (the dog turned into
+    /// it where the dog stands), and up to the scooter, which he boards.
+    void OntoTheScooter()
+    {
+        WalkTo(-1000, -1750, 60, 20, [] { return PlayerMode == 4; });
+        ASSERT_TRUE(PlayUntil([] { return PlayerMode == 4; }, 3))
+            << "scooter mode; Tobin at " << At().x << ", " << At().z << ", SCENE " << GetTask("SCENE");
+        C3DJeep* made = dynamic_cast<C3DJeep*>(Tobin()->Scooter);
+        ASSERT_NE(made, nullptr);
+        EXPECT_FALSE(made->hidden()) << "made ready";
+        const OMedia3DVector p = made->GetPosition();
+        WalkTo(p.x, p.z, 40, 10, [] { return Scooter() != nullptr; });
+        ASSERT_TRUE(PlayUntil([] { return Scooter() != nullptr; }, 2)) << "he boards it";
+        Play(0.5);
+    }
+
+    /// Drives the scooter round the block by the keys alone (up, X, left, right), steering by
+    /// where it is: through the corners of the ring, so along every side's checkpoint. Stops
+    /// when `done` holds or the seconds run out.
+    template <class F>
+    bool DriveRound(F done, double seconds)
+    {
+        const float corners[][2] = {{1300, -1300}, {1300, 1300}, {-1300, 1300}, {-1300, -1300}};
+        int next = 0;
+        mGame->key_down(kUp);
+        int held = 0;
+        bool turbo = false, up = true;
+        for (int i = 0; i < int(seconds * 30) && !done(); ++i) {
+            C3DJeep* j = Scooter();
+            if (!j) {
+                ADD_FAILURE() << "off the scooter at frame " << i << ", target "
+                              << (CameraTarget ? CameraTarget->ObjectTag : "none") << ", mode " << PlayerMode
+                              << ", Tobin at " << At().x << " " << At().z << ", Emil at " << Emil()->GetPosition().x
+                              << " " << Emil()->GetPosition().z << ", SCENE " << GetTask("SCENE");
+                break;
+            }
+            const OMedia3DVector p = j->GetPosition();
+            if (std::hypot(p.x - corners[next][0], p.z - corners[next][1]) < 600)
+                next = (next + 1) % 4;
+            const float want = std::atan2(p.x - corners[next][0], corners[next][1] - p.z) * 180.0f / 3.14159265f;
+            const float off = std::remainder(want - j->GetRotation().y, 360.0f);
+            const int key = off > 4 ? kLeft : off < -4 ? kRight : 0;
+            // Full speed on the straights only, so the turns stay tight.
+            const bool straight = std::fabs(off) < 15;
+            const bool sharp = std::fabs(off) > 40 && std::fabs(j->ShownSpeed) > 700;  // coast through a sharp turn
+            if (sharp == up) {
+                sharp ? mGame->key_up(kUp) : mGame->key_down(kUp);
+                up = !sharp;
+            }
+            if (straight != turbo) {
+                straight ? mGame->key_down(kTurbo) : mGame->key_up(kTurbo);
+                turbo = straight;
+            }
+            if (key != held) {
+                if (held)
+                    mGame->key_up(held);
+                if (key)
+                    mGame->key_down(key);
+                held = key;
+            }
+            Frame();
+        }
+        for (int k : {kUp, kTurbo, kLeft, kRight})
+            mGame->key_up(k);
+        Frame();
+        return done();
+    }
 };
 }  // namespace
 
@@ -127,4 +217,64 @@ TEST_F(Race, slotNineStartsBeforeEmilsTalkAndHisTalkOpensTheRaceAtTheStartLine)
     Capture("3-the-race-is-open");
     // Emil reaches his start line and counts his first half lap.
     EXPECT_TRUE(PlayUntil([] { return Check("FINISHLINE")->RivalCount >= 1; }, 10));
+}
+
+TEST_F(Race, threeKeyedLapsOnTheScooterWinAndSendEmilToHisPost)
+{
+    OpenTheRace();
+    OntoTheScooter();
+    C3DJeep* scooter = Scooter();
+    ASSERT_NE(scooter, nullptr);
+    EXPECT_EQ(scooter->Driver, static_cast<CGameObject*>(Tobin()));
+    Capture("4-on-the-scooter");
+    bool shown = false;
+    const bool won = DriveRound([&] {
+        if (!shown && Check("FINISHLINE")->PlayerCount == 3) {
+            Capture("5-second-lap");  // the lap count and stopwatch on the screen
+            shown = true;
+        }
+        return GetTask("SCENE") == 130;
+    }, 90);
+    ASSERT_TRUE(won) << "SCENE " << GetTask("SCENE") << ", player count " << Check("FINISHLINE")->PlayerCount
+                     << ", Emil's " << Check("FINISHLINE")->RivalCount;
+    Play(0.5);
+    Capture("6-tobin-won");
+    // Emil sent to his post, walking; every checkpoint hidden; Tobin on his feet with control.
+    C3DEmil* emil = Emil();
+    EXPECT_EQ(emil->CurrentState, AI_PATROL_LOOKOUT);
+    EXPECT_STREQ(emil->MoveAnim, "WALK");
+    EXPECT_EQ(emil->Speed, 170.0f);
+    for (const char* tag : kCourse)
+        EXPECT_TRUE(Check(tag)->hidden()) << tag;
+    EXPECT_TRUE(PlayUntil([] { return HasControl(); }, 3)) << "off the scooter";
+    // Tobin walks free: the hidden scooter no longer carries him.
+    const OMedia3DVector before = Tobin()->GetPosition();
+    WalkTo(before.x + 300, before.z, 40, 4);
+    EXPECT_GT(std::hypot(Tobin()->GetPosition().x - before.x, Tobin()->GetPosition().z - before.z), 150.0f);
+}
+
+TEST_F(Race, leftIdleEmilWinsAndTheRetryRacesHimSlower)
+{
+    OpenTheRace();
+    OntoTheScooter();
+    ASSERT_TRUE(PlayUntil([] { return GetTask("SCENE") == 125; }, 90)) << "Emil's three laps";
+    Play(0.5);
+    Capture("7-emil-won");
+    // Tobin put down by Emil's post and given back his feet; the course hidden.
+    EXPECT_TRUE(PlayUntil([] { return HasControl(); }, 3));
+    for (const char* tag : kCourse)
+        EXPECT_TRUE(Check(tag)->hidden()) << tag;
+    C3DEmil* emil = Emil();
+    EXPECT_EQ(emil->RetryCount, 0);
+    // He talks again at 125, and races once more, a step slower.
+    ASSERT_TRUE(PlayUntil([&] { return emil->CurrentState != AI_TALK; }, 5));
+    ASSERT_TRUE(WalkUpToEmil());
+    ASSERT_TRUE(PlayUntil([&] { return emil->CurrentState != AI_TALK && HasControl(); }, 15));
+    EXPECT_EQ(emil->RetryCount, 1);
+    EXPECT_EQ(Check("STARTLINE")->CheckAvail, 1);
+    // Every 5 s he glides, then pushes off again.
+    ASSERT_TRUE(PlayUntil([&] { return strcasecmp(emil->MoveAnim, "GLIDE") == 0; }, 7));
+    EXPECT_EQ(emil->Speed, 500.0f);
+    ASSERT_TRUE(PlayUntil([&] { return strcasecmp(emil->MoveAnim, "SKATE") == 0; }, 7));
+    EXPECT_EQ(emil->Speed, 800.0f);
 }

@@ -41,13 +41,13 @@ std::string HookPlateMaterial();
 
 /// The gadget trial: the last save slot holds a game on the hub (LEV1, whose start greys no
 /// gadget) with the gadgets of page 0 available, so that each can be chosen from the menu in
-/// play: bubble, cloak, ray, robot dog, baseballs and hook (the rocket ship and the scooter
-/// are not built yet). Loaded from the save page like any saved game.
+/// play: bubble, cloak, ray, robot dog, scooter, baseballs and hook (the rocket ship is not
+/// built yet). Loaded from the save page like any saved game.
 inline constexpr const char* kGadgetTrialSlotFile = "TobinGame10.tsk";
 inline constexpr const char* kGadgetTrialLevelCode = "LEV1";
 inline constexpr const char* kGadgetTrialStartPoint = "START1";
 inline constexpr float kGadgetTrialEnergy = 100;
-inline constexpr int32_t kGadgetTrialItems[] = {0, 2, 3, 5, 6, 7};
+inline constexpr int32_t kGadgetTrialItems[] = {0, 2, 3, 4, 5, 6, 7};
 /// Writes `outDir`/TobinGame10.tsk with the game's own task-file writer. False (and `error`) on failure.
 bool WriteGadgetTrialSlot(const std::string& outDir, std::ostream& log, std::string* error);
 

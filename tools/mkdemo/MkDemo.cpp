@@ -25,6 +25,7 @@
 #include "tools/mkdemo/PlayerSounds.h"
 #include "tools/mkdemo/PropsData.h"
 #include "tools/mkdemo/RaceData.h"
+#include "tools/mkdemo/VehicleData.h"
 #include "tools/mkdemo/CreaturesData.h"
 #include "tools/mkdemo/RidesData.h"
 #include "tools/mkdemo/TriggerData.h"
@@ -255,6 +256,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddDogSounds(w);
     AddPropSounds(w);
     AddRaceSounds(w);
+    AddVehicleSounds(w);
     AddEffectSounds(w);
     AddCreatureSounds(w);
     AddRideSounds(w);
@@ -1107,6 +1109,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : RaceDataFiles())
         files.push_back(f);
+    for (const std::string& f : VehicleDataFiles())
+        files.push_back(f);
     for (const std::string& f : PropsDataFiles())
         files.push_back(f);
     for (const std::string& f : EffectDataFiles())
@@ -1132,7 +1136,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
            MakeDogData(out, error) && MakePropsData(out, src, log, error) && MakeEffectData(out, error) &&
-           MakeRaceData(out, src, log, error) && MakeCreaturesData(out, error) && MakeRideData(out, error) &&
+           MakeRaceData(out, src, log, error) && MakeVehicleData(out, src, log, error) && MakeCreaturesData(out, error) && MakeRideData(out, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
            WriteRaceSlot(outDir, log, error);

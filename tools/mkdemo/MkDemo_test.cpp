@@ -188,6 +188,44 @@ TEST_F(DemoData, iconAndSpriteDatabasesHoldTheirImages)
     EXPECT_EQ(shadow->get_pixel(0, 0) >> 24, 0u);            // gone at the corner
 }
 
+TEST_F(DemoData, theVehicleDatabaseHoldsTheScooterItsWheelACarBodyAndTheTank)
+{
+    OMediaDataBase* db = OpenDatabase("scooter.omt");
+    ASSERT_NE(db, nullptr);
+    struct Extent {
+        float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    };
+    Extent e[4];
+    for (int32_t id = 0; id < 4; ++id) {
+        OMedia3DShape* s = Load3DShape(db, id);
+        ASSERT_NE(s, nullptr) << id;
+        ASSERT_FALSE(s->polygons().empty()) << id;
+        for (const OMedia3DVector& v : s->vertices()) {
+            const float c[3] = {v.x, v.y, v.z};
+            for (int k = 0; k < 3; ++k) {
+                e[id].lo[k] = std::fmin(e[id].lo[k], c[k]);
+                e[id].hi[k] = std::fmax(e[id].hi[k], c[k]);
+            }
+        }
+    }
+    // The scooter: its deck spans both axles (73 and -30), its T-bar stands high over it.
+    EXPECT_LT(e[0].lo[2], -30.0f);
+    EXPECT_GT(e[0].hi[2], 73.0f);
+    EXPECT_GT(e[0].hi[1], 100.0f);
+    // The wheel: a disc round z, as the vehicle turns it onto its axle.
+    EXPECT_GT(e[1].hi[1] - e[1].lo[1], 2 * (e[1].hi[2] - e[1].lo[2]));
+    // The tank: tracks outside its wheels (half-width 80), the barrel far ahead of the front axle (159).
+    EXPECT_GT(e[3].hi[0], 80.0f);
+    EXPECT_GT(e[3].hi[2], 250.0f);
+    OMediaDataBase* sounds = OpenDatabase("SoundEffects.omt");
+    ASSERT_NE(sounds, nullptr);
+    for (int32_t id : {46, 163}) {
+        OMediaSound* s = sounds->get_sound(id);
+        ASSERT_NE(s, nullptr) << id;
+        EXPECT_GT(s->get_frame_count(), 1000u) << id;
+    }
+}
+
 TEST_F(DemoData, terrainHasTheShapesMaterialsAndSpecialPolygonsTheLevelNeeds)
 {
     OMediaDataBase* db = OpenDatabase("level5a.omt");
