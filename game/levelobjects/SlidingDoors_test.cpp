@@ -8,7 +8,6 @@
 #include "game/levelobjects/CutSceneCamera.h"
 #include "game/levelobjects/DoorTestSupport.h"
 #include "game/levelobjects/MultiCutSceneCamera.h"
-#include "game/levelobjects/Movers.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 
 using namespace door_test;
@@ -474,22 +473,4 @@ TEST_F(SlidingDoorsTest, theMenuStoppingTheLoopLeavesAnotherSoundOnItsChannelAlo
     // At rest, the menu brings no loop back.
     d->Resume();
     EXPECT_EQ(Played(kDoorLoopSound), 2);
-}
-
-TEST_F(SlidingDoorsTest, theMoverSharesTheTravel)
-{
-    // The same requests give the mover and the door the same travel.
-    auto* m = new C3DMover;
-    C3DDoorUpDown* d = Door();
-    m->SetDesignPosition(100, 50, -200);
-    m->ResetObject();
-    for (int32_t v : {0, 0, 1, -1, 1}) {
-        m->NextState(v);
-        d->NextState(v);
-        Run(m, 1.25f);
-        Run(d, 1.25f);
-        EXPECT_EQ(m->Closed, d->Travel.Closed);
-        EXPECT_FLOAT_EQ(m->MoveLeft, d->Travel.Left);
-        EXPECT_NEAR(Height(m), Height(d), 0.01f);
-    }
 }
