@@ -1,6 +1,7 @@
 #include "tools/mkdemo/PropsData.h"
 
 #include "tools/mkdemo/CreaturesData.h"
+#include "tools/mkdemo/DoorsData.h"
 
 #include <cmath>
 #include <fstream>
@@ -339,7 +340,7 @@ bool MakePropsData(const fs::path& out, const fs::path& src, std::ostream& log, 
 {
     const Packed objects{"objects",
                          FourColours({{40, 130, 60}, {150, 150, 155}, {150, 100, 50}, {30, 60, 35}}, 99),
-                         {{4, {"trashcan", TrashCan()}}, {5, {"bench", Bench()}}, {6, {"pod", PodMesh()}}}};
+                         {{1, {"gate", GateMesh()}}, {4, {"trashcan", TrashCan()}}, {5, {"bench", Bench()}}, {6, {"pod", PodMesh()}}}};
     const Packed phone{"phone", FourColours({{200, 25, 25}, {150, 200, 230}, {245, 245, 245}, {60, 20, 20}}, 101),
                        {{0, {"booth", Booth()}}}};
     if (!Pack(objects, out, src, log, error) || !Pack(phone, out, src, log, error))
