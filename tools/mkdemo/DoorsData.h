@@ -18,7 +18,7 @@ struct DoorPlace {
     float x, z;
 };
 inline constexpr DoorPlace kHallDoor{700, 300};     // opens to Tobin, closes by itself
-inline constexpr DoorPlace kHallDoor2{700, -300};   // "DOOR2": a switch works it
+inline constexpr DoorPlace kHallDoor2{350, -300};   // "DOOR2": a switch works it
 inline constexpr DoorPlace kHallGate{-700, 300};    // "GATE1": floor buttons, from SCENE 330
 inline constexpr DoorPlace kHallSwing{-700, -300};
 inline constexpr DoorPlace kYardAlienDoor{-1800, -1500};  // in the guard's way to the start
