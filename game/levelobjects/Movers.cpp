@@ -131,10 +131,8 @@ void C3DMover::InitObject()
 void C3DMover::ResetObject()
 {
     CTaskObject::ResetObject();
-    Closed = ItemClosed;
-    MoveLeft = 0.0f;
-    OpenTimer = 0.0f;
-    if (!Closed)
+    Travel.Reset(ItemClosed);
+    if (!Travel.Closed)
         PlaceAt(1.0f);
 }
 
@@ -146,24 +144,9 @@ void C3DMover::PlaceAt(float f)
 
 void C3DMover::NextState(int32_t value)
 {
-    if (value == Closed)
-        return;
-    if (MoveLeft > 0.0f)
-        MoveLeft = DoorSpeed - MoveLeft;
-    else
-        MoveLeft = DoorSpeed;
-    if (value == 0)
-        Closed = 0;
-    else if (value == 1)
-        Closed = 1;
-    else
-        Closed = !Closed;
-    // A DoorSpeed of 0 or less is no duration: it is at its end at once.
-    if (!(DoorSpeed > 0.0f)) {
-        MoveLeft = 0.0f;
-        OpenTimer = 0.0f;
-        PlaceAt(Closed ? 0.0f : 1.0f);
-    }
+    // A move with no time to run (DoorSpeed 0 or less) is at its end at once.
+    if (Travel.Request(value, DoorSpeed) && !Travel.Moving())
+        PlaceAt(Travel.Raised(DoorSpeed));
 }
 
 void C3DMover::LetGo()
@@ -192,21 +175,11 @@ void C3DMover::Update(float dt)
         if (auto* rider = dynamic_cast<CTaskObject*>(Rider))
             rider->ForcedOnGround = 1;
     }
-    if (MoveLeft > 0.0f) {
-        MoveLeft = std::max(0.0f, MoveLeft - dt);
-        const float f = DoorSpeed > 0.0f ? MoveLeft / DoorSpeed : 0.0f;
-        if (Closed) {
-            PlaceAt(f);
-        } else {
-            OpenTimer = 0.0f;
-            PlaceAt(1.0f - f);
-        }
-    } else if (!Closed) {
-        OpenTimer += dt;
-        if (OpenTimer > OpenTime) {
-            OpenTimer = 0.0f;
-            NextState(1);
-        }
+    switch (Travel.Step(dt, OpenTime)) {
+    case SSlidingTravel::EStep::Rest: break;
+    case SSlidingTravel::EStep::Move:
+    case SSlidingTravel::EStep::Arrive: PlaceAt(Travel.Raised(DoorSpeed)); break;
+    case SSlidingTravel::EStep::Close: NextState(1); break;
     }
 }
 

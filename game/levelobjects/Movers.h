@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/levelobjects/SlidingTravel.h"
 #include "game/objects/3DAnimated.h"
 #include "game/objects/3DSpriteObject.h"
 
@@ -50,9 +51,7 @@ public:
     float OpenTime = 3.0f;      // s open before it closes by itself
 
     // ---- run time
-    int32_t Closed = 1;
-    float MoveLeft = 0.0f;   // s of the move under way
-    float OpenTimer = 0.0f;  // s open with no move under way
+    SSlidingTravel Travel;  // the sliding doors' travel, 500 high
     CGameObject* Rider = nullptr;
 
 private:

@@ -37,7 +37,7 @@ TEST_F(MoversTest, aMoverStoredOpenStartsUpAndNextStateMovesItOverDoorSpeed)
 {
     C3DMover* m = Mover(0);
     EXPECT_FLOAT_EQ(Height(m), 500);
-    EXPECT_EQ(m->Closed, 0);
+    EXPECT_EQ(m->Travel.Closed, 0);
     m->NextState(1);  // lower it: 5 s
     const struct {
         float at;
@@ -62,17 +62,17 @@ TEST_F(MoversTest, nextStateHalfwayReversesItFromWhereItIsAndItsCurrentValueDoes
     Run(m, 2.5f, kDt);
     EXPECT_NEAR(Height(m), 250, 0.01f);
     m->NextState(0);  // its current value, mid-move: nothing
-    EXPECT_FLOAT_EQ(m->MoveLeft, 2.5f);
+    EXPECT_FLOAT_EQ(m->Travel.Left, 2.5f);
     Run(m, 1.0f, kDt);
     EXPECT_NEAR(Height(m), 350, 0.01f);
     m->NextState(1);  // reversed where it is: 3.5 s up means 3.5 s down
-    EXPECT_FLOAT_EQ(m->MoveLeft, 3.5f);
+    EXPECT_FLOAT_EQ(m->Travel.Left, 3.5f);
     m->Update(kDt);
     EXPECT_NEAR(Height(m), 325, 0.01f);
     Run(m, 3.25f, kDt);
     EXPECT_NEAR(Height(m), 0, 0.01f);
     m->NextState(7);  // any other value toggles
-    EXPECT_EQ(m->Closed, 0);
+    EXPECT_EQ(m->Travel.Closed, 0);
     delete m;
 }
 
@@ -80,13 +80,13 @@ TEST_F(MoversTest, anOpenMoverClosesByItselfAfterOpenTime)
 {
     C3DMover* m = Mover(0, 2.0f, 3.0f);
     Run(m, 3.0f, kDt);
-    EXPECT_EQ(m->Closed, 0);  // not yet more than 3 s
+    EXPECT_EQ(m->Travel.Closed, 0);  // not yet more than 3 s
     m->Update(kDt);
-    EXPECT_EQ(m->Closed, 1);
+    EXPECT_EQ(m->Travel.Closed, 1);
     Run(m, 2.0f, kDt);
     EXPECT_NEAR(Height(m), 0, 0.01f);
     Run(m, 10.0f, kDt);  // a closed mover stays closed
-    EXPECT_EQ(m->Closed, 1);
+    EXPECT_EQ(m->Travel.Closed, 1);
     EXPECT_NEAR(Height(m), 0, 0.01f);
     delete m;
 }
@@ -207,7 +207,7 @@ TEST_F(MoversTest, anAlienOpensIt)
     C3DMover* m = Mover(1);
     auto* alien = new CNamedObject("C3DAI_C3DENEMY_C3DZORVAN_C3DZORVANGUARD", "GUARD");
     Touch(m, alien);
-    EXPECT_EQ(m->Closed, 0);
+    EXPECT_EQ(m->Travel.Closed, 0);
     EXPECT_EQ(m->Rider, nullptr);
     delete alien;
     delete m;

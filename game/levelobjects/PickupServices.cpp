@@ -23,6 +23,11 @@ int32_t CPickupServices::PlaySound3D(CGameObject* owner, int32_t channel, int32_
     return ::PlaySound3D(owner, channel, id, loop);
 }
 
+int32_t CPickupServices::PlaySoundByName(int32_t channel, const char* name, bool loop)
+{
+    return ::PlaySoundByName(channel, name, loop);
+}
+
 void CPickupServices::StopSound(int32_t channel, bool release) { ::StopSound(channel, release); }
 bool CPickupServices::IsChannelPlaying(int32_t channel) { return ::IsChannelPlaying(channel); }
 

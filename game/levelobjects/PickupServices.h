@@ -24,6 +24,7 @@ public:
     // ---- sound (the object-level plays: nothing while object sounds are off)
     virtual int32_t PlaySound(int32_t channel, int32_t id, bool loop);
     virtual int32_t PlaySound3D(CGameObject* owner, int32_t channel, int32_t id, bool loop);
+    virtual int32_t PlaySoundByName(int32_t channel, const char* name, bool loop);
     virtual void StopSound(int32_t channel, bool release);
     virtual bool IsChannelPlaying(int32_t channel);
     /// What the channel plays now, as an identity to compare (null for none or an unknown

@@ -59,6 +59,11 @@ public:
     {
         return start(channel, id, loop, true);
     }
+    int32_t PlaySoundByName(int32_t, const char* name, bool) override
+    {
+        named.push_back(name);
+        return -1;
+    }
     void StopSound(int32_t channel, bool release) override
     {
         stops.push_back({channel, release});
@@ -98,6 +103,7 @@ public:
     std::map<int32_t, char> sounds;  // one identity per sound id, as a database has one sound per id
     std::vector<Play> plays;
     std::vector<std::pair<int32_t, bool>> stops;
+    std::vector<std::string> named;  // sounds played by name
     std::vector<std::string> calls;
     CGameObject* player = nullptr;
     CGameObject* dog = nullptr;

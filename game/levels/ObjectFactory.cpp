@@ -20,6 +20,8 @@
 #include "game/levelobjects/LightCone.h"
 #include "game/levelobjects/LightObj.h"
 #include "game/levelobjects/Movers.h"
+#include "game/levelobjects/SlidingDoors.h"
+#include "game/levelobjects/SwingDoors.h"
 #include "game/levelobjects/Switches.h"
 #include "game/levelobjects/PhoneBooth.h"
 #include "game/levelobjects/PickupItem.h"
@@ -93,7 +95,7 @@ const FactoryEntry kFactory[] = {
     // ---- 3-D objects
     {C("3ABD"), "C3DAbductee", F3D, kNotBuilt},
     {C("3AIO"), "C3DAIOmtObj", F3D, kNotBuilt},
-    {C("3BIG"), "C3DZorBigdoor", F3D, kNotBuilt},
+    {C("3BIG"), "C3DZorBigdoor", F3D, Make<C3DZorBigdoor>()},
     {C("3BRA"), "C3DBrask", F3D, Make<C3DBrask>()},
     {C("3BUT"), "C3DButton", F3D, Make<C3DButton>()},
     {C("3CAR"), "C3DArvo", F3D, Make<C3DArvo>()},  // the talking character; the car with this code is never made here
@@ -103,8 +105,8 @@ const FactoryEntry kFactory[] = {
     {C("3DAI"), "C3DAI", F3D, Make<C3DAI>()},
     {C("3DIG"), "C3DDigger", F3D, Make<C3DDigger>()},
     {C("3DIN"), "C3DDino", F3D, Make<C3DDino>()},
-    {C("3DOR"), "C3DZorDoor", F3D, kNotBuilt},
-    {C("3DUD"), "C3DDoorUpDown", F3D, kNotBuilt},
+    {C("3DOR"), "C3DZorDoor", F3D, Make<C3DZorDoor>()},
+    {C("3DUD"), "C3DDoorUpDown", F3D, Make<C3DDoorUpDown>()},
     {C("3DUS"), "C3DDusty", F3D, Make<C3DDusty>()},
     {C("3EMI"), "C3DEmil", F3D, Make<C3DEmil>()},
     {C("3EYE"), "C3DEye", F3D, kNotBuilt},
@@ -113,7 +115,7 @@ const FactoryEntry kFactory[] = {
     {C("3FIS"), "C3DHoskelFish", F3D, Make<C3DHoskelFish>()},
     {C("3FLA"), "C3DFlag", F3D, Make<C3DFlag>()},
     {C("3FLE"), "C3DFleetCommander", F3D, Make<C3DFleetCommander>()},
-    {C("3GAT"), "C3DGate1", F3D, kNotBuilt},
+    {C("3GAT"), "C3DGate1", F3D, Make<C3DGate1>()},
     {C("3GEY"), "C3DGeyser", F3D, kNotBuilt},
     {C("3GIR"), "C3DGirlEatingPlant", F3D, Make<C3DGirlEatingPlant>()},
     {C("3GRE"), "C3DGreta", F3D, Make<C3DGreta>()},
@@ -149,7 +151,7 @@ const FactoryEntry kFactory[] = {
     {C("3RUS"), "C3DRusko", F3D, Make<C3DRusko>()},
     {C("3SAI"), "C3DSailboat", F3D, kNotBuilt},
     {C("3SBU"), "C3DBus", F3D, kNotBuilt},
-    {C("3SCD"), "C3DSchoolDoor", F3D, kNotBuilt},
+    {C("3SCD"), "C3DSchoolDoor", F3D, Make<C3DSchoolDoor>()},
     {C("3SCR"), "C3DLabScreen", F3D, Make<C3DLabScreen>()},
     {C("3SHR"), "C3DShrinkRay", F3D, kNotBuilt},
     {C("3SKY"), "C3DSky", F3D, Make<C3DSky>()},
@@ -164,7 +166,7 @@ const FactoryEntry kFactory[] = {
     {C("3SUM"), "C3DSumo", F3D, Make<C3DSumo>()},
     {C("3SUV"), "C3DAISuv", F3D, kNotBuilt},
     {C("3SWI"), "C3DSwitch", F3D, Make<C3DSwitch>()},
-    {C("3SWN"), "C3DSwingDoor", F3D, kNotBuilt},
+    {C("3SWN"), "C3DSwingDoor", F3D, Make<C3DSwingDoor>()},
     {C("3TAN"), "C3DTank", F3D, Make<C3DTank>()},
     {C("3TEL"), "C3DTeleportFX", F3D, Make<C3DTeleportFX>()},
     {C("3TER"), "C3DTerrain", F3D, Make<C3DTerrain>()},

@@ -38,6 +38,8 @@
 #include "game/levelobjects/GadgetPickups.h"
 #include "game/levelobjects/Movers.h"
 #include "game/levelobjects/Switches.h"
+#include "game/levelobjects/SlidingDoors.h"
+#include "game/levelobjects/SwingDoors.h"
 #include "game/levelobjects/PickupItem.h"
 #include "game/levelobjects/Rides.h"
 #include "game/levelobjects/StoryItems.h"
@@ -208,6 +210,12 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3GRI", Expect<C3DGrill>("C3DGrill")},
     {"3HOO", Expect<C3DHook>("C3DHook")},
     {"3MOV", Expect<C3DMover>("C3DMover")},
+    {"3DUD", Expect<C3DDoorUpDown>("C3DDoorUpDown")},
+    {"3DOR", Expect<C3DZorDoor>("C3DZorDoor")},
+    {"3BIG", Expect<C3DZorBigdoor>("C3DZorBigdoor")},
+    {"3GAT", Expect<C3DGate1>("C3DGate1")},
+    {"3SWN", Expect<C3DSwingDoor>("C3DDoorSwing")},
+    {"3SCD", Expect<C3DSchoolDoor>("C3DSchoolDoor")},
     {"3TAR", Expect<C3DMovingTarget>("C3DMovingTarget")},
     {"3PEN", Expect<C3DPendulum>("C3DPendulum")},
     {"3FER", Expect<C3DFerris>("C3DFerris")},

@@ -120,11 +120,11 @@ TEST_F(Rides, theLiftTheMerryGoRoundATicketTheOctopusTheShipASlotLoadedSeatedAnd
     // The lift: onto the slab, whose pad opens it; it carries him up to the ledge.
     ASSERT_TRUE(WalkTo(mkdemo::kFairLift, 40, 40)) << At().x << " " << At().z;
     mGame->key_up(kWalkKey);
-    ASSERT_TRUE(PlayUntil([&] { return lift->Closed == 0; }, 2)) << "the pad opened it";
+    ASSERT_TRUE(PlayUntil([&] { return lift->Travel.Closed == 0; }, 2)) << "the pad opened it";
     Play(1.5);
     EXPECT_EQ(lift->Rider, Tobin());
     Capture("1-lift-rising");
-    ASSERT_TRUE(PlayUntil([&] { return lift->MoveLeft == 0.0f; }, 5));
+    ASSERT_TRUE(PlayUntil([&] { return lift->Travel.Left == 0.0f; }, 5));
     EXPECT_NEAR(At().y, mkdemo::kFairLiftTop, 5) << "up with the lift";
     ASSERT_TRUE(WalkTo(mkdemo::kFairLedge, 40, 5));
     mGame->key_up(kWalkKey);

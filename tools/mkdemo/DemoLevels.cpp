@@ -18,6 +18,7 @@
 #include "tools/mkdemo/EffectsData.h"
 #include "tools/mkdemo/EnemyData.h"
 #include "tools/mkdemo/PickupData.h"
+#include "tools/mkdemo/DoorsData.h"
 #include "tools/mkdemo/PropsData.h"
 #include "tools/mkdemo/RaceData.h"
 #include "tools/mkdemo/VehicleData.h"
@@ -121,11 +122,11 @@ std::vector<DemoLevel> DemoLevels()
          With(With(With(WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500), BackLamp(-2500)}, StoryLevelPickups())),
                    StoryLevelCharacters()),
               StoryLevelTriggers()),
-             With(StoryLevelEnemies(), YardLevelProps()))},
+             With(With(StoryLevelEnemies(), YardLevelProps()), YardLevelDoors()))},
         {"level1a.gam", "LV1A",
          With({Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
                BackLamp(-2000)},
-              With(HallLevelTriggers(), HallLevelPickups()))},
+              With(With(HallLevelTriggers(), HallLevelPickups()), HallLevelDoors()))},
         {"level1.gam", "LEV1", With({Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, With(With(With(HubLevelProps(), HubRaceObjects()), HubLevelCreatures()), With(HubFair(), HubVehicles())))},
         RaceLevel(),
     };

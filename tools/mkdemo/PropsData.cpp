@@ -2,6 +2,7 @@
 
 #include "tools/mkdemo/CreaturesData.h"
 #include "tools/mkdemo/EffectsData.h"
+#include "tools/mkdemo/DoorsData.h"
 
 #include <cmath>
 #include <fstream>
@@ -347,7 +348,8 @@ bool MakePropsData(const fs::path& out, const fs::path& src, std::ostream& log, 
 {
     Packed objects{"objects",
                          FourColours({{40, 130, 60}, {150, 150, 155}, {150, 100, 50}, {30, 60, 35}}, 99),
-                         {{4, {"trashcan", TrashCan()}},
+                         {{1, {"gate", GateMesh()}},
+                          {4, {"trashcan", TrashCan()}},
                           {5, {"bench", Bench()}},
                           {6, {"pod", PodMesh()}},
                           {kLampPostShape, {"lamppost", LampPostMesh()}}}};
