@@ -101,7 +101,8 @@ TEST_F(DoorsDataTest, theHallHasItsDoorsAndTheYardsAlienDoorStandsInTheGuardsWay
     EXPECT_EQ(Prop(*Find(hall, "DOOR2"), "TouchActivated"), "0");  // only the switch
     const auto yard = mkdemo::YardLevelDoors();
     const mkdemo::DemoObject* alienDoor = Find(yard, "ALIENDOOR");
-    const mkdemo::DemoObject* guard = Find(mkdemo::StoryLevelEnemies(), "GUARD1");
+    const auto enemies = mkdemo::StoryLevelEnemies();
+    const mkdemo::DemoObject* guard = Find(enemies, "GUARD1");
     ASSERT_NE(alienDoor, nullptr);
     ASSERT_NE(guard, nullptr);
     EXPECT_STREQ(alienDoor->code, "3DOR");
