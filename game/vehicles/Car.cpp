@@ -318,29 +318,11 @@ void C3DJeep::UpdateCamera(float dt)
     C3DVehicle::UpdateCamera(dt);
 }
 
-void C3DJeep::HitSurface(const OMedia3DVector& n, const OMedia3DPolygon* polygon)
+float C3DJeep::SpeedAgainstWall(float speed, float slow) const
 {
-    const OMedia3DVector v = GetVelocity();
-    if (!Crashed && CrashOnImpact) {
-        const OMedia3DVector f = LocalToWorldDirection(0, 0, 1);
-        if (OMedia3DVector(v.x, 0, v.z).quick_magnitude() > 20.0f && std::fabs(f.dot(n)) >= 0.9f)
-            Crash();
-    }
-    if (Crashed) {
-        CTaskObject::HitSurface(n, polygon);
-        return;
-    }
-    const float s = GetFloat8();
-    const float len = v.quick_magnitude();
-    if (s <= 0.0f || len == 0.0f)
-        return;
-    float c = (v / len).dot(n);
-    c = c < -0.85f ? 3.5f * c : 1.5f * c;
-    if (c >= 0.0f)
-        return;
-    // Pushing against a wall keeps (or takes) a crawl; without the throttle the wall changes nothing.
     if (KeyDown[kVkUp] || PrimaryButtonDown)
-        SetFloat8(std::max(230.0f, s - std::fabs(c) * BrakeRate * FrameDelta));
+        return std::max(230.0f, speed - slow);
+    return speed;
 }
 
 void C3DJeep::ReturnControl()

@@ -65,7 +65,8 @@ public:
     void InitObject() override;
     void UnInitObject() override { C3DObject::UnInitObject(); }
     void InitPhysics() override;
-    void HitSurface(const OMedia3DVector& normal, const OMedia3DPolygon* polygon) override;
+    /// Pushing against a wall keeps (or takes) a crawl; without the throttle the wall changes nothing.
+    float SpeedAgainstWall(float speed, float slow) const override;
     void Update(float dt) override;
     void UpdateCamera(float dt) override;  ///< waits while a pop-up or menu is open
     void PostLoad() override { SetSpeed(BaseSpeed); }

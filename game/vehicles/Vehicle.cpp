@@ -454,7 +454,7 @@ void C3DVehicle::HitSurface(const OMedia3DVector& n, const OMedia3DPolygon* poly
     c = c < -0.85f ? 3.5f * c : 1.5f * c;
     if (c >= 0.0f)
         return;
-    SetFloat8(std::max(0.0f, s - std::fabs(c) * BrakeRate * FrameDelta));
+    SetFloat8(SpeedAgainstWall(s, std::fabs(c) * BrakeRate * FrameDelta));
 }
 
 // ---- wheels and tilt

@@ -4,6 +4,7 @@
 // It owns a chase camera with twenty placements and a rear-view strip shown while it reverses.
 // It is driven only while it is the game type's camera target.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "game/objects/3DObject.h"
@@ -48,6 +49,8 @@ public:
     virtual OMedia3DVector ElementLocalToWorld(float x, float y, float z) const;
     virtual void CreateViewport();
     virtual void DeleteViewport();
+    /// The speed a glancing wall leaves, `slow` being what it takes this frame.
+    virtual float SpeedAgainstWall(float speed, float slow) const { return std::max(0.0f, speed - slow); }
 
     /// A wheel that goes before its vehicle leaves its slot.
     void ForgetWheel(C3DWheel* wheel);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/BuildDefaults.h"
+#include "game/levels/GameType.h"
 #include "game/player/3DTobin.h"
 #include "game/ui/HudFunctions.h"
 #include "tests/driver/HeadlessGame.h"
@@ -124,6 +125,31 @@ protected:
         const MenuItem& it = HudMenus[page].Items[item];
         Point(it.X + 20, it.Y + 15);
         Click();
+    }
+
+    /// The running level's code, 0 between levels.
+    static int32_t LevelCode() { return CurrentGame ? CurrentGame->ObjectID : 0; }
+    /// F2, the save page, its last slot (the gadget trial on the hub), load, Yes: from wherever he
+    /// is to the hub, with any pop-up of its start answered.
+    void LoadTheGadgetTrial()
+    {
+        Press(113);  // F2
+        Play(0.2);
+        ASSERT_EQ(MenuOpen, 1);
+        ClickItem(3, 3);
+        Play(0.2);
+        ClickItem(4, 15);
+        Play(0.1);
+        ClickItem(4, 3);
+        Play(0.2);
+        ASSERT_TRUE(IsPopupOpen());
+        Point(265, 270);
+        Click();
+        ASSERT_TRUE(PlayUntil([] { return LevelCode() == int32_t(omt_FourCCFrom("LEV1")) && FadeIdle; }, 8));
+        Play(1.0);
+        if (IsPopupOpen())
+            Press(13);  // Enter
+        ASSERT_NE(Tobin(), nullptr);
     }
 
     // ---- Tobin walked by keys and mouse

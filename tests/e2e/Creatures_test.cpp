@@ -17,7 +17,6 @@
 namespace {
 constexpr int kEscape = 27, kEnter = 13, kF2 = 113;
 
-int32_t LevelCode() { return CurrentGame ? CurrentGame->ObjectID : 0; }
 
 class Creatures : public DemoGameTest {
 protected:
@@ -33,27 +32,6 @@ protected:
         ASSERT_NE(Tobin(), nullptr);
         Press(kEnter);
         Play(0.5);
-    }
-    /// From the lab: the save page's last slot (the gadget trial) takes him to the hub.
-    void ToTheHub()
-    {
-        Press(kF2);
-        Play(0.2);
-        ASSERT_EQ(MenuOpen, 1);
-        ClickItem(3, 3);
-        Play(0.2);
-        ClickItem(4, 15);
-        Play(0.1);
-        ClickItem(4, 3);
-        Play(0.2);
-        ASSERT_TRUE(IsPopupOpen());
-        Point(265, 270);
-        Click();
-        ASSERT_TRUE(PlayUntil([] { return LevelCode() == int32_t(omt_FourCCFrom("LEV1")) && FadeIdle; }, 8));
-        Play(1.0);
-        if (IsPopupOpen())
-            Press(kEnter);
-        ASSERT_NE(Tobin(), nullptr);
     }
     static C3DSparrow* Bird(const char* tag) { return dynamic_cast<C3DSparrow*>(FindObjectByTag(tag)); }
 };
@@ -72,7 +50,7 @@ TEST_F(Creatures, batsInTheLabAndThePurringKittenWithItsSparrowsInTheHubUntilIts
     Play(1.0);
     Capture("1-lab-bats");
 
-    ToTheHub();
+    LoadTheGadgetTrial();
     auto* kitten = dynamic_cast<C3DKitty*>(FindObjectByTag("KITTY1"));
     ASSERT_NE(kitten, nullptr);
     EXPECT_FALSE(kitten->hidden());

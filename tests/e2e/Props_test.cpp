@@ -21,7 +21,6 @@
 namespace {
 constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kF2 = 113;
 
-int32_t LevelCode() { return CurrentGame ? CurrentGame->ObjectID : 0; }
 
 class Props : public DemoGameTest {
 protected:
@@ -37,23 +36,7 @@ protected:
         ASSERT_NE(Tobin(), nullptr);
         Press(kEnter);
         Play(0.5);
-        Press(kF2);
-        Play(0.2);
-        ASSERT_EQ(MenuOpen, 1);
-        ClickItem(3, 3);
-        Play(0.2);
-        ClickItem(4, 15);
-        Play(0.1);
-        ClickItem(4, 3);
-        Play(0.2);
-        ASSERT_TRUE(IsPopupOpen());
-        Point(265, 270);
-        Click();
-        ASSERT_TRUE(PlayUntil([] { return LevelCode() == int32_t(omt_FourCCFrom("LEV1")) && FadeIdle; }, 8));
-        Play(1.0);
-        if (IsPopupOpen())
-            Press(kEnter);
-        ASSERT_NE(Tobin(), nullptr);
+        LoadTheGadgetTrial();
     }
     /// F2, the gadget page, and the gadget's item; the pointer back in the middle.
     void ChooseGadget(int item)

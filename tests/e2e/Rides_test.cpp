@@ -24,7 +24,6 @@ namespace {
 constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kSpace = 32, kInsert = 45, kF2 = 113;
 using mkdemo::FairPlace;
 
-int32_t LevelCode() { return CurrentGame ? CurrentGame->ObjectID : 0; }
 
 template <class T>
 T* Find(const char* tag)
@@ -37,27 +36,6 @@ protected:
     Rides() : DemoGameTest("gam/level1.gam") {}
 
     void Capture(const std::string& name) { DemoGameTest::Capture("rides-" + name); }
-    /// The save page's last slot (the gadget trial on the hub), loaded from wherever he is.
-    void LoadTheGadgetTrial()
-    {
-        Press(kF2);
-        Play(0.2);
-        ASSERT_EQ(MenuOpen, 1);
-        ClickItem(3, 3);
-        Play(0.2);
-        ClickItem(4, 15);
-        Play(0.1);
-        ClickItem(4, 3);
-        Play(0.2);
-        ASSERT_TRUE(IsPopupOpen());
-        Point(265, 270);
-        Click();
-        ASSERT_TRUE(PlayUntil([] { return LevelCode() == int32_t(omt_FourCCFrom("LEV1")) && FadeIdle; }, 8));
-        Play(1.0);
-        if (IsPopupOpen())
-            Press(kEnter);
-        ASSERT_NE(Tobin(), nullptr);
-    }
     void ToTheHub()
     {
         for (int i = 0; i < 3; ++i)
