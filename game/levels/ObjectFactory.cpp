@@ -53,6 +53,8 @@
 #include "game/physics/WayPoint.h"
 #include "game/player/3DTobin.h"
 #include "game/player/CheckPoint.h"
+#include "game/player/GadgetModels.h"
+#include "game/player/GadgetSprites.h"
 #include "game/ui/MenuElement.h"
 #include "game/vehicles/Car.h"
 #include "game/vehicles/Wheel.h"
@@ -125,7 +127,7 @@ const FactoryEntry kFactory[] = {
     {C("3HOO"), "C3DHook", F3D, Make<C3DHook>()},
     {C("3HYD"), "C3DHydrant", F3D, Make<C3DHydrant>()},
     {C("3JEE"), "C3DJeep", F3D, Make<C3DJeep>()},
-    {C("3JFI"), "C3DJetpackFire", F3D, kNotBuilt},
+    {C("3JFI"), "C3DJetpackFire", F3D, Make<C3DJetpackFire>()},
     {C("3KIT"), "C3DKitty", F3D, Make<C3DKitty>()},
     {C("3LAS"), "C3DLaserTrigger", F3D, Make<C3DLaserTrigger>()},
     {C("3LCO"), "C3DLightCone", F3D, Make<C3DLightCone>()},
@@ -153,7 +155,7 @@ const FactoryEntry kFactory[] = {
     {C("3SBU"), "C3DBus", F3D, kNotBuilt},
     {C("3SCD"), "C3DSchoolDoor", F3D, Make<C3DSchoolDoor>()},
     {C("3SCR"), "C3DLabScreen", F3D, Make<C3DLabScreen>()},
-    {C("3SHR"), "C3DShrinkRay", F3D, kNotBuilt},
+    {C("3SHR"), "C3DShrinkRay", F3D, Make<C3DShrinkRay>()},
     {C("3SKY"), "C3DSky", F3D, Make<C3DSky>()},
     {C("3SOL"), "C3DZorvanSoldier", F3D, Make<C3DZorvanSoldier>()},
     {C("3SPA"), "C3DSparkWire", F3D, kNotBuilt},
@@ -190,9 +192,9 @@ const FactoryEntry kFactory[] = {
     {C("3ANI"), "C3DAnimatedSprite", FSprite, Make<C3DAnimatedSprite>()},
     {C("3ARR"), "C3DArrow", FSprite, Make<C3DArrow>()},
     {C("3BAL"), "C3DBalloon", FSprite, Make<C3DBalloon>()},
-    {C("3BAS"), "C3DBaseball", FSprite, kNotBuilt},
+    {C("3BAS"), "C3DBaseball", FSprite, Make<C3DBaseball>()},
     {C("3BPU"), "C3DBaseballPickup", FSprite, Make<C3DBaseballPickup>()},
-    {C("3BUB"), "C3DBubble", FSprite, kNotBuilt},
+    {C("3BUB"), "C3DBubble", FSprite, Make<C3DBubble>()},
     {C("3BUP"), "C3DBubblePickup", FSprite, Make<C3DBubblePickup>()},
     {C("3BUS"), "C3DBush", FSprite, Make<C3DBush>()},
     {C("3CAC"), "C3DCactus", FSprite, Make<C3DCactus>()},

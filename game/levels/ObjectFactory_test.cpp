@@ -23,6 +23,8 @@
 #include "game/characters/ZorvanShield.h"
 #include "game/levels/GameType.h"
 #include "game/player/CheckPoint.h"
+#include "game/player/GadgetModels.h"
+#include "game/player/GadgetSprites.h"
 #include "game/objects/3DSpriteObject.h"
 #include "game/levelobjects/AnimatedEffects.h"
 #include "game/levelobjects/AnimatedSprite.h"
@@ -191,6 +193,11 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3PRX", Expect<C3DProxium>("C3DProxium")},
     {"3MEP", Expect<C3DMetalPickup>("C3DMetalPickup")},
     {"3BPU", Expect<C3DBaseballPickup>("C3DBaseballPickup")},
+    // The player's own parts: he makes them, but a row names them too.
+    {"3JFI", Expect<C3DJetpackFire>("C3DJetpackFire")},
+    {"3SHR", Expect<C3DShrinkRay>("C3DShrinkRay")},
+    {"3BAS", Expect<C3DBaseball>("C3DBaseball")},
+    {"3BUB", Expect<C3DBubble>("C3DBubble")},
     {"3HEL", Expect<C3DHelmet>("C3DHelmet")},
     {"3PAS", Expect<C3DPasscard>("C3DPasscard")},
     {"3FUE", Expect<C3DRocketFuel>("C3DRocketFuel")},
