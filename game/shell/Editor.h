@@ -186,6 +186,7 @@ private:
     ListKind mListKind = ListKind::None;
     int mListRows = 0;
     int mShownProperties = 0;
+    int mPropertyRows = kEditorLines;  // property lines with room on the screen
     bool mCompact = false;  // a mode narrower than 640: the list shares the property panel's place
     omt_Ref<OMedia3DShape> mPolygonShape;  // the shape of the picked polygon
     CGameObject* mPolygonObject = nullptr;
@@ -213,6 +214,8 @@ extern OMediaDataBase* SplashDatabase;
 extern OMediaCanvasElement* SplashElement;
 extern OMediaCanvas* EditorFontCanvas;   ///< "fontsmall.png"; null when it could not be read
 extern OMediaCanvasFont* EditorFont;     ///< 10 x 10 cells on it; null with it
+/// Lets the font go (shut-down, tests); the next shell reads it again.
+void ReleaseEditorFont();
 
 /// True for a plain file name that may name a level or save: not empty, no path separators,
 /// no "..", no drive letter, and shorter than `capacity`.

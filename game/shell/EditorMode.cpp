@@ -158,6 +158,15 @@ long long ReadInteger(const void* data, size_t size)
 }
 }  // namespace
 
+void ReleaseEditorFont()
+{
+    delete EditorFont;
+    EditorFont = nullptr;
+    if (EditorFontCanvas)
+        EditorFontCanvas->release();
+    EditorFontCanvas = nullptr;
+}
+
 // ---- construction and the editor's lines
 
 void CEditor::LayOutLines()
@@ -176,10 +185,14 @@ void CEditor::LayOutLines()
     // Columns of names and values; one that reaches the bottom goes on at the top, 200 further.
     const float top = mCompact ? H / 2 - 16 : H / 2 - 48;
     float column = 0, y = top;
+    mPropertyRows = kEditorLines;
     for (int i = 0; i < kEditorLines; ++i) {
         if (y - kLineStep < -H / 2) {
             column += 200;
             y = top;
+            // A small mode has no room right of the first column: the rest is not shown.
+            if (mCompact && mPropertyRows == kEditorLines)
+                mPropertyRows = i;
         }
         const float nameX = column - W / 2, valueX = column + 100 - W / 2;
         NameLines[i]->place(nameX, y, 0);
@@ -1006,8 +1019,13 @@ void CEditor::ShowProperties(bool show)
             line->set_max_length(capacity);
         }
         line->set_entry_kind(kind);
-        NameLines[n]->show();
-        line->show();
+        if (n < mPropertyRows) {
+            NameLines[n]->show();
+            line->show();
+        } else {
+            NameLines[n]->hide();
+            line->hide();
+        }
     }
     for (int i = n; i < before; ++i) {
         NameLines[i]->hide();
