@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "toolkit/scene/OMedia3DShapeElement.h"
+#include "toolkit/scene/OMediaCanvasElement.h"
 #include "toolkit/scene/OMediaLayer.h"
 #include "toolkit/scene/OMediaSceneMath.h"
 #include "toolkit/scene/OMediaViewPort.h"
@@ -56,12 +57,28 @@ bool omt_Pick(const OMediaViewPort& viewport, int x, int y, OMediaPickResult& re
     const OMedia3DVector dir = camera.apply({ex, ey, 1.0f});
 
     float best = 0;
+    auto pickable = [](const OMediaElement* e) {
+        const OMediaLayer* layer = e->getlayer();
+        return !e->hidden() && layer && !(layer->flags & (omlf_2D | omlf_OwnMatrix)) && (layer->flags & omlf_Visible);
+    };
     for (OMediaElement* e : world->elements()) {
-        auto* se = dynamic_cast<OMedia3DShapeElement*>(e);
-        if (!se || se->hidden() || !se->get_shape())
+        // A picture in the scene: the rectangle it covers, facing the camera, at its depth.
+        if (auto* ce = dynamic_cast<OMediaCanvasElement*>(e); ce && pickable(ce)) {
+            const OMedia3DVector local = camera.apply_transposed(OMedia3DVector{ce->x, ce->y, ce->z} - origin);
+            if (local.z <= omc_NearPlane)
+                continue;
+            const float t = local.z;  // dir's z in camera space is 1
+            if (std::fabs(ex * t - local.x) <= ce->get_width() / 2 && std::fabs(ey * t - local.y) <= ce->get_height() / 2 &&
+                (!result.element || t < best)) {
+                best = t;
+                result.element = ce;
+                result.shape = nullptr;
+                result.polygon = -1;
+            }
             continue;
-        const OMediaLayer* layer = se->getlayer();
-        if (!layer || (layer->flags & (omlf_2D | omlf_OwnMatrix)) || !(layer->flags & omlf_Visible))
+        }
+        auto* se = dynamic_cast<OMedia3DShapeElement*>(e);
+        if (!se || !se->get_shape() || !pickable(se))
             continue;
         const std::vector<OMedia3DVector>* verts = se->get_draw_vertices();
         if (!verts)

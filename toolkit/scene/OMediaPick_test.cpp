@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "toolkit/scene/OMedia3DShapeElement.h"
+#include "toolkit/scene/OMediaCanvasElement.h"
 #include "toolkit/scene/OMediaLayer.h"
 #include "toolkit/scene/OMediaViewPort.h"
 #include "toolkit/scene/OMediaWorld.h"
@@ -103,4 +104,26 @@ TEST_F(PickTest, aTurnedElementIsHitWhereItsPolygonsAre)
     e->set_angles(0, 4096, 0);  // x goes to +z
     ASSERT_TRUE(omt_Pick(mView, 320, 240, r));
     EXPECT_EQ(r.element, e);
+}
+
+TEST_F(PickTest, aPictureInTheSceneIsPickedByTheRectangleItCoversAndTheNearerWins)
+{
+    OMediaCanvasElement sprite;
+    sprite.set_size(80, 40);
+    sprite.place(0, 0, 400);
+    sprite.link(&mWorld);
+    sprite.link_layer(mLayer);
+    OMedia3DShapeElement* cube = Add(0, 0, 800);
+    OMediaPickResult r;
+    ASSERT_TRUE(omt_Pick(mView, 320, 240, r));
+    EXPECT_EQ(r.element, &sprite);
+    EXPECT_EQ(r.shape, nullptr);
+    EXPECT_EQ(r.polygon, -1);
+    // 24 units up at 400 ahead is past its half height of 20: the cube behind it is hit.
+    const int up = int(240 - 240 * (24.0f / 400.0f) / 0.57735f);
+    ASSERT_TRUE(omt_Pick(mView, 320, up, r));
+    EXPECT_EQ(r.element, cube);
+    sprite.place(0, 0, 900);
+    ASSERT_TRUE(omt_Pick(mView, 320, 240, r));
+    EXPECT_EQ(r.element, cube);
 }
