@@ -181,6 +181,11 @@ private:
     void SetStatus(const char* text);
     void TypeIntoValueLine();
     int LastPageOffset() const;
+    /// The level file as it stands, copied to its next backup once per level before the first
+    /// save over it; true when kept (or nothing to keep).
+    bool KeepLevelAsLoaded();
+    /// Save Game: the level as loaded kept, then the level with the player's record and a backup.
+    bool SaveFromEditor();
     static void ForgetObject(CGameObject* gone);
 
     ListKind mListKind = ListKind::None;
@@ -201,6 +206,7 @@ private:
     bool mEditorAllowed = false;
     bool mOpenInEditor = false;
     char mEditorLevel[83] = {};
+    char mKeptLevel[84] = {};  // the level whose file as loaded is in a backup
 
     /// Steps 1 to 7 of a swap: the level-bound objects and the level's databases go.
     void ClearLevel();

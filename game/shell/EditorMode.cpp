@@ -24,6 +24,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/player/PlayerInterface.h"
 #include "game/shell/Editor.h"
+#include "game/shell/LevelFile.h"
 #include "game/ui/HudFunctions.h"
 #include "platform/WinConstants.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -407,6 +408,55 @@ void CEditor::SetStatus(const char* text)
     DebugLog("Editor: %s", mStatus);
 }
 
+// ---- saving
+
+bool CEditor::KeepLevelAsLoaded()
+{
+    if (!CurrentLevelFile[0] || std::strcmp(mKeptLevel, CurrentLevelFile) == 0)
+        return true;
+    OMediaFileStream in(std::string(kLevelFolder) + CurrentLevelFile);
+    if (!in.fileexists()) {
+        std::snprintf(mKeptLevel, sizeof mKeptLevel, "%s", CurrentLevelFile);
+        return true;  // nothing was loaded from a file
+    }
+    char backup[sizeof CurrentLevelFile + 16];
+    std::snprintf(backup, sizeof backup, "%s", CurrentLevelFile);
+    if (!MakeBackupName(backup, sizeof backup))
+        return false;
+    std::string bytes;
+    if (in.open()) {
+        bytes.resize(size_t(in.getsize()));
+        bytes.resize(in.read_bytes(bytes.data(), bytes.size()));
+        in.close();
+    }
+    OMediaFileStream out(std::string(kLevelFolder) + backup);
+    const bool ok = !bytes.empty() && out.open(omt_FileMode::SafeReplace) &&
+                    out.write_bytes(bytes.data(), bytes.size()) == bytes.size() && out.close();
+    if (!ok) {
+        DebugLog("ERROR: the level as loaded could not be kept in %s", backup);
+        return false;
+    }
+    DebugLog("Editor: the level as loaded is kept in %s", backup);
+    std::snprintf(mKeptLevel, sizeof mKeptLevel, "%s", CurrentLevelFile);
+    return true;
+}
+
+bool CEditor::SaveFromEditor()
+{
+    if (!CurrentGame || !KeepLevelAsLoaded())
+        return false;
+    // The player's record is part of the level as it was loaded: without it the saved level
+    // could not be started on its own.
+    auto* player = ThePlayer ? dynamic_cast<CGameObject*>(ThePlayer) : nullptr;
+    const bool wasSaved = player && player->IsSavedInLevel();
+    if (player)
+        player->SetSavedInLevel(true);
+    const bool ok = SaveWithBackup();
+    if (player)
+        player->SetSavedInLevel(wasSaved);
+    return ok;
+}
+
 // ---- the tick
 
 void CEditor::TypeIntoValueLine()
@@ -639,7 +689,7 @@ bool CEditor::MenuClick(float x, float y)
         mListKind = ListKind::Toggles;
         ShowListLines(kEditorToggleCount);
     } else if (is("Save Game")) {
-        SetStatus(SaveWithBackup() ? "LEVEL SAVED" : "SAVE FAILED");
+        SetStatus(SaveFromEditor() ? "LEVEL SAVED" : "SAVE FAILED");
     } else if (is("Load Game")) {
         HighlightMenu(command);
         ToolMode = kToolLoad;

@@ -782,6 +782,38 @@ TEST_F(EditorModeTest, theSavesOutcomeIsShownOnScreen)
     EXPECT_TRUE(std::filesystem::exists(mFolder.dir() / "gam" / "edited.gam"));
 }
 
+TEST_F(EditorModeTest, theFirstSaveKeepsTheLevelAsLoadedAndThePlayersRecord)
+{
+    const auto gam = mFolder.dir() / "gam";
+    auto read = [&](const char* f) {
+        std::ifstream in(gam / f, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::ofstream(gam / "edited.gam", std::ios::binary) << "as loaded";
+    ASSERT_NE(CreateObject(omt_FourCCFrom("LV1B")), nullptr);
+    auto* player = new CCubePlayer;
+    player->SetSavedInLevel(false);  // as the real player: the game's own saves leave him out
+    ThePlayer = player;
+    std::strcpy(mShell->CurrentLevelFile, "edited.gam");
+    Enter();
+    ClickMenu("Save Game");
+    EXPECT_STREQ(mShell->StatusText(), "LEVEL SAVED");
+    EXPECT_EQ(read("edited.gam_bak_001"), "as loaded");
+    EXPECT_EQ(read("edited.gam_bak_002"), read("edited.gam"));
+    EXPECT_FALSE(player->IsSavedInLevel());
+    // The saved level holds one record: the player's.
+    const std::string saved = read("edited.gam");
+    ASSERT_GE(saved.size(), 8u);
+    int32_t count = 0;
+    std::memcpy(&count, saved.data() + 4, 4);
+    EXPECT_EQ(count, 1);
+    ClickMenu("Save Game");
+    EXPECT_EQ(read("edited.gam_bak_001"), "as loaded");
+    EXPECT_TRUE(std::filesystem::exists(gam / "edited.gam_bak_003"));
+    EXPECT_FALSE(std::filesystem::exists(gam / "edited.gam_bak_004"));
+    ThePlayer = nullptr;
+}
+
 // ---- small modes
 
 TEST_F(EditorModeTest, atThreeTwentyByTwoFortyTheMenuFitsAndNothingRunsUnderIt)
