@@ -197,7 +197,7 @@ private:
     CGameObject* mPolygonObject = nullptr;
     std::vector<std::pair<omt_Ref<OMedia3DMaterial>, OMediaFARGBColor>> mSavedColours;
     // what entering found, put back on leaving
-    uint32_t mSkyFlags = 0, mWorldFlags = 0, mViewMode = 0;
+    uint32_t mSkyFlags = 0, mWorldFlags = 0, mHudFlags = 0, mViewMode = 0;
     float mWorldFarPlane = 0;
     int mWorldFill = 0, mSkyFill = 0;
     char mStatus[64] = {};

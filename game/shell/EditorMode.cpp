@@ -177,8 +177,10 @@ void CEditor::LayOutLines()
     const float menuX = W / 2 - kMenuWidth;
     const float listX = mCompact ? -W / 2 : W / 2 - 260;
     const int listColumns = std::max(1, int((menuX - listX) / kEditorFontCell) - 1);
+    // A small mode's page of 20 rows fits its height only from the very top.
+    const float listTop = mCompact ? H / 2 - 2 : H / 2 - 16;
     for (int i = 0; i < kEditorLines; ++i) {
-        ListLines[i]->place(listX, H / 2 - 16 - kLineStep * float(i), 0);
+        ListLines[i]->place(listX, listTop - kLineStep * float(i), 0);
         ListLines[i]->set_max_columns(listColumns);
     }
     for (int i = 0; i < kEditorMenuLines; ++i)
@@ -249,6 +251,9 @@ void CEditor::InitEditor()
     mWorldFill = WorldLayer ? WorldLayer->fill_mode : 0;
     mWorldFarPlane = WorldLayer ? WorldLayer->far_plane : 0;
     mViewMode = GameViewPort ? GameViewPort->mode_value : 0;
+    // The HUD and its pop-ups would cover the editor's lines; they come back on leaving.
+    mHudFlags = HudLayer ? HudLayer->flags : 0;
+    ClearLayerFlags(HudLayer, omlf_Visible);
     if (GameViewPort)
         GameViewPort->mode_value = 5;
     ClearLayerFlags(SkyLayer, omlf_CullBackFaces);
@@ -279,6 +284,8 @@ void CEditor::UnInitEditor()
     }
     if (GameViewPort)
         GameViewPort->mode_value = mViewMode;
+    if (HudLayer)
+        HudLayer->flags = mHudFlags;
     for (OMediaStringField* line : MenuLines)
         line->hide();
     HideList(true);

@@ -191,6 +191,7 @@ TEST_F(EditorModeTest, theLinesAreBuiltHiddenWithTheirTextsAndSelectObjectIsHigh
         EXPECT_STREQ(mShell->ListLine(i)->get_text(), "Empty now");
         EXPECT_TRUE(mShell->ListLine(i)->hidden());
         EXPECT_EQ(mShell->ListLine(i)->y, ScreenHeight / 2.0f - 16 - 12 * i);
+        EXPECT_EQ(mShell->ListLine(i)->x, ScreenWidth / 2.0f - 260);
         EXPECT_EQ(mShell->ListLine(i)->getlayer(), TextLayer);
     }
     for (int i = 0; i < kEditorMenuLines; ++i) {
@@ -210,11 +211,13 @@ TEST_F(EditorModeTest, enteringShowsTheMenuAndTurnsCullingOffAndLeavingPutsTheVi
     SkyLayer->flags = 0x287;
     WorldLayer->flags = 0x9C;
     WorldLayer->far_plane = 8000;
+    const uint32_t hud = HudLayer->flags;
     for (int round = 0; round < 2; ++round) {
         Enter();
         EXPECT_EQ(GameViewPort->mode_value, 5u);
         EXPECT_EQ(SkyLayer->flags & omlf_CullBackFaces, 0u);
         EXPECT_EQ(WorldLayer->flags & omlf_CullBackFaces, 0u);
+        EXPECT_EQ(HudLayer->flags & omlf_Visible, 0u);
         EXPECT_FALSE(mShell->MenuLine(0)->hidden());
         // The view changed while editing: far plane, and fill mode 2, which hides the sky.
         ASSERT_TRUE(mShell->Toggle(1));
@@ -229,6 +232,7 @@ TEST_F(EditorModeTest, enteringShowsTheMenuAndTurnsCullingOffAndLeavingPutsTheVi
         EXPECT_EQ(WorldLayer->fill_mode, omfm_Solid);
         EXPECT_EQ(SkyLayer->fill_mode, omfm_Solid);
         EXPECT_EQ(GameViewPort->mode_value, 0u);
+        EXPECT_EQ(HudLayer->flags, hud);
         EXPECT_TRUE(mShell->MenuLine(0)->hidden());
     }
 }
@@ -829,6 +833,11 @@ TEST_F(EditorModeTest, atThreeTwentyByTwoFortyTheMenuFitsAndNothingRunsUnderIt)
     EXPECT_GE(menuX, -160.0f);
     for (int i = 0; i < kEditorMenuLines; ++i)
         EXPECT_GT(mShell->MenuLine(i)->y - 14, -120.0f) << i;
+    // A whole page of the list is on the screen.
+    for (int i = 0; i < kEditorPage; ++i) {
+        EXPECT_LE(mShell->ListLine(i)->y, 120.0f) << i;
+        EXPECT_GE(mShell->ListLine(i)->y - 10, -120.0f) << i;
+    }
     // Lines left of the menu stop before it; the property lines that do not fit one column stay hidden.
     auto* cube = new CEditCube;
     cube->InitCube(1, 1, 1, 1, 100);
