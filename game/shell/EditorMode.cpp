@@ -76,6 +76,18 @@ void LoadEditorFont()
     EditorFont = new OMediaCanvasFont(canvas, kEditorFontCell, kEditorFontCell);
 }
 
+// A hidden line leaves the text layer, so that only what shows is in it.
+void ShowLine(OMediaStringField* line)
+{
+    line->link_layer(TextLayer);
+    line->show();
+}
+void HideLine(OMediaStringField* line)
+{
+    line->hide();
+    line->unlink_layer();
+}
+
 OMediaStringField* NewLine(const char* text, float x, float y)
 {
     auto* line = new OMediaStringField;
@@ -85,9 +97,8 @@ OMediaStringField* NewLine(const char* text, float x, float y)
     line->set_text(text);
     if (GameWorld)
         line->link(GameWorld);
-    line->link_layer(TextLayer);
     line->place(x, y, 0);
-    line->hide();
+    HideLine(line);
     return line;
 }
 
@@ -190,7 +201,7 @@ void CEditor::LayOutLines()
     float column = 0, y = top;
     mPropertyRows = kEditorLines;
     for (int i = 0; i < kEditorLines; ++i) {
-        if (y - kLineStep < -H / 2) {
+        if (y - kFieldHeight < -H / 2) {  // a line stands wholly on the screen
             column += 200;
             y = top;
             // A small mode has no room right of the first column: the rest is not shown.
@@ -259,7 +270,7 @@ void CEditor::InitEditor()
     ClearLayerFlags(SkyLayer, omlf_CullBackFaces);
     ClearLayerFlags(WorldLayer, omlf_CullBackFaces);
     for (OMediaStringField* line : MenuLines)
-        line->show();
+        ShowLine(line);
     HighlightMenu("Select Object");
     ToolMode = kToolSelect;
     CaptureMouse(false);
@@ -287,7 +298,7 @@ void CEditor::UnInitEditor()
     if (HudLayer)
         HudLayer->flags = mHudFlags;
     for (OMediaStringField* line : MenuLines)
-        line->hide();
+        HideLine(line);
     HideList(true);
     OMediaMouseCursor::hide();
     HighlightSelection(false);
@@ -833,15 +844,15 @@ void CEditor::ShowListLines(int rows)
     const int shown = std::clamp(rows - from, 0, kEditorLines);
     for (int i = 0; i < kEditorLines; ++i) {
         if (i < shown)
-            ListLines[i]->show();
+            ShowLine(ListLines[i]);
         else
-            ListLines[i]->hide();
+            HideLine(ListLines[i]);
     }
     // In a small mode the list takes the property panel's place while it shows.
     if (mCompact && shown > 0 && mShownProperties) {
         for (int i = 0; i < mShownProperties; ++i) {
-            NameLines[i]->hide();
-            ValueLines[i]->hide();
+            HideLine(NameLines[i]);
+            HideLine(ValueLines[i]);
         }
     }
 }
@@ -853,7 +864,7 @@ void CEditor::HideList(bool hide)
         return;
     }
     for (OMediaStringField* line : ListLines)
-        line->hide();
+        HideLine(line);
     const bool wasShown = mListKind != ListKind::None;
     mListKind = ListKind::None;
     mListRows = 0;
@@ -1023,9 +1034,9 @@ void CEditor::ShowProperties(bool show)
 {
     if (!show) {
         for (int i = 0; i < mShownProperties; ++i) {
-            NameLines[i]->hide();
+            HideLine(NameLines[i]);
             ValueLines[i]->end_entry();
-            ValueLines[i]->hide();
+            HideLine(ValueLines[i]);
         }
         mShownProperties = 0;
         EditNameLine = EditValueLine = nullptr;
@@ -1077,23 +1088,23 @@ void CEditor::ShowProperties(bool show)
         }
         line->set_entry_kind(kind);
         if (n < mPropertyRows) {
-            NameLines[n]->show();
-            line->show();
+            ShowLine(NameLines[n]);
+            ShowLine(line);
         } else {
-            NameLines[n]->hide();
-            line->hide();
+            HideLine(NameLines[n]);
+            HideLine(line);
         }
     }
     for (int i = n; i < before; ++i) {
-        NameLines[i]->hide();
+        HideLine(NameLines[i]);
         ValueLines[i]->end_entry();
-        ValueLines[i]->hide();
+        HideLine(ValueLines[i]);
     }
     mShownProperties = n;
     if (mCompact && mListKind != ListKind::None && mListRows > 0)
         for (int i = 0; i < n; ++i) {
-            NameLines[i]->hide();
-            ValueLines[i]->hide();
+            HideLine(NameLines[i]);
+            HideLine(ValueLines[i]);
         }
 }
 

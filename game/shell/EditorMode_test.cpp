@@ -192,7 +192,7 @@ TEST_F(EditorModeTest, theLinesAreBuiltHiddenWithTheirTextsAndSelectObjectIsHigh
         EXPECT_TRUE(mShell->ListLine(i)->hidden());
         EXPECT_EQ(mShell->ListLine(i)->y, ScreenHeight / 2.0f - 16 - 12 * i);
         EXPECT_EQ(mShell->ListLine(i)->x, ScreenWidth / 2.0f - 260);
-        EXPECT_EQ(mShell->ListLine(i)->getlayer(), TextLayer);
+        EXPECT_EQ(mShell->ListLine(i)->getlayer(), nullptr);  // only what shows is in the text layer
     }
     for (int i = 0; i < kEditorMenuLines; ++i) {
         EXPECT_STREQ(mShell->MenuLine(i)->get_text(), kEditorMenu[i]);
@@ -214,6 +214,7 @@ TEST_F(EditorModeTest, enteringShowsTheMenuAndTurnsCullingOffAndLeavingPutsTheVi
     const uint32_t hud = HudLayer->flags;
     for (int round = 0; round < 2; ++round) {
         Enter();
+        EXPECT_EQ(mShell->MenuLine(0)->getlayer(), TextLayer);
         EXPECT_EQ(GameViewPort->mode_value, 5u);
         EXPECT_EQ(SkyLayer->flags & omlf_CullBackFaces, 0u);
         EXPECT_EQ(WorldLayer->flags & omlf_CullBackFaces, 0u);

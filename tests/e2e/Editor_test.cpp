@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -23,18 +24,21 @@
 namespace {
 namespace fs = std::filesystem;
 constexpr int kEscape = 27, kEnter = 13, kShift = 16, kCtrl = 17, kUp = 38, kDown = 40, kBackspace = 8;
-constexpr const char* kCopy = "edite2e.gam";
 constexpr int32_t kTrashCan = omt_FourCCFrom("3TRS");
 
 class Editor : public DemoGameTest {
 protected:
-    Editor() : DemoGameTest("gam/level5a.gam") {}
+    // Each build edits a copy of its own: the two builds' tests may run at once.
+    Editor() : DemoGameTest("gam/level5a.gam"), mCopy("edit" + std::to_string(ScreenWidth) + ".gam")
+    {
+        std::snprintf(mLevel, sizeof mLevel, "%s", mCopy.c_str());
+    }
     void SetUp() override
     {
         const fs::path gam = fs::path(TP_RUNTIME_DIR) / "gam";
         RemoveCopies();
         std::error_code ec;
-        fs::copy_file(gam / "level5a.gam", gam / kCopy, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(gam / "level5a.gam", gam / mCopy, fs::copy_options::overwrite_existing, ec);
         OMediaStoreStartInfo(3, mArgs);
         DemoGameTest::SetUp();
     }
@@ -44,11 +48,11 @@ protected:
         OMediaStoreStartInfo(1, mArgs);
         RemoveCopies();
     }
-    static void RemoveCopies()
+    void RemoveCopies()
     {
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(fs::path(TP_RUNTIME_DIR) / "gam", ec))
-            if (e.path().filename().string().rfind("edite2e", 0) == 0)
+            if (e.path().filename().string().rfind(mCopy, 0) == 0)
                 fs::remove(e.path(), ec);
     }
     void Capture(const std::string& name) { DemoGameTest::Capture("editor-" + name); }
@@ -112,7 +116,8 @@ protected:
     }
     static CGameObject* Object(const char* tag) { return FindObjectByTag(tag); }
 
-    char mProgram[8] = "game", mSwitch[8] = "--edit", mLevel[16] = "edite2e.gam";
+    std::string mCopy;
+    char mProgram[8] = "game", mSwitch[8] = "--edit", mLevel[16] = {};
     char* mArgs[4] = {mProgram, mSwitch, mLevel, nullptr};
 };
 }  // namespace
@@ -120,7 +125,7 @@ protected:
 TEST_F(Editor, aDesignersRoundTripByKeysAndMouse)
 {
     IntoTheEditor();
-    ASSERT_STREQ(GameShell->CurrentLevelFile, kCopy);
+    ASSERT_STREQ(GameShell->CurrentLevelFile, mCopy.c_str());
     ASSERT_NE(EditorFont, nullptr);
     EXPECT_FALSE(GameShell->MenuLine(0)->hidden());
     Capture("entered");
@@ -192,7 +197,7 @@ TEST_F(Editor, aDesignersRoundTripByKeysAndMouse)
     Capture("saved");
     bool backup = false;
     for (const auto& e : fs::directory_iterator(fs::path(TP_RUNTIME_DIR) / "gam"))
-        backup = backup || e.path().filename().string().rfind("edite2e.gam_bak_", 0) == 0;
+        backup = backup || e.path().filename().string().rfind(mCopy + "_bak_", 0) == 0;
     EXPECT_TRUE(backup);
 
     // Out of edit mode: the level plays from where the editor left it.
