@@ -50,3 +50,7 @@ inline constexpr int VK_NUMPAD9 = 105;
 inline constexpr int VK_F1 = 112;
 inline constexpr int VK_F10 = 121;
 inline constexpr int VK_F12 = 123;
+inline constexpr int VK_SUBTRACT = 109;  // keypad minus
+inline constexpr int VK_DECIMAL = 110;   // keypad point
+inline constexpr int VK_OEM_MINUS = 189;
+inline constexpr int VK_OEM_PERIOD = 190;

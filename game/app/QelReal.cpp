@@ -23,6 +23,8 @@
 #include "game/ui/MenuElement.h"
 #include "platform/Platform.h"
 #include "platform/WinConstants.h"
+#include "toolkit/app/OMediaApplication.h"
+#include "toolkit/scene/OMediaPick.h"
 #include "toolkit/video/OMediaWindow.h"
 
 CQelReal* TheApplication = nullptr;
@@ -119,6 +121,12 @@ void CQelReal::listen_to_message(long code, void* data)
     switch (code) {
     case omsg_Click:
         // Editor picking: passed to the shell while it is in edit mode, once the shell exists.
+        if (data && GameShell && GameShell->EditMode && GameViewPort) {
+            const auto* click = static_cast<const OMediaClickRecord*>(data);
+            OMediaPickResult pick;
+            omt_Pick(*GameViewPort, click->x, click->y, pick);
+            GameShell->MouseClick(pick);
+        }
         break;
     case omsg_ScreenModeChanged:
         ScreenModeChangedAll();
@@ -144,6 +152,22 @@ void CQelReal::listen_to_message(long code, void* data)
         break;
     }
     OMediaApplication::listen_to_message(code, data);
+}
+
+void AllowEditorFromStartInfo()
+{
+    // "--edit [level.gam]": the editor's key works, and a named level opens in the editor.
+    const OMediaStartInfo& info = OMediaGetStartInfo();
+    if (!GameShell || !info.startinfo_stored || !info.argv)
+        return;
+    for (int i = 1; i < info.argc && info.argv[i]; ++i) {
+        if (std::strcmp(info.argv[i], "--edit") != 0)
+            continue;
+        const char* level = i + 1 < info.argc && info.argv[i + 1] && info.argv[i + 1][0] != '-' ? info.argv[i + 1] : nullptr;
+        GameShell->AllowEditor(level);
+        DebugLog("Editor allowed%s%s", level ? ", opening " : "", level ? level : "");
+        return;
+    }
 }
 
 void QuitGame()
@@ -191,6 +215,7 @@ bool StartGame()
     SetDisplayMode(ScreenWidth, ScreenHeight, ScreenDepth, SoftwareRendering);
     sInput = new CInput;
     new CEditor;  // becomes GameShell
+    AllowEditorFromStartInfo();
     LoadNewLevel();
     return CurrentGame != nullptr;
 }

@@ -31,6 +31,8 @@ int RunGame();
 void PrepareProgramFolder();
 /// Start-up up to the loop (everything RunGame builds). True when a loop should run.
 bool StartGame();
+/// The editor's switch on the command line ("--edit" and an optional level file) tells the shell.
+void AllowEditorFromStartInfo();
 /// Shut-down in order; deletes only what was built.
 void ShutDownGame();
 /// Back to the main menu: resets the world and objects and starts the main-menu game type.

@@ -180,4 +180,4 @@ bool CTriggerServices::StartBonusScreen()
 
 bool CTriggerServices::InEditMode() { return GameShell && GameShell->EditMode; }
 
-CGameObject* CTriggerServices::EditorSelection() { return nullptr; }
+CGameObject* CTriggerServices::EditorSelection() { return GameShell ? GameShell->SelectedObject : nullptr; }

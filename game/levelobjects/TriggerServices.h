@@ -62,7 +62,7 @@ public:
 
     // ---- the editor
     virtual bool InEditMode();
-    virtual CGameObject* EditorSelection();  ///< none until the editor selects objects
+    virtual CGameObject* EditorSelection();  ///< the editor's selected object; null for none
 };
 
 /// The services in use: the defaults unless a test installed others.

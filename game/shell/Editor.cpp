@@ -23,6 +23,7 @@
 #include "platform/WinConstants.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/scene/OMediaCanvasElement.h"
+#include "toolkit/scene/OMediaStringField.h"
 #include "toolkit/scene/OMediaWorld.h"
 
 CEditor* GameShell = nullptr;
@@ -80,6 +81,8 @@ CEditor::CEditor()
     // The world's logic pass is the shell's tick.
     if (GameWorld)
         link(GameWorld);
+    InitEditorLines();
+    AddObjectRemovedListener(&CEditor::ForgetObject);
 }
 
 CEditor::~CEditor()
@@ -87,6 +90,15 @@ CEditor::~CEditor()
     DebugLog("~CEditor()");
     CloseSplashDatabase();
     DeleteSplashElement();
+    RestorePolygon();
+    RestoreColours();
+    for (auto* lines : {MenuLines + 0, ListLines + 0, NameLines + 0, ValueLines + 0}) {
+        const int n = lines == MenuLines ? kEditorMenuLines : kEditorLines;
+        for (int i = 0; i < n; ++i) {
+            delete lines[i];
+            lines[i] = nullptr;
+        }
+    }
     if (GameShell == this)
         GameShell = nullptr;
 }
@@ -95,6 +107,14 @@ void CEditor::update_logic(float millisecs)
 {
     OMediaElement::update_logic(millisecs);
     const float seconds = millisecs * 0.001f;
+    // Only a program started for editing has the key: a player never lands in the editor.
+    if (mEditorAllowed && KeyDown[kEditorToggleKey]) {
+        KeyDown[kEditorToggleKey] = 0;
+        if (EditMode)
+            LeaveEditMode();
+        else if (IsLevelPlayable() && !PendingLoad)
+            EnterEditMode();
+    }
     if (EditMode)
         EditTick(seconds);
     else
@@ -126,7 +146,7 @@ void CEditor::GameTick(float seconds)
                 DrawSplash(1);
                 SplashStage = 2;
                 SplashTimer = 0;
-                LoadLevelDelayed(kFirstLevelFile);
+                LoadLevelDelayed(mOpenInEditor ? mEditorLevel : kFirstLevelFile);
                 break;
             default:
                 SplashStage = 3;
@@ -141,8 +161,15 @@ void CEditor::GameTick(float seconds)
     } else if (NoLevelToPlay && escapePressed) {
         AskToQuit();
     }
-    if (PendingLoad)
+    if (PendingLoad) {
         SwapLevel();
+        // Started for editing a level: the editor opens on it once it is there.
+        if (mOpenInEditor && CurrentLevelFile[0] && strcasecmp(CurrentLevelFile, mEditorLevel) == 0 &&
+            IsLevelPlayable()) {
+            mOpenInEditor = false;
+            EnterEditMode();
+        }
+    }
     // Told once no other pop-up is open (a level start may have opened its own).
     if (LevelMessagePending && TheHud && !IsPopupOpen()) {
         ShowMessage(kLevelNotLoadedMessage);

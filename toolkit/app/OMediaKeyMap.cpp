@@ -23,6 +23,7 @@ constexpr KeyPair kKeys[] = {
     {SDLK_F1, VK_F1}, {SDLK_F2, VK_F1 + 1}, {SDLK_F3, VK_F1 + 2}, {SDLK_F4, VK_F1 + 3}, {SDLK_F5, VK_F1 + 4},
     {SDLK_F6, VK_F1 + 5}, {SDLK_F7, VK_F1 + 6}, {SDLK_F8, VK_F1 + 7}, {SDLK_F9, VK_F1 + 8}, {SDLK_F10, VK_F10},
     {SDLK_F11, VK_F1 + 10}, {SDLK_F12, VK_F12},
+    {SDLK_MINUS, VK_OEM_MINUS}, {SDLK_PERIOD, VK_OEM_PERIOD}, {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_KP_PERIOD, VK_DECIMAL},
 };
 }  // namespace
 

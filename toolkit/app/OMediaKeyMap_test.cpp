@@ -19,6 +19,7 @@ TEST(KeyMap, sdlKeysBecomeTheGamesVirtualKeys)
         {SDLK_PAGEDOWN, 0, 34}, {SDLK_LSHIFT, 0, 16}, {SDLK_RSHIFT, 0, 16}, {SDLK_LCTRL, 0, 17},
         {SDLK_RCTRL, 0, 17}, {SDLK_LALT, 0, 18}, {SDLK_F1, 0, 112}, {SDLK_F10, 0, 121}, {SDLK_F12, 0, 123},
         {SDLK_KP_0, KMOD_NUM, 96}, {SDLK_KP_0, 0, 45}, {SDLK_KP_1, KMOD_NUM, 97}, {SDLK_KP_9, KMOD_NUM, 105},
+        {SDLK_MINUS, 0, 189}, {SDLK_PERIOD, 0, 190}, {SDLK_KP_MINUS, 0, 109}, {SDLK_KP_PERIOD, KMOD_NUM, 110},
         {SDLK_CAPSLOCK, 0, 0}, {SDLK_PRINTSCREEN, 0, 0},
     };
     for (const Case& c : cases)

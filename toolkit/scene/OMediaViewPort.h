@@ -25,6 +25,9 @@ public:
 
     OMediaSupervisor* getsupervisor() const { return mSupervisor; }
 
+    /// A word of mode bits the game sets for the editor; stored as given.
+    uint32_t mode_value = 0;
+
     // ---- the window it shows in and the part of it it covers
     void link_window(OMediaWindow* window);  ///< leaves any earlier window; null: none
     OMediaWindow* getwindow() const { return mWindow; }

@@ -20,6 +20,7 @@
 #include "tools/mkdemo/DogData.h"
 #include "tools/mkdemo/GadgetData.h"
 #include "tools/mkdemo/PickupData.h"
+#include "tools/mkdemo/EditorFont.h"
 #include "tools/mkdemo/PixelFont.h"
 #include "tools/mkdemo/PlayerFigure.h"
 #include "tools/mkdemo/PlayerSounds.h"
@@ -1088,7 +1089,7 @@ std::vector<SplashScreen> SplashScreens()
 std::vector<std::string> OutputFiles()
 {
     std::vector<std::string> files = {
-            "alpha.omt", "omt/icons.omt", "omt/permanenticons.omt", "omt/retainedsprites.omt", "omt/SoundEffects.omt",
+            "alpha.omt", "fontsmall.png", "omt/icons.omt", "omt/permanenticons.omt", "omt/retainedsprites.omt", "omt/SoundEffects.omt",
             "omt/splash.omt", "omt/hud.omt", "omt/sprites.omt",
             "omt/level5a.omt", "omt/level1.omt", "omt/level1a.omt", "omt/level1b.omt",
             "omt/bluesky3.omt", "omt/dusksky.omt", "omt/nightsky.omt",
@@ -1132,7 +1133,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
     std::error_code ec;
     fs::create_directories(out / "omt", ec);
     fs::create_directories(src, ec);
-    return MakeAlpha(out, log, error) && MakeIcons(out, log, error) && MakeSounds(out, log, error) &&
+    return MakeAlpha(out, log, error) && MakeEditorFont(outDir, error) && MakeIcons(out, log, error) && MakeSounds(out, log, error) &&
            MakeSprites(out, log, error) &&
            MakeSplash(out, log, error) && MakeHud(outDir, log, error) &&
            MakeLevel5a(out, src, log, error) && MakeLevel1(out, src, log, error) && MakeLevel1a(out, src, log, error) &&
