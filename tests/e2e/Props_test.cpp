@@ -126,13 +126,12 @@ TEST_F(Props, theHubsPropsTheBalloonLetGoAndPoppedAndThePhoneBoothsThereAndBack)
     ASSERT_TRUE(WalkTo(mkdemo::kHubBalloon.x, mkdemo::kHubBalloon.z - 260, 10, 3));
     ASSERT_TRUE(WalkTo(mkdemo::kHubBalloon.x, mkdemo::kHubBalloon.z, 10, 3, [&] { return balloon->Tethered == 0; }));
     ASSERT_EQ(balloon->Tethered, 0);
-    Play(0.3);
-    EXPECT_GT(balloon->GetPosition().y, 120.0f) << "it rises";
+    // A step back, watching it rise.
+    StepBackFrom(balloon, 220);
+    EXPECT_GT(balloon->GetPosition().y, 160.0f) << "it rises";
     Capture("2-balloon-released");
 
-    // Let go, it can still be popped: a step back, and a throw aimed up before it rises out of
-    // reach.
-    StepBackFrom(balloon, 220);
+    // Let go, it can still be popped: a throw aimed up before it rises out of reach.
     int32_t before = Score;
     Throw(kAim);
     ASSERT_TRUE(PlayUntil([&] { return balloon->Popped != 0; }, 2)) << "at " << balloon->GetPosition().y;
