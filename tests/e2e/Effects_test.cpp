@@ -10,10 +10,13 @@
 #include "game/levelobjects/LightObj.h"
 #include "game/levelobjects/Smoke.h"
 #include "game/objects/ObjectList.h"
+#include "game/ui/HudFunctions.h"
 #include "tests/driver/DemoGameTest.h"
 #include "tools/mkdemo/EffectsData.h"
 
 namespace {
+constexpr int kEnter = 13;
+
 class LabEffects : public DemoGameTest {
 protected:
     LabEffects() : DemoGameTest("gam/level5a.gam") {}
@@ -77,10 +80,19 @@ TEST_F(LabEffects, smokeTheLampsBeamAndGlowThePulsingLightAndTheLeavesFallingOnT
     EXPECT_TRUE(WalkTo(mkdemo::kLabLightSwitchX, mkdemo::kLabLightSwitchZ, 40.0f, 15.0, [&] { return !light->Activated; }));
     EXPECT_FALSE(light->Activated);
     EXPECT_TRUE(light->hidden());
+    // Looking back where it shone, once any message that came up meanwhile is answered.
+    while (IsPopupOpen())
+        Press(kEnter), Play(0.5);
+    TurnTo(HeadingTowards(light->GetPosition().x, light->GetPosition().z));
+    Play(0.3);
+    EXPECT_TRUE(light->hidden());
     Capture("effects-light-off");
 
     // Into the leaves: they fall.
-    leaves->IdleCountdown = 1000;  // they fall by themselves too; here it is Tobin who shakes them
+    // They fall by themselves too, after a random wait: any such fall is let end, and then it is
+    // Tobin who shakes them.
+    ASSERT_TRUE(PlayUntil([&] { return !leaves->Blowing; }, 8.0));
+    leaves->IdleCountdown = 1000;
     const float top = leaves->GetPosition().y;
     EXPECT_TRUE(WalkTo(mkdemo::kLabLeavesX, mkdemo::kLabLeavesZ, 40.0f, 20.0, [&] { return bool(leaves->Blowing); }));
     ASSERT_TRUE(leaves->Blowing);

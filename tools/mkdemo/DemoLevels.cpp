@@ -24,6 +24,7 @@
 #include "tools/mkdemo/VehicleData.h"
 #include "tools/mkdemo/CreaturesData.h"
 #include "tools/mkdemo/RidesData.h"
+#include "tools/mkdemo/SwitchesData.h"
 #include "tools/mkdemo/TriggerData.h"
 
 namespace mkdemo {
@@ -126,7 +127,7 @@ std::vector<DemoLevel> DemoLevels()
         {"level1a.gam", "LV1A",
          With({Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
                BackLamp(-2000)},
-              With(With(HallLevelTriggers(), HallLevelPickups()), HallLevelDoors()))},
+              With(With(With(HallLevelTriggers(), HallLevelPickups()), HallLevelDoors()), HallLevelSwitches()))},
         {"level1.gam", "LEV1", With({Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, With(With(With(HubLevelProps(), HubRaceObjects()), HubLevelCreatures()), With(HubFair(), HubVehicles())))},
         RaceLevel(),
     };

@@ -332,8 +332,10 @@ std::vector<DemoObject> LabEffects()
         {"3SCR", "LABSCREEN", -700, 0, 1100, {}},
         // The hydrant ahead on the left, its jet towards the middle, clear of the hint panel.
         {"3HYD", "HYDRANT1", -250, 0, 600, {}},
-        // Leaves where a tree stands on the left: walking into them shakes them down.
+        // Leaves in the crown of a tree on the left: walking into them shakes them down. The tree
+        // stands just behind them, so they fall in front of it.
         {"3LEA", "LEAVES1", kLabLeavesX, 260, kLabLeavesZ, {}},
+        {"3TRE", "LEAVESTREE", kLabLeavesX, 160, kLabLeavesZ + 60, {{"SpriteSize", "320"}}},
     };
 }
 

@@ -25,6 +25,7 @@
 #include "tools/mkdemo/PlayerFigure.h"
 #include "tools/mkdemo/PlayerSounds.h"
 #include "tools/mkdemo/DoorsData.h"
+#include "tools/mkdemo/SwitchesData.h"
 #include "tools/mkdemo/PropsData.h"
 #include "tools/mkdemo/RaceData.h"
 #include "tools/mkdemo/VehicleData.h"
@@ -1118,6 +1119,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : DoorsDataFiles())
         files.push_back(f);
+    for (const std::string& f : SwitchesDataFiles())
+        files.push_back(f);
     for (const std::string& f : EffectDataFiles())
         files.push_back(f);
     for (const std::string& f : CreaturesDataFiles())
@@ -1140,7 +1143,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeLevel1b(out, src, log, error) &&
            MakeBlueSky(out, src, log, error) && MakeDuskSky(out, src, log, error) && MakeNightSky(out, src, log, error) &&
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
-           MakeDogData(out, error) && MakePropsData(out, src, log, error) && MakeDoorsData(out, error) && MakeEffectData(out, error) &&
+           MakeDogData(out, error) && MakePropsData(out, src, log, error) && MakeDoorsData(out, error) && MakeSwitchesData(out, error) && MakeEffectData(out, error) &&
            MakeRaceData(out, src, log, error) && MakeVehicleData(out, src, log, error) && MakeCreaturesData(out, error) && MakeRideData(out, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
