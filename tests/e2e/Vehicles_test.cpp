@@ -1,6 +1,6 @@
 // The vehicles in the running game on the hub, from the gadget trial's save slot: the scooter
-// chosen from the gadget page, ridden and pushed against the house by the tank, with and without
-// the throttle; the tank driven into that house until it crashes, left with Backspace, and found
+// chosen from the gadget page, ridden and pushed against the house beside the tank, with and
+// without the throttle; the tank driven into that house until it crashes, left with Backspace, and found
 // where the level placed it after the slot is loaded again. Keys and mouse only; positions are
 // read to steer.
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "game/engine/GameViewPort.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/player/3DTobin.h"
@@ -153,9 +152,9 @@ TEST_F(Vehicles, theScooterFromTheGadgetPageRidesAndAWallHoldsItAtACrawlOnlyWith
     EXPECT_EQ(t->GetPosition().z, scooter->GetPosition().z);
     Capture("2-riding");
 
-    // Round onto a line straight at the house's wall, then into it with the throttle held: from
-    // the first contact the wall holds it at a crawl every frame for 2 s.
-    // Slowly, so that it turns inside the gap between the fair and the tank.
+    // Round onto a line straight at the house's wall, slowly so that it turns inside the gap
+    // between the fair and the tank, then into it with the throttle held: from the first contact
+    // the wall holds it at a crawl every frame for 2 s.
     const float slow = 500;
     ASSERT_TRUE(DriveToward(kWallX - 400, 350, 120, 10, [] { return false; }, slow));
     ASSERT_EQ(Ridden(), scooter);
@@ -201,6 +200,22 @@ TEST_F(Vehicles, theScooterFromTheGadgetPageRidesAndAWallHoldsItAtACrawlOnlyWith
     }
     EXPECT_GT(last, 50.0f) << "after 2 s the drag alone leaves it rolling";
     EXPECT_NEAR(scooter->GetPosition().z, wallZ, 5.0f);
+
+    // Ridden into the tank, he stays on the scooter: the tank takes no driver.
+    C3DTank* tank = Tank();
+    ASSERT_NE(tank, nullptr);
+    bool touched = false;
+    DriveToward(tank->GetPosition().x, tank->GetPosition().z, 0, 10, [&] {
+        const OMedia3DVector p = scooter->GetPosition(), q = tank->GetPosition();
+        touched = touched || std::hypot(p.x - q.x, p.z - q.z) < scooter->GetRadius() + tank->GetRadius() + 5.0f;
+        return touched || Ridden() != scooter;
+    }, slow);
+    ASSERT_TRUE(touched) << "at " << scooter->GetPosition().x << ", " << scooter->GetPosition().z;
+    Play(0.5);
+    EXPECT_EQ(Ridden(), scooter);
+    EXPECT_EQ(scooter->Driver, static_cast<CGameObject*>(t));
+    EXPECT_EQ(tank->Driver, nullptr);
+    EXPECT_EQ(t->GetPosition().x, scooter->GetPosition().x) << "carried by the scooter alone";
 }
 
 TEST_F(Vehicles, theTankCrashesIntoTheHouseIsLeftWithBackspaceAndStandsWhereItWasPlacedAfterReloads)
@@ -261,6 +276,8 @@ TEST_F(Vehicles, theTankCrashesIntoTheHouseIsLeftWithBackspaceAndStandsWhereItWa
         EXPECT_NEAR(again->GetPosition().y, placed.y, 1.0f);
         EXPECT_NEAR(again->GetPosition().z, placed.z, 1.0f);
         EXPECT_EQ(again->GetRotation().y, 0.0f);
+        EXPECT_NEAR(again->GetRotation().x, 0.0f, 0.5f);
+        EXPECT_EQ(again->WheelsOnGround, 4);
         EXPECT_FALSE(again->Crashed);
         EXPECT_EQ(again->Driver, nullptr);
         EXPECT_TRUE(HasControl());
