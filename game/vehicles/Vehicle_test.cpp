@@ -82,15 +82,17 @@ TEST_F(VehicleTest, theTurningRateGrowsWithSteerAndTurbo)
             v.ResetObject();
             PutOnWheels(v);
             v.SteerAngle = 45.0f;
-            v.TurboActive = row.turbo;
+            KeyDown['X'] = row.turbo;
             const int frames = int(0.5f / dt + 0.5f);
             for (int i = 0; i < frames; ++i) {
                 Roll(v, 200.0f);
                 v.SetRotation(0, v.GetRotation().y, 0);
                 const float before = v.GetRotation().y;
+                v.UpdateCamera(dt);
                 v.Update(dt);
                 EXPECT_NEAR(v.GetRotation().y - before, row.perSecond * dt, 1e-3f);
             }
+            ClearInput();
         }
 }
 
