@@ -112,6 +112,8 @@ protected:
     {
         UpToTheTank();
         C3DTank* tank = Tank();
+        EXPECT_LT(std::hypot(tank->GetPosition().x - kTankX, tank->GetPosition().z - kTankZ), 5.0f)
+            << "it waits where it was placed";
         WalkTo(kTankX, kTankZ, 10, 5, [&] { return CameraTarget == static_cast<CGameObject*>(tank); });
         ASSERT_EQ(CameraTarget, static_cast<CGameObject*>(tank)) << "he boards the tank, at " << At().x << ", " << At().z;
         ASSERT_EQ(tank->Driver, static_cast<CGameObject*>(Tobin()));
