@@ -612,7 +612,9 @@ void C3DTobin::Touched(CGameObject* other)
         StopFootsteps();
         break;
     case ETouch::Tank:
-        take("FLY");
+        // Only on foot: a rider the scooter carries into it would have two vehicles carrying him.
+        if (CameraTarget == this)
+            take("FLY");
         break;
     case ETouch::Baseball:
         other->SetDesignPhysicsActive(false);

@@ -811,6 +811,29 @@ TEST_F(C3DTobinTest, touchesThatBoardSwitchOrCatch)
     EXPECT_EQ(services.boarded, (std::vector<CGameObject*>{sub, tobin->Scooter}));
 }
 
+// The scooter carries its rider into the tank: he stays on the scooter, and is no driver of the
+// tank too (two vehicles would carry him each frame). On foot he boards it.
+TEST_F(C3DTobinTest, aRiderOnTheScooterPassesTheTankByAndOnFootBoardsIt)
+{
+    Start("LEV1");
+    ASSERT_NE(tobin->Scooter, nullptr);
+    CameraTarget = tobin;
+    tobin->Touched(tobin->Scooter);
+    ASSERT_EQ(CameraTarget, tobin->Scooter);
+    auto* tank = new CToucher("C3DTank");
+    services.boarded.clear();
+    tobin->Touched(tank);
+    EXPECT_EQ(CameraTarget, tobin->Scooter);
+    EXPECT_TRUE(services.boarded.empty());
+    EXPECT_TRUE(tobin->IsSequence("SCOOT"));
+
+    CameraTarget = tobin;
+    tobin->Touched(tank);
+    EXPECT_EQ(CameraTarget, tank);
+    EXPECT_EQ(services.boarded, (std::vector<CGameObject*>{tank}));
+    EXPECT_TRUE(tobin->IsSequence("FLY"));
+}
+
 TEST_F(C3DTobinTest, theScorePopupShowsTheLastGainAndFliesOff)
 {
     CameraTarget = tobin;

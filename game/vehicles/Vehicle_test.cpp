@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "game/physics/GridTerrain.h"
+#include "game/physics/Physics.h"
 #include "game/vehicles/VehicleTestSupport.h"
 
 namespace {
@@ -80,15 +82,17 @@ TEST_F(VehicleTest, theTurningRateGrowsWithSteerAndTurbo)
             v.ResetObject();
             PutOnWheels(v);
             v.SteerAngle = 45.0f;
-            v.TurboActive = row.turbo;
+            KeyDown['X'] = row.turbo;
             const int frames = int(0.5f / dt + 0.5f);
             for (int i = 0; i < frames; ++i) {
                 Roll(v, 200.0f);
                 v.SetRotation(0, v.GetRotation().y, 0);
                 const float before = v.GetRotation().y;
+                v.UpdateCamera(dt);
                 v.Update(dt);
                 EXPECT_NEAR(v.GetRotation().y - before, row.perSecond * dt, 1e-3f);
             }
+            ClearInput();
         }
 }
 
@@ -325,6 +329,41 @@ TEST_F(VehicleTest, overNoGroundTheWheelsHangFifteenBelowAndTheNoseGoesDown)
     v.Drive();
     EXPECT_FLOAT_EQ(v.Destination.x, 340.0f);
     EXPECT_FLOAT_EQ(v.RotateRate, 2.0f);
+}
+
+// Each wheel stands on the floor found under its offset point, but never more than 15 below or
+// above the offset height: the axle point is 10 up, the wheels' radius 10.
+TEST_F(VehicleTest, theWheelsStandOnTheFloorWithinFifteenOfTheirOffset)
+{
+    const struct {
+        float floor, wheelY;
+    } rows[] = {
+        {-100.0f, -5.0f},  // beyond the probe's reach: 15 below
+        {-8.0f, 2.0f},     // a radius above the floor
+        {0.0f, 10.0f},
+        {12.0f, 22.0f},
+        {18.0f, 25.0f},    // 15 above at most
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.floor);
+        CPhysics::Reset();
+        omt_Ref<OMedia3DShape> floor = omt_MakeRef<OMedia3DShape>();
+        for (float x : {-1000.0f, 1000.0f})
+            for (float z : {-1000.0f, 1000.0f})
+                floor->vertices().push_back(OMedia3DVector(x, row.floor, z, 1));
+        TriangulateGrid(*floor, 1);
+        CPhysics::Add3DTerrain(floor.get());
+        C3DVehicle v;
+        PutOnWheels(v);
+        for (int i = 0; i < 4; ++i) {
+            v.WheelOffsets[i] = OMedia3DVector(i % 2 ? 40.0f : -40.0f, 10.0f, i < 2 ? 60.0f : -60.0f, 1);
+            v.Wheels[i]->SetRadius(10.0f);
+        }
+        v.Drive();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(v.Wheels[i]->GetPosition().y, row.wheelY, 1e-3f) << "wheel " << i;
+    }
+    CPhysics::Reset();
 }
 
 TEST_F(VehicleTest, aBrakedWheelDoesNotRollAndAWheelWithoutSizeNeverDoes)

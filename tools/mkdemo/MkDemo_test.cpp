@@ -214,6 +214,11 @@ TEST_F(DemoData, theVehicleDatabaseHoldsTheScooterItsWheelACarBodyAndTheTank)
     EXPECT_GT(e[0].hi[1], 100.0f);
     // The wheel: a disc round z, as the vehicle turns it onto its axle.
     EXPECT_GT(e[1].hi[1] - e[1].lo[1], 2 * (e[1].hi[2] - e[1].lo[2]));
+    // A wheel finds the floor only within twice its radius below its axle: the tank's axles stand
+    // 44 above the floor (its body 150 x 0.2, its set-up 14), the scooter's 31.
+    EXPECT_GT(2 * Load3DShape(db, 1)->get_radius(), 150 * 0.2f + 14 + 2);
+    // The scooter's deck, 30 above the floor with the scooter, clears the wheels standing on it.
+    EXPECT_GE(e[0].lo[1] + 30, e[1].hi[1] - e[1].lo[1] - 4);
     // The tank: tracks outside its wheels (half-width 80), the barrel far ahead of the front axle (159).
     EXPECT_GT(e[3].hi[0], 80.0f);
     EXPECT_GT(e[3].hi[2], 250.0f);

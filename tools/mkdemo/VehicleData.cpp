@@ -41,26 +41,29 @@ omt_Ref<OMediaCanvas> Texture()
 }
 
 // The scooter: a deck over the two in-line wheels, the stem at the front and a T-bar on top;
-// the front faces +z, as the wheels' axles (73 and -30) say.
+// the front faces +z, as the wheels' axles (73 and -30) say. The deck clears the wheels, which
+// stand 5 below the scooter's origin.
 AseMesh Scooter()
 {
     AseMesh m;
-    Box(m, {-14, 6, -45, 1}, {14, 14, 88, 1}, kSteel);     // deck
-    Box(m, {-16, 14, -48, 1}, {16, 17, -36, 1}, kRed);     // rear guard
-    Box(m, {-4, 14, 76, 1}, {4, 112, 84, 1}, kSteel);      // stem
-    Box(m, {-6, 30, 74, 1}, {6, 38, 86, 1}, kRed);         // the dog's red collar on the stem
-    Box(m, {-38, 106, 77, 1}, {38, 113, 83, 1}, kSteel);   // T-bar
-    Box(m, {-44, 105, 76, 1}, {-36, 114, 84, 1}, kRed);    // grips
-    Box(m, {36, 105, 76, 1}, {44, 114, 84, 1}, kRed);
+    Box(m, {-14, 18, -45, 1}, {14, 26, 88, 1}, kSteel);    // deck
+    Box(m, {-16, 26, -48, 1}, {16, 29, -36, 1}, kRed);     // rear guard
+    Box(m, {-4, 26, 76, 1}, {4, 124, 84, 1}, kSteel);      // stem
+    Box(m, {-6, 42, 74, 1}, {6, 50, 86, 1}, kRed);         // the dog's red collar on the stem
+    Box(m, {-38, 118, 77, 1}, {38, 125, 83, 1}, kSteel);   // T-bar
+    Box(m, {-44, 117, 76, 1}, {-36, 126, 84, 1}, kRed);    // grips
+    Box(m, {36, 117, 76, 1}, {44, 126, 84, 1}, kRed);
     return m;
 }
 
-// An octagonal wheel round the z axis (the vehicle turns it a quarter to its axle).
+// An octagonal wheel round the z axis (the vehicle turns it a quarter to its axle). Its size
+// reaches the floor from the tank's axles: they stand 44 above it (the body's 30 and the set-up's
+// 14) and a wheel finds the floor only within twice its radius (25) below its axle.
 AseMesh Wheel()
 {
     AseMesh m;
     constexpr int kSides = 8;
-    constexpr float r = 18, w = 7;
+    constexpr float r = 24, w = 7;
     const V front(0, 0, w), back(0, 0, -w);
     for (int i = 0; i < kSides; ++i) {
         const float a0 = 2 * kPi * float(i) / kSides, a1 = 2 * kPi * float(i + 1) / kSides;
@@ -94,8 +97,8 @@ AseMesh Tank()
 {
     AseMesh m;
     Box(m, {-80, 20, -175, 1}, {80, 75, 185, 1}, kOlive);    // hull
-    Box(m, {-110, -10, -190, 1}, {-80, 45, 200, 1}, kDark);  // tracks
-    Box(m, {80, -10, -190, 1}, {110, 45, 200, 1}, kDark);
+    Box(m, {-110, -28, -190, 1}, {-80, 45, 200, 1}, kDark);  // tracks, down to the floor
+    Box(m, {80, -28, -190, 1}, {110, 45, 200, 1}, kDark);
     Box(m, {-55, 75, -80, 1}, {55, 125, 60, 1}, kOlive);     // turret
     Box(m, {-10, 118, -30, 1}, {10, 132, -10, 1}, kDark);    // hatch
     Box(m, {-8, 92, 60, 1}, {8, 106, 300, 1}, kOlive);       // barrel
