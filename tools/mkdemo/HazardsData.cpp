@@ -105,13 +105,16 @@ std::string PowerLineAse()
     return Still(m, "powerline");
 }
 
-// The fan: a grey frame standing on the ground and four yellow blades in its x-y plane, which
-// the fan turns about z.
+// The fan: a red hub and four yellow blades in its x-y plane, which the fan turns about z, in a
+// grey ring of eight bars that turns with them.
 std::string FanAse()
 {
     AseMesh m;
-    m.add_box({-30, -260, -40, 1}, {30, -200, 40, 1}, 0, 0.5f, 0.5f, 1, 1);   // foot
-    m.add_box({-12, -200, -12, 1}, {12, 0, 12, 1}, 0, 0.5f, 0.5f, 1, 1);      // stem
+    for (int k = 0; k < 8; ++k) {
+        const float a = float(k) / 8 * 2 * kPi;
+        const float cx = 215 * std::cos(a), cy = 215 * std::sin(a);
+        m.add_box({cx - 30, cy - 30, -10, 1}, {cx + 30, cy + 30, 10, 1}, 0, 0.5f, 0.5f, 1, 1);
+    }
     m.add_box({-30, -30, -30, 1}, {30, 30, 30, 1}, 0, 0.5f, 0, 1, 0.5f);      // hub
     m.add_box({-20, 30, -6, 1}, {20, 200, 6, 1}, 0, 0, 0, 0.5f, 0.5f);        // blades
     m.add_box({-20, -200, -6, 1}, {20, -30, 6, 1}, 0, 0, 0, 0.5f, 0.5f);
