@@ -97,7 +97,6 @@ void C3DProjectile::Touched(CGameObject* other)
 
 C3DRocket::C3DRocket()
 {
-    SetDesignRadius(100.0f);
     SetTypeName("C3DZorvanShip");
     DebugLog("C3DRocket()");
     CurrentState = AIState = AI_PATROL;
@@ -106,6 +105,7 @@ C3DRocket::C3DRocket()
     TurnRates.y = 0.3f;
     SetObjectID(kRocketCode);
     SetFixedShape(*this, "objects.omt", 15);
+    SetDesignRadius(100.0f);  // after the shape, which brings its own
     SetDesignCollisionEnabled(true);
     SetDesignCollidesWithWorld(true);
     SetDesignFollowsGround(true);

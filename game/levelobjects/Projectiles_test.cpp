@@ -96,6 +96,7 @@ TEST_F(ProjectileTest, onlyARealCharacterHoldsItAndTheTerrainHidesIt)
 TEST_F(ProjectileTest, theRocketTrailsAPuffEveryTenthOnlyWhilePatrollingAndHoldsItsRotation)
 {
     auto* rocket = Make<C3DRocket>("RCK1");
+    EXPECT_EQ(rocket->GetDesignRadius(), 100.0f);
     rocket->SetDesignPosition(0, 500, 0);
     rocket->SetDesignRotation(0, 90, 0);
     std::snprintf(rocket->PatrolPoint, sizeof rocket->PatrolPoint, "FAR");

@@ -99,6 +99,7 @@ void C3DValve::PlacePuffs(bool sendUp)
         puff->SetVelocity(0.0f, 0.0f, 0.0f);
         puff->Age = 0.0f;
         puff->Active = sendUp ? 1 : 0;
+        puff->SetPhysicsActive(sendUp);  // a waiting puff does not drift off
         if (sendUp)
             puff->show();
         else

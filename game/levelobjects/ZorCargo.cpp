@@ -41,12 +41,12 @@ C3DZorCargo::C3DZorCargo()
     for (int32_t slot = kIdleAnimSlot; slot <= kAttackAnimSlot; ++slot)
         SetAnimName(slot, "none");
     TurnRates = OMedia3DVector(0.1f, 0.8f, 0.5f, 0.0f);
-    SetDesignRadius(100.0f);
     SetDesignCollisionEnabled(false);
     SetDesignCollidesWithWorld(false);
     SetDesignFollowsGround(false);
     SetDesignIntangible(true);
     SetFixedShape(*this, "objectslevel5a.omt", 2);
+    SetDesignRadius(100.0f);  // after the shape, which brings its own
     if (LevelHasMines(levelCode()))
         for (C3DMine*& mine : Mines) {
             mine = new C3DMine;

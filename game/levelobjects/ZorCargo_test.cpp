@@ -65,6 +65,9 @@ TEST_F(ZorCargoTest, fiveLevelsGetNoMinesEveryOtherLevelAndNoGameAtAllThirty)
         SCOPED_TRACE(r.code ? r.code : "no game");
         C3DZorCargo* c = Cargo(r.code);
         EXPECT_EQ(MineCount(*c), r.mines);
+        EXPECT_EQ(c->GetDesignRadius(), 100.0f);
+        EXPECT_EQ(Edge(*c), 20.0f);
+        EXPECT_EQ(c->Speed, 500.0f);
         EXPECT_FALSE(c->hidden());
         for (C3DMine* m : c->Mines)
             if (m) {
