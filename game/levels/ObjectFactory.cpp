@@ -15,23 +15,30 @@
 #include "game/levelobjects/AnimatedSprite.h"
 #include "game/levelobjects/Balloon.h"
 #include "game/levelobjects/EnergyCells.h"
+#include "game/levelobjects/Fan.h"
 #include "game/levelobjects/GadgetPickups.h"
 #include "game/levelobjects/Leaves.h"
 #include "game/levelobjects/LightCone.h"
 #include "game/levelobjects/LightObj.h"
+#include "game/levelobjects/Mine.h"
 #include "game/levelobjects/Movers.h"
 #include "game/levelobjects/SlidingDoors.h"
 #include "game/levelobjects/SwingDoors.h"
 #include "game/levelobjects/Switches.h"
 #include "game/levelobjects/PhoneBooth.h"
 #include "game/levelobjects/PickupItem.h"
+#include "game/levelobjects/Projectiles.h"
 #include "game/levelobjects/Rides.h"
 #include "game/levelobjects/ShapeProps.h"
 #include "game/levelobjects/Smoke.h"
+#include "game/levelobjects/Stalactite.h"
 #include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/StoryItems.h"
+#include "game/levelobjects/Tesla.h"
 #include "game/levelobjects/ToolChest.h"
 #include "game/levelobjects/Trophy.h"
+#include "game/levelobjects/Valve.h"
+#include "game/levelobjects/ZorCargo.h"
 #include "game/levelobjects/AITrigger.h"
 #include "game/levelobjects/CutSceneCamera.h"
 #include "game/levelobjects/LaserTrigger.h"
@@ -112,13 +119,13 @@ const FactoryEntry kFactory[] = {
     {C("3DUS"), "C3DDusty", F3D, Make<C3DDusty>()},
     {C("3EMI"), "C3DEmil", F3D, Make<C3DEmil>()},
     {C("3EYE"), "C3DEye", F3D, kNotBuilt},
-    {C("3FAN"), "C3DFan", F3D, kNotBuilt},
+    {C("3FAN"), "C3DFan", F3D, Make<C3DFan>()},
     {C("3FER"), "C3DFerris", F3D, Make<C3DFerris>()},
     {C("3FIS"), "C3DHoskelFish", F3D, Make<C3DHoskelFish>()},
     {C("3FLA"), "C3DFlag", F3D, Make<C3DFlag>()},
     {C("3FLE"), "C3DFleetCommander", F3D, Make<C3DFleetCommander>()},
     {C("3GAT"), "C3DGate1", F3D, Make<C3DGate1>()},
-    {C("3GEY"), "C3DGeyser", F3D, kNotBuilt},
+    {C("3GEY"), "C3DGeyser", F3D, Placed<C3DGeyser>()},
     {C("3GIR"), "C3DGirlEatingPlant", F3D, Make<C3DGirlEatingPlant>()},
     {C("3GRE"), "C3DGreta", F3D, Make<C3DGreta>()},
     {C("3GRI"), "C3DGrill", F3D, Make<C3DGrill>()},
@@ -147,9 +154,9 @@ const FactoryEntry kFactory[] = {
     {C("3PHO"), "C3DPhoneBooth", F3D, Make<C3DPhoneBooth>()},
     {C("3PIR"), "C3DPirate", F3D, Make<C3DPirate>()},
     {C("3POD"), "C3DPod", F3D, Make<C3DPod>()},
-    {C("3RCK"), "C3DRocket", F3D, kNotBuilt},
+    {C("3RCK"), "C3DRocket", F3D, Make<C3DRocket>()},
     {C("3ROC"), "C3DRocketShip", F3D, kNotBuilt},
-    {C("3ROK"), "C3DRock", F3D, kNotBuilt},
+    {C("3ROK"), "C3DRock", F3D, Make<C3DRock>()},
     {C("3RUS"), "C3DRusko", F3D, Make<C3DRusko>()},
     {C("3SAI"), "C3DSailboat", F3D, kNotBuilt},
     {C("3SBU"), "C3DBus", F3D, kNotBuilt},
@@ -158,11 +165,11 @@ const FactoryEntry kFactory[] = {
     {C("3SHR"), "C3DShrinkRay", F3D, Make<C3DShrinkRay>()},
     {C("3SKY"), "C3DSky", F3D, Make<C3DSky>()},
     {C("3SOL"), "C3DZorvanSoldier", F3D, Make<C3DZorvanSoldier>()},
-    {C("3SPA"), "C3DSparkWire", F3D, kNotBuilt},
+    {C("3SPA"), "C3DSparkWire", F3D, Make<C3DSparkWire>()},
     {C("3SPH"), "C3DSphere", F3D, Make<C3DSphere>()},
     {C("3SPW"), "C3DSparrow", F3D, Make<C3DSparrow>()},
     {C("3SPY"), "C3DZorvanSpy", F3D, Make<C3DZorvanSpy>()},
-    {C("3STA"), "C3DStalagtite", F3D, kNotBuilt},
+    {C("3STA"), "C3DStalagtite", F3D, Make<C3DStalagtite>()},
     {C("3STE"), "C3DSteamVent", F3D, Make<C3DSteamVent>()},
     {C("3SUB"), "C3DSub", F3D, kNotBuilt},
     {C("3SUM"), "C3DSumo", F3D, Make<C3DSumo>()},
@@ -172,7 +179,7 @@ const FactoryEntry kFactory[] = {
     {C("3TAN"), "C3DTank", F3D, Make<C3DTank>()},
     {C("3TEL"), "C3DTeleportFX", F3D, Make<C3DTeleportFX>()},
     {C("3TER"), "C3DTerrain", F3D, Make<C3DTerrain>()},
-    {C("3TES"), "C3DTesla", F3D, kNotBuilt},
+    {C("3TES"), "C3DTesla", F3D, Make<C3DTesla>()},
     {C("3TOB"), "C3DTobin", F3D, Make<C3DTobin>()},
     {C("3TOL"), "C3DToolChest", F3D, Make<C3DToolChest>()},
     {C("3TRA"), "C3DTranslucent", F3D, Placed<C3DTranslucent>()},
@@ -180,11 +187,11 @@ const FactoryEntry kFactory[] = {
     {C("3TRO"), "C3DTrophy", F3D, Make<C3DTrophy>()},
     {C("3TRS"), "C3DTrashCan", F3D, Make<C3DTrashCan>()},
     {C("3TUR"), "C3DZorTurret", F3D, kNotBuilt},
-    {C("3VAL"), "C3DValve", F3D, kNotBuilt},
+    {C("3VAL"), "C3DValve", F3D, Make<C3DValve>()},
     {C("3VEH"), "C3DVehicle", F3D, Make<C3DVehicle>()},
     {C("3VRL"), "C3DVerl", F3D, Make<C3DVerl>()},
     {C("3WHE"), "C3DWheel", F3D, Make<C3DWheel>()},
-    {C("3ZCA"), "C3DZorCargo", F3D, kNotBuilt},
+    {C("3ZCA"), "C3DZorCargo", F3D, Make<C3DZorCargo>()},
     {C("3ZSH"), "C3DZorvanShip", F3D, kNotBuilt},
     {C("WAYP"), "CWayPoint", F3D, Make<CWayPoint>()},  // carries the sphere's type name
     // ---- sprites
@@ -208,13 +215,13 @@ const FactoryEntry kFactory[] = {
     {C("3LIO"), "C3DLightObj", FSprite, Make<C3DLightObj>()},
     {C("3MCA"), "C3DMultiCutSceneCamera", FSprite, Make<C3DMultiCutSceneCamera>()},
     {C("3MEP"), "C3DMetalPickup", FSprite, Make<C3DMetalPickup>()},
-    {C("3MIN"), "C3DMine", FSprite, kNotBuilt},
+    {C("3MIN"), "C3DMine", FSprite, Placed<C3DMine>()},
     {C("3MUS"), "C3DMusicTrigger", FSprite, Make<C3DMusicTrigger>()},
     {C("3PAS"), "C3DPasscard", FSprite, Make<C3DPasscard>()},
     {C("3PAT"), "C3DPatrolPoint", FSprite, Make<C3DPatrolPoint>()},
     {C("3PIC"), "C3DPickupItem", FSprite, Make<C3DPickupItem>()},
     {C("3POL"), "C3DPolygon", FSprite, Make<C3DPolygon>()},
-    {C("3PRO"), "C3DProjectile", FSprite, kNotBuilt},
+    {C("3PRO"), "C3DProjectile", FSprite, Placed<C3DProjectile>()},
     {C("3PRX"), "C3DProxium", FSprite, Make<C3DProxium>()},
     {C("3RED"), "C3DRedProxium", FSprite, Make<C3DRedProxium>()},
     {C("3SM1"), "C3DSmoke", FSprite, Make<C3DSmoke>()},

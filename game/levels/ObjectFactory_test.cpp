@@ -36,6 +36,13 @@
 #include "game/levelobjects/LightCone.h"
 #include "game/levelobjects/LightObj.h"
 #include "game/levelobjects/Smoke.h"
+#include "game/levelobjects/Fan.h"
+#include "game/levelobjects/Mine.h"
+#include "game/levelobjects/Projectiles.h"
+#include "game/levelobjects/Stalactite.h"
+#include "game/levelobjects/Tesla.h"
+#include "game/levelobjects/Valve.h"
+#include "game/levelobjects/ZorCargo.h"
 #include "game/levelobjects/EnergyCells.h"
 #include "game/levelobjects/GadgetPickups.h"
 #include "game/levelobjects/Movers.h"
@@ -233,6 +240,17 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3CHK", Expect<C3DCheckPoint>("C3DCheckPoint")},
     {"3SM1", Expect<C3DSmoke>("C3DSmoke")},
     {"3SMO", Expect<C3DSmokePuff>("C3DSmokePuff")},
+    {"3TES", Expect<C3DTesla>("C3DTesla")},
+    {"3SPA", Expect<C3DSparkWire>("C3DSparkWire")},
+    {"3MIN", Expect<C3DMine>("C3DMine")},
+    {"3STA", Expect<C3DStalagtite>("C3DStalagtite")},
+    {"3ROK", Expect<C3DRock>("C3DRock")},
+    {"3FAN", Expect<C3DFan>("C3DFan")},
+    {"3VAL", Expect<C3DValve>("C3DValve")},
+    {"3GEY", Expect<C3DGeyser>("C3DGeyser")},
+    {"3PRO", Expect<C3DProjectile>("C3DProjecile")},
+    {"3RCK", Expect<C3DRocket>("C3DZorvanShip")},
+    {"3ZCA", Expect<C3DZorCargo>("C3DZorCargo")},
     {"3LCO", Expect<C3DLightCone>("C3DLightCone")},
     {"3COR", Expect<C3DCorona>("C3DCorona")},
     {"3LIO", Expect<C3DLightObj>("C3DLightObj")},
@@ -359,6 +377,15 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
                 children.push_back(vent->Cone->Corona);
                 children.push_back(vent->Cone);
             }
+            // The hazards' rocks, puffs and mines.
+            if (auto* rocks = dynamic_cast<C3DStalagtite*>(o))
+                children.insert(children.end(), std::begin(rocks->Rocks), std::end(rocks->Rocks));
+            if (auto* valve = dynamic_cast<C3DValve*>(o))
+                children.insert(children.end(), std::begin(valve->Puffs), std::end(valve->Puffs));
+            if (auto* rocket = dynamic_cast<C3DRocket*>(o))
+                children.insert(children.end(), std::begin(rocket->Puffs), std::end(rocket->Puffs));
+            if (auto* cargo = dynamic_cast<C3DZorCargo*>(o))
+                children.insert(children.end(), std::begin(cargo->Mines), std::end(cargo->Mines));
             // A ferris wheel leaves its chairs the same way.
             if (auto* wheel = dynamic_cast<C3DFerris*>(o))
                 children.insert(children.end(), std::begin(wheel->Chairs), std::end(wheel->Chairs));
@@ -680,4 +707,29 @@ TEST_F(ObjectFactoryTest, aPuffCoronaOrTranslucentMeshPlacedOnItsOwnIsSavedButAn
         EXPECT_FALSE(puff->IsSavedInLevel());
     EXPECT_FALSE(cone->Corona->IsSavedInLevel());
     EXPECT_FALSE(C3DTranslucent().IsSavedInLevel());
+}
+
+TEST_F(ObjectFactoryTest, aGeyserProjectileOrMinePlacedInALevelIsSavedButTheCargosMinesAreNot)
+{
+    for (const char* code : {"3GEY", "3PRO", "3MIN"}) {
+        SCOPED_TRACE(code);
+        CGameObject* placed = CreateObject(Code(code));
+        ASSERT_NE(placed, nullptr);
+        EXPECT_TRUE(placed->IsSavedInLevel());
+        if (auto* geyser = dynamic_cast<C3DGeyser*>(placed))
+            for (C3DSmokePuff* puff : geyser->Puffs) {
+                if (puff) {
+                    EXPECT_FALSE(puff->IsSavedInLevel());
+                }
+            }
+        delete placed;
+    }
+    auto* cargo = dynamic_cast<C3DZorCargo*>(CreateObject(Code("3ZCA")));
+    ASSERT_NE(cargo, nullptr);
+    for (C3DMine* mine : cargo->Mines) {
+        ASSERT_NE(mine, nullptr);
+        EXPECT_FALSE(mine->IsSavedInLevel());
+    }
+    EXPECT_FALSE(C3DMine().IsSavedInLevel());
+    EXPECT_FALSE(C3DProjectile().IsSavedInLevel());
 }

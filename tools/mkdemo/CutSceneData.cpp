@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "tools/mkdemo/PixelFont.h"
+#include "tools/mkdemo/HazardsData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"
@@ -171,6 +172,7 @@ bool MakeCutSceneData(const fs::path& out, std::ostream& log, std::string* error
     AddBox(beams, 0, "slab", {-150, -30, -150, 1}, {150, 0, 150, 1}, 2);
     AddBox(beams, 1, "laserbeam", {-300, -4, -4, 1}, {300, 4, 4, 1});
     AddAlienDoorShapes(beams);
+    AddHazardCaveShapes(beams);
     return Write(voices, out / "omt" / "intro1b.omt", log, error) && Write(songs, out / "omt" / "music1b.omt", log, error) &&
            Write(beams, out / "omt" / "objectslevel5a.omt", log, error);
 }

@@ -17,6 +17,7 @@
 #include "tools/mkdemo/CutSceneData.h"
 #include "tools/mkdemo/EffectsData.h"
 #include "tools/mkdemo/EnemyData.h"
+#include "tools/mkdemo/HazardsData.h"
 #include "tools/mkdemo/PickupData.h"
 #include "tools/mkdemo/DoorsData.h"
 #include "tools/mkdemo/PropsData.h"
@@ -128,8 +129,9 @@ std::vector<DemoLevel> DemoLevels()
          With({Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
                BackLamp(-2000)},
               With(With(With(HallLevelTriggers(), HallLevelPickups()), HallLevelDoors()), HallLevelSwitches()))},
-        {"level1.gam", "LEV1", With({Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, With(With(With(HubLevelProps(), HubRaceObjects()), HubLevelCreatures()), With(HubFair(), HubVehicles())))},
+        {"level1.gam", "LEV1", With({Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, With(With(With(HubLevelProps(), HubRaceObjects()), HubLevelCreatures()), With(With(HubFair(), HubVehicles()), HubHazardsObjects())))},
         RaceLevel(),
+        HazardsLevel(),
     };
 }
 

@@ -28,6 +28,7 @@
 #include "tools/mkdemo/SwitchesData.h"
 #include "tools/mkdemo/PropsData.h"
 #include "tools/mkdemo/RaceData.h"
+#include "tools/mkdemo/HazardsData.h"
 #include "tools/mkdemo/VehicleData.h"
 #include "tools/mkdemo/CreaturesData.h"
 #include "tools/mkdemo/RidesData.h"
@@ -264,6 +265,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddEffectSounds(w);
     AddCreatureSounds(w);
     AddRideSounds(w);
+    AddHazardSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 
@@ -1127,6 +1129,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : RideDataFiles())
         files.push_back(f);
+    for (const std::string& f : HazardsDataFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1145,6 +1149,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
            MakeDogData(out, error) && MakePropsData(out, src, log, error) && MakeDoorsData(out, error) && MakeSwitchesData(out, error) && MakeEffectData(out, error) &&
            MakeRaceData(out, src, log, error) && MakeVehicleData(out, src, log, error) && MakeCreaturesData(out, error) && MakeRideData(out, error) &&
+           MakeHazardsData(out, src, log, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
            WriteRaceSlot(outDir, log, error);

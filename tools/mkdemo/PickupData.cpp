@@ -13,6 +13,7 @@
 #include "tools/mkdemo/RaceData.h"
 #include "tools/mkdemo/EffectsData.h"
 #include "tools/mkdemo/RidesData.h"
+#include "tools/mkdemo/HazardsData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
@@ -437,6 +438,7 @@ bool MakeSprites(const fs::path& out, std::ostream& log, std::string* error)
     AddRaceSprites(w);
     AddEffectSprites(w);
     AddRideSprites(w);
+    AddHazardSprites(w);
     std::error_code ec;
     fs::create_directories(out / "omt", ec);
     const fs::path path = out / "omt" / "sprites.omt";

@@ -11,6 +11,7 @@
 
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/RidesData.h"
+#include "tools/mkdemo/HazardsData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -354,6 +355,7 @@ bool MakePropsData(const fs::path& out, const fs::path& src, std::ostream& log, 
                           {6, {"pod", PodMesh()}},
                           {kLampPostShape, {"lamppost", LampPostMesh()}}}};
     AddRideShapes(objects.shapes);
+    AddHazardObjectShapes(objects.shapes);
     const Packed phone{"phone", FourColours({{200, 25, 25}, {150, 200, 230}, {245, 245, 245}, {60, 20, 20}}, 101),
                        {{0, {"booth", Booth()}}}};
     if (!Pack(objects, out, src, log, error) || !Pack(phone, out, src, log, error))
