@@ -118,7 +118,11 @@ void C3DCamel::Update(float dt)
     C3DAI::Update(dt);
     const OMedia3DVector a = GetAcceleration();
     SetAcceleration(a.x, -CPhysics::Gravity.y, a.z);
-    const float vy = GetVelocity().y;
+    PaceBy(GetVelocity().y, dt);
+}
+
+void C3DCamel::PaceBy(float vy, float dt)
+{
     if (vy > 0.0f) {
         if (Speed > kSlowest)
             Speed = std::max(kSlowest, Speed - std::max(vy, kClimbCost) * dt);
@@ -201,6 +205,11 @@ C3DSailboat::~C3DSailboat() = default;
 void C3DSailboat::Update(float dt)
 {
     C3DAI::Update(dt);
+    Sail(dt);
+}
+
+void C3DSailboat::Sail(float dt)
+{
     if (CurrentState == AI_PATROL_LOOKOUT || CurrentState == AI_PATROL) {
         Clock += dt;
         Flying = 1;

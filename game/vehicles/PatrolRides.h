@@ -24,6 +24,8 @@ public:
     void ReturnControl() override;
     void ForgetObject(CGameObject* gone) override;
 
+    /// The speed rule for a vertical speed, then the turn rates that follow it.
+    void PaceBy(float vy, float dt);
     /// Tobin back at his design position, shown, in control, his gadgets free; the loop stops.
     void Dismount();
 
@@ -43,6 +45,8 @@ public:
     ~C3DSailboat() override;
 
     void Update(float dt) override;
+    /// After the AI's step: rocking, scoring and pinning by the state it left.
+    void Sail(float dt);
 
     float Clock = 0.0f;  // s of sailing
     uint8_t Scored = 0;
