@@ -174,6 +174,9 @@ void C3DRocketShip::SetPilot(CGameObject* pilot)
     if (!pilot) {
         Hit = Smoking = 0;
         Blink(1.0f);
+        // The dog gets out: the next flight looks for its passenger again.
+        Passenger = nullptr;
+        PassengerLooked = 0;
     }
 }
 
@@ -424,6 +427,12 @@ void C3DRocketShip::Touched(CGameObject* other)
         HitDuration = 2.0f;
         HitClock = 0.0f;
     }
+}
+
+bool C3DRocketShip::CanCollideWith(CGameObject* other)
+{
+    // Seated inside it: it would crash into its own pilot or passenger every frame.
+    return other && other != Passenger && other != Pilot;
 }
 
 void C3DRocketShip::HitCeiling(const OMedia3DPolygon* polygon)

@@ -46,6 +46,7 @@ public:
     void ResetObject() override;
     void Touched(CGameObject* other) override;
     void HitCeiling(const OMedia3DPolygon* polygon) override;
+    bool CanCollideWith(CGameObject* other) override;
     void HitSurface(const OMedia3DVector& normal, const OMedia3DPolygon* polygon) override;
     void Update(float dt) override;
     void UpdateCamera(float dt) override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -369,6 +370,13 @@ TEST_F(RocketShipTest, puffsFlameAndPassengerThatGoAreForgotten)
     EXPECT_FALSE(dog->GetPhysicsActive());
     const OMedia3DVector seat = rocket.LocalToWorld(0, 10, -25);
     EXPECT_NEAR(dog->GetPosition().z, seat.z, 1e-3f);
+    EXPECT_FALSE(rocket.CanCollideWith(dog)) << "no crash into its own passenger";
+    EXPECT_FALSE(rocket.CanCollideWith(pilot));
+    rocket.SetPilot(nullptr);
+    EXPECT_TRUE(rocket.CanCollideWith(dog)) << "out of the rocket the dog is no passenger";
+    rocket.Pilot = pilot;
+    rocket.Update(kDt);
+    EXPECT_FALSE(rocket.CanCollideWith(dog));
     delete dog;
     EXPECT_EQ(rocket.Passenger, nullptr);
     for (C3DSmokePuff*& puff : rocket.SmokePuffs)
