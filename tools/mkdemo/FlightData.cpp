@@ -78,7 +78,7 @@ AseMesh Rocket()
     return m;
 }
 
-/// A cone from the nozzle back to a point, eight sides; the flame's texture shades along it.
+/// A cone from the nozzle back to a point, eight sides, in the jetpack flame's texture ("fire.png").
 AseMesh Flame()
 {
     AseMesh m;
@@ -90,16 +90,6 @@ AseMesh Flame()
         m.add_quad(tip, tip, p1, p0, 0, 0.1f, 0.1f, 0.9f, 0.9f);
     }
     return m;
-}
-
-omt_Ref<OMediaCanvas> FlameTexture()
-{
-    return Paint(kSize, [](int x, int y) {
-        const float t = float(y) / float(kSize - 1);  // yellow at the nozzle, red at the tip
-        const int n = int(Hash(uint32_t(x), uint32_t(y), 77) % 21) - 10;
-        return Argb(255, std::clamp(255 + n, 0, 255), std::clamp(int(230 - 170 * t) + n, 0, 255),
-                    std::clamp(int(90 - 80 * t), 0, 255));
-    });
 }
 
 // ---- the camel, facing +z: body, two humps, neck and head, four legs
@@ -199,7 +189,6 @@ std::vector<ModelFile> ModelFiles()
         {"ASE/Vantor.ase", [] { return Still(Rocket(), "vantor"); }},
         {"png/vantor.png", [] { return Quarters(kRocketColours, 301)->encode_png(); }},
         {"ASE/firevantor.ase", [] { return Still(Flame(), "firevantor"); }},
-        {"png/fire.png", [] { return FlameTexture()->encode_png(); }},
     };
 }
 

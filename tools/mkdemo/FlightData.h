@@ -1,4 +1,5 @@
-// The demo's flight and rides: the box rocket (also the sub's model) and its flame cone, the
+// The demo's flight and rides: the box rocket (also the sub's model) and its flame cone (in the
+// jetpack flame's "fire.png"), the
 // camel, the sailboat (shape 13 of "objects.omt"), their sounds; the lab's barrel-roll pickup, the
 // hub's camel on the meadow and sailboat on the river with the bank's trigger that starts it, and
 // the sub in a small sea of its own.
