@@ -66,6 +66,11 @@ void runDefault()
         } else if (mode == 1) {
             if (CGameObject* ship = FindObjectByTag("C3DROCKETSHIP"))
                 control = ship;
+        } else if (CGameObject* sub = CObjectList::Find([](CGameObject* o) {
+                       const auto* ride = dynamic_cast<const CChainRideable*>(o);
+                       return o->IsA("C3DSUB") && ride && ride->HasRider();
+                   })) {
+            control = sub;  // the sub he pilots carries him on
         }
         s.SetCameraTarget(control);
 

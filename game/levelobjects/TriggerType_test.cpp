@@ -10,6 +10,7 @@
 #include "game/levelobjects/TriggerVolume.h"
 #include "game/levels/LoadLevel.h"
 #include "game/objects/ObjectList.h"
+#include "game/vehicles/Sub.h"
 
 using namespace trigger_test;
 
@@ -159,6 +160,7 @@ TEST_F(TriggerTypeTest, defaultHandsControlBackWithCatchUpLatchMusicVolumeAndEff
         float cameraDistance;
         std::string music;
         std::string expected;
+        int sub = -1;  // -1 none, 0 without a pilot, 1 piloted
     } rows[] = {
         {"walking, camera far", -1, -1, false, 1001, "none",
          "control TOB1 | camera 100 500 500 | music volume | open SoundEffects.omt"},
@@ -171,11 +173,19 @@ TEST_F(TriggerTypeTest, defaultHandsControlBackWithCatchUpLatchMusicVolumeAndEff
         {"rocket ship", 1, -1, true, 0, "none", "control C3DROCKETSHIP | music volume | open SoundEffects.omt"},
         {"rocket mode, no ship", 1, -1, false, 0, "none", "control TOB1 | music volume | open SoundEffects.omt"},
         {"another mode with a ship", 2, -1, true, 0, "none", "control TOB1 | music volume | open SoundEffects.omt"},
+        {"in the sub he pilots", -1, -1, false, 0, "none", "control C3DSUB | music volume | open SoundEffects.omt", 1},
+        {"by a sub without a pilot", -1, -1, false, 0, "none", "control TOB1 | music volume | open SoundEffects.omt", 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         CTestScooter* scooter = r.scooter < 0 ? nullptr : new CTestScooter(r.scooter == 1);
         CStandIn* ship = r.ship ? new CStandIn("C3DRocketShip", "C3DROCKETSHIP") : nullptr;
+        C3DSub* sub = r.sub < 0 ? nullptr : new C3DSub;
+        if (sub) {
+            Name(sub->ObjectTag, "C3DSUB");
+            sub->SetPosition(100, 0, 1000);
+            sub->Pilot = r.sub == 1 ? player : nullptr;
+        }
         if (scooter)
             scooter->SetPosition(100, 0, 1000);
         if (ship)
@@ -198,6 +208,7 @@ TEST_F(TriggerTypeTest, defaultHandsControlBackWithCatchUpLatchMusicVolumeAndEff
         EXPECT_EQ(SoundEffectsLoaded, 1);
         delete scooter;
         delete ship;
+        delete sub;
     }
 }
 

@@ -64,6 +64,9 @@
 #include "game/player/GadgetSprites.h"
 #include "game/ui/MenuElement.h"
 #include "game/vehicles/Car.h"
+#include "game/vehicles/PatrolRides.h"
+#include "game/vehicles/RocketShip.h"
+#include "game/vehicles/Sub.h"
 #include "game/vehicles/Wheel.h"
 #include "toolkit/scene/OMedia3DMorphAnim.h"
 #include "toolkit/scene/OMediaCanvasElement.h"
@@ -109,7 +112,7 @@ const FactoryEntry kFactory[] = {
     {C("3BUT"), "C3DButton", F3D, Make<C3DButton>()},
     {C("3CAR"), "C3DArvo", F3D, Make<C3DArvo>()},  // the talking character; the car with this code is never made here
     {C("3CHI"), "C3DChick", F3D, Make<C3DChick>()},
-    {C("3CML"), "C3DCamel", F3D, kNotBuilt},
+    {C("3CML"), "C3DCamel", F3D, Make<C3DCamel>()},
     {C("3CUB"), "C3DCube", F3D, Make<C3DCube>()},
     {C("3DAI"), "C3DAI", F3D, Make<C3DAI>()},
     {C("3DIG"), "C3DDigger", F3D, Make<C3DDigger>()},
@@ -155,10 +158,10 @@ const FactoryEntry kFactory[] = {
     {C("3PIR"), "C3DPirate", F3D, Make<C3DPirate>()},
     {C("3POD"), "C3DPod", F3D, Make<C3DPod>()},
     {C("3RCK"), "C3DRocket", F3D, Make<C3DRocket>()},
-    {C("3ROC"), "C3DRocketShip", F3D, kNotBuilt},
+    {C("3ROC"), "C3DRocketShip", F3D, Make<C3DRocketShip>()},
     {C("3ROK"), "C3DRock", F3D, Make<C3DRock>()},
     {C("3RUS"), "C3DRusko", F3D, Make<C3DRusko>()},
-    {C("3SAI"), "C3DSailboat", F3D, kNotBuilt},
+    {C("3SAI"), "C3DSailboat", F3D, Make<C3DSailboat>()},
     {C("3SBU"), "C3DBus", F3D, kNotBuilt},
     {C("3SCD"), "C3DSchoolDoor", F3D, Make<C3DSchoolDoor>()},
     {C("3SCR"), "C3DLabScreen", F3D, Make<C3DLabScreen>()},
@@ -171,7 +174,7 @@ const FactoryEntry kFactory[] = {
     {C("3SPY"), "C3DZorvanSpy", F3D, Make<C3DZorvanSpy>()},
     {C("3STA"), "C3DStalagtite", F3D, Make<C3DStalagtite>()},
     {C("3STE"), "C3DSteamVent", F3D, Make<C3DSteamVent>()},
-    {C("3SUB"), "C3DSub", F3D, kNotBuilt},
+    {C("3SUB"), "C3DSub", F3D, Make<C3DSub>()},
     {C("3SUM"), "C3DSumo", F3D, Make<C3DSumo>()},
     {C("3SUV"), "C3DAISuv", F3D, kNotBuilt},
     {C("3SWI"), "C3DSwitch", F3D, Make<C3DSwitch>()},

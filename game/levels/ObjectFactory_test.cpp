@@ -82,6 +82,9 @@
 #include "game/ui/InGameMenu.h"
 #include "game/ui/MenuElement.h"
 #include "game/vehicles/Car.h"
+#include "game/vehicles/PatrolRides.h"
+#include "game/vehicles/RocketShip.h"
+#include "game/vehicles/Sub.h"
 #include "game/vehicles/Wheel.h"
 
 using namespace scene_test;
@@ -237,6 +240,10 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3SUM", Expect<C3DSumo>("C3DSumo")},
     {"3OCT", Expect<C3DOctapuke>("C3DOctapuke")},
     {"3PIR", Expect<C3DPirate>("C3DPirate")},
+    {"3ROC", Expect<C3DRocketShip>("C3DRocketShip")},
+    {"3SUB", Expect<C3DSub>("C3DSub")},
+    {"3CML", Expect<C3DCamel>("C3DCamel")},
+    {"3SAI", Expect<C3DSailboat>("C3DSailboat")},
     {"3CHK", Expect<C3DCheckPoint>("C3DCheckPoint")},
     {"3SM1", Expect<C3DSmoke>("C3DSmoke")},
     {"3SMO", Expect<C3DSmokePuff>("C3DSmokePuff")},
@@ -450,6 +457,12 @@ TEST_F(ObjectFactoryTest, thePlayerMadeFromItsCodeBringsTheHudAndTaskListThrough
         helpers += part ? 1 : 0;
     for (CGameObject* ball : tobin->Baseballs)
         helpers += ball ? 1 : 0;
+    // The rocket ship's flame and trail go where it goes.
+    if (auto* rocket = dynamic_cast<C3DRocketShip*>(tobin->RocketShip)) {
+        helpers += rocket->Flame ? 1 : 0;
+        for (C3DSmokePuff* puff : rocket->SmokePuffs)
+            helpers += puff ? 1 : 0;
+    }
     EXPECT_EQ(CObjectList::Count(), before + helpers);
 
     // The player takes its helpers along when it goes, in either order of the list.

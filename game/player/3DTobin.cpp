@@ -1084,6 +1084,7 @@ void C3DTobin::Resume()
         JetpackChannel = s.PlaySound(JetpackChannel, 1, true);
     if (FootstepChannel >= 0)
         FootstepChannel = s.PlaySound(FootstepChannel, LevelFootstepSound(), true);
-    if (RocketShip)
+    // The engine drones on only while he flies.
+    if (RocketShip && s.RocketHasPilot(RocketShip))
         s.SetRocketThrustSound(RocketShip, 2);
 }

@@ -203,6 +203,7 @@ void C3DTobin::SelectGadget(int32_t gadget)
         SetCollisionEnabled(false);
         SetSequence("DRIVE", 1);
         StopFootsteps();
+        s.SetRocketPilot(RocketShip, this);
         PlayerMode = 1;
         break;
     }
@@ -294,6 +295,7 @@ void C3DTobin::LeaveGadget()
             RocketShip->SetDesignPhysicsActive(false);
             RocketShip->SetIntangible(true);
             s.SetRocketThrustSound(RocketShip, 0);
+            s.SetRocketPilot(RocketShip, nullptr);
         }
         if (Shadow)
             Shadow->SetShadowSize(70, 30);

@@ -32,6 +32,7 @@
 #include "game/shell/Editor.h"
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
+#include "game/vehicles/RocketShip.h"
 #include "game/vehicles/VehicleServices.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/video/OMediaMouseCursor.h"
@@ -300,7 +301,7 @@ void CPlayerServices::Flee(CGameObject* character, float distance, float seconds
 void CPlayerServices::StopAttackSound(CGameObject* character) { StopAlienAttackSound(character); }
 void CPlayerServices::SetReactorFlag() {}
 
-// The player's helpers; the rocket ship joins here.
+// The player's helpers.
 CGameObject* CPlayerServices::CreatePart(EPlayerPart part)
 {
     switch (part) {
@@ -316,9 +317,8 @@ CGameObject* CPlayerServices::CreatePart(EPlayerPart part)
     case EPlayerPart::PointCursor: return new C3DPointCursor;
     case EPlayerPart::Baseball: return new C3DBaseball;
     case EPlayerPart::GrapplingHook: return new C3DGraplingHook;
-    case EPlayerPart::RocketShip: break;
+    case EPlayerPart::RocketShip: return new C3DRocketShip;
     }
-    DebugLog("Player: no rocket ship yet");
     return nullptr;
 }
 CJetpackFlame* CPlayerServices::CreateJetpackFlame(C3DPlayer* owner) { return new C3DJetpackFire(owner); }
@@ -340,7 +340,16 @@ bool CPlayerServices::RocketHasPilot(CGameObject* ship)
     auto* rocket = dynamic_cast<CRocketShipInterface*>(ship);
     return rocket && rocket->CarriesPlayer();
 }
-void CPlayerServices::SetRocketThrustSound(CGameObject*, int32_t) {}
+void CPlayerServices::SetRocketThrustSound(CGameObject* ship, int32_t level)
+{
+    if (auto* rocket = dynamic_cast<C3DRocketShip*>(ship))
+        rocket->SetThrustSound(level);
+}
+void CPlayerServices::SetRocketPilot(CGameObject* ship, CGameObject* pilot)
+{
+    if (auto* rocket = dynamic_cast<C3DRocketShip*>(ship))
+        rocket->SetPilot(pilot);
+}
 
 CGameObject* CPlayerServices::CreateRobotDog() { return createIfBuilt(omt_FourCCFrom("3RUS")); }
 CGameObject* CPlayerServices::CreateScooter()

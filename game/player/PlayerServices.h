@@ -138,6 +138,8 @@ public:
     /// The rocket ship: whether it carries a pilot, its engine sound off (0) or at a level.
     virtual bool RocketHasPilot(CGameObject* ship);
     virtual void SetRocketThrustSound(CGameObject* ship, int32_t level);
+    /// The rocket ship flies the player (mode 1), or no one (null).
+    virtual void SetRocketPilot(CGameObject* ship, CGameObject* pilot);
     virtual CGameObject* CreateRobotDog();
     virtual CGameObject* CreateScooter();
     /// The robot dog's follow hand-off: its mode, mode time, preset and the preset change.

@@ -1,6 +1,7 @@
 #include "game/vehicles/VehicleServices.h"
 
 #include "game/vehicles/Car.h"
+#include "game/vehicles/Sub.h"
 
 void SetUpMadeScooter(CGameObject* scooter)
 {
@@ -24,6 +25,10 @@ void ReadyScooter(CGameObject* scooter, bool ready)
 
 void BoardVehicle(CGameObject* vehicle, CGameObject* player)
 {
+    if (auto* sub = dynamic_cast<C3DSub*>(vehicle)) {
+        sub->Pilot = player;
+        return;
+    }
     auto* car = dynamic_cast<C3DCar*>(vehicle);
     if (!car || !player)
         return;

@@ -81,13 +81,26 @@ protected:
         return f;
     }
 
-    /// Past the three splash screens (Escape) and the lab's welcome (Enter), as a player starts.
+    /// Past the three splash screens (Escape) and the lab's welcome (Enter), as a player starts,
+    /// and out of the rocket ship the lab opens in, on foot.
     void PastTheSplashAndTheWelcome()
     {
         for (int i = 0; i < 3; ++i)
             Press(27);
         Play(1.0);
         Press(13);  // the lab's welcome
+        Play(0.5);
+        LeaveTheRocket();
+    }
+    /// F2, the gadget page (page 0) and its shrink-ray item: the rocket ship left, on foot.
+    void LeaveTheRocket()
+    {
+        Press(113);  // F2
+        Play(0.2);
+        ClickItem(3, 12);
+        Play(0.2);
+        ClickItem(0, 3);
+        mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);  // the pointer where it steers nothing
         Play(0.5);
     }
     /// Plays until `done` holds or the seconds run out; true when it held.

@@ -47,6 +47,7 @@ TEST_F(LabEffects, smokeTheLampsBeamAndGlowThePulsingLightAndTheLeavesFallingOnT
 
     // The smoke rises: puffs go up one after another and climb.
     ASSERT_TRUE(PlayUntil([&] { return PuffsInTheAir(smoke) >= 3; }, 8.0));
+    Play(0.5);  // the third may have just left; give the first its climb
     float highest = 0;
     for (const C3DSmokePuff* p : smoke->Puffs)
         if (p->Active && !p->hidden())

@@ -46,6 +46,7 @@ protected:
         Press(kEnter);
         Play(0.5);
         ASSERT_FALSE(IsPopupOpen());
+        LeaveTheRocket();
     }
     /// Back on the start, facing the hook plate.
     void BackToStart()

@@ -80,7 +80,7 @@ TEST_F(PlayerWalk, tobinWalksTurnsJumpsClimbsTheLadderAndIsKnockedBackByTheSprin
     ASSERT_NE(Tobin(), nullptr);
     ASSERT_NE(TheHud, nullptr);
     EXPECT_EQ(Tobin()->InGameMenu, static_cast<CGameObject*>(TheHud));
-    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
+    EXPECT_EQ(PlayerMode, 1) << "the lab opens in flight";
     // At the start point, where the lab's welcome waits for Enter.
     EXPECT_NEAR(At().x, 0.0f, 1.0f);
     EXPECT_NEAR(At().z, 0.0f, 1.0f);
@@ -89,6 +89,8 @@ TEST_F(PlayerWalk, tobinWalksTurnsJumpsClimbsTheLadderAndIsKnockedBackByTheSprin
     Press(kEnter);
     Play(0.5);
     EXPECT_FALSE(IsPopupOpen());
+    LeaveTheRocket();
+    EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
     const float ground = At().y;
     ExpectCameraBehind();
     Capture("2-welcomed");
@@ -175,7 +177,9 @@ TEST_F(PlayerWalk, tobinWalksIntoTheHotWallAfterTheFirstSecondsAndPulsesGreen)
     ASSERT_NE(Tobin(), nullptr);
     EXPECT_NE(ActiveSoundDatabase, nullptr) << "his sounds play from the level's start";
     Press(kEnter);
-    Play(3.5);  // the walls hurt only once he has been on his feet for 3 s
+    Play(0.5);
+    LeaveTheRocket();
+    Play(3.0);  // the walls hurt only once he has been on his feet for 3 s
     const float energy = Energy;
     const int32_t score = Score;
 
@@ -218,6 +222,7 @@ TEST_F(PlayerWalk, walkingAwayFromTheChaseCameraTobinShowsItHisBack)
     ASSERT_NE(Tobin(), nullptr);
     Press(kEnter);
     Play(0.5);
+    LeaveTheRocket();
     mGame->key_down(kUp);
     Play(0.8);
     ExpectCameraBehind();

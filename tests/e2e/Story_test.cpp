@@ -154,9 +154,9 @@ protected:
         Play(1.0);
         ASSERT_NE(Tobin(), nullptr);
         EXPECT_EQ(GetTask("SCENE"), 500);
-        // Gadget 1 is chosen: its panel shows. (The rocket ship it flies is not built yet, so the
-        // player's mode stays -1.)
+        // Gadget 1 is chosen: its panel shows and the rocket ship flies him.
         EXPECT_GT(Tobin()->HelpTimer, 0.0f) << "gadget 1's panel";
+        EXPECT_EQ(PlayerMode, 1);
         EXPECT_EQ(CurrentHint, 43);
         ASSERT_TRUE(IsPopupOpen());
         EXPECT_EQ(PopupType, 12);
@@ -165,6 +165,8 @@ protected:
         Press(kEnter);
         Play(0.5);
         EXPECT_FALSE(IsPopupOpen());
+        LeaveTheRocket();
+        EXPECT_EQ(PlayerMode, -1);
         EXPECT_TRUE(HasControl());
         Capture("1-3-in-the-lab");
     }

@@ -18,6 +18,7 @@
 #include "tools/mkdemo/EffectsData.h"
 #include "tools/mkdemo/EnemyData.h"
 #include "tools/mkdemo/HazardsData.h"
+#include "tools/mkdemo/FlightData.h"
 #include "tools/mkdemo/PickupData.h"
 #include "tools/mkdemo/DoorsData.h"
 #include "tools/mkdemo/PropsData.h"
@@ -119,7 +120,7 @@ std::vector<DemoLevel> DemoLevels()
          With({Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
                // Beside the start: taking them makes the bubble and the baseballs available in the lab.
                {"3BUP", "BUBBLEPICKUP", 700, 60, 300, {}}, {"3BPU", "BASEBALLS", 700, 60, -300, {}}},
-              With(LabEffects(), LabLevelCreatures()))},
+              With(With(LabEffects(), LabLevelCreatures()), LabFlight()))},
         {"level1b.gam", "LV1B",
          With(With(With(WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500), BackLamp(-2500)}, StoryLevelPickups())),
                    StoryLevelCharacters()),
@@ -129,9 +130,10 @@ std::vector<DemoLevel> DemoLevels()
          With({Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
                BackLamp(-2000)},
               With(With(With(HallLevelTriggers(), HallLevelPickups()), HallLevelDoors()), HallLevelSwitches()))},
-        {"level1.gam", "LEV1", With({Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, With(With(With(HubLevelProps(), HubRaceObjects()), HubLevelCreatures()), With(With(HubFair(), HubVehicles()), HubHazardsObjects())))},
+        {"level1.gam", "LEV1", With({Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, With(With(With(HubLevelProps(), HubRaceObjects()), HubLevelCreatures()), With(With(With(HubFair(), HubVehicles()), HubHazardsObjects()), HubFlightRides())))},
         RaceLevel(),
         HazardsLevel(),
+        SeaLevel(),
     };
 }
 

@@ -47,7 +47,7 @@ inline constexpr const char* kGadgetTrialSlotFile = "TobinGame10.tsk";
 inline constexpr const char* kGadgetTrialLevelCode = "LEV1";
 inline constexpr const char* kGadgetTrialStartPoint = "START1";
 inline constexpr float kGadgetTrialEnergy = 100;
-inline constexpr int32_t kGadgetTrialItems[] = {0, 2, 3, 4, 5, 6, 7};
+inline constexpr int32_t kGadgetTrialItems[] = {0, 1, 2, 3, 4, 5, 6, 7};
 /// Writes `outDir`/TobinGame10.tsk with the game's own task-file writer. False (and `error`) on failure.
 bool WriteGadgetTrialSlot(const std::string& outDir, std::ostream& log, std::string* error);
 

@@ -94,8 +94,9 @@ TEST(GadgetData, theTrialSlotLoadsTheHubWithEveryBuiltGadgetOnPageZero)
         EXPECT_STREQ(shell.PendingLevelFile, "level1.gam");
         EXPECT_EQ(fake.energy, 100.0f);
         EXPECT_EQ(fake.score, 0);
-        // Every built gadget, the scooter (4) among them; the rocket and the pickups page stay hidden.
-        const int16_t want[9] = {1, 0, 1, 1, 1, 1, 1, 1, 0};
+        // Every built gadget, the scooter (4) and the rocket ship (1) among them; the pickups page
+        // stays hidden.
+        const int16_t want[9] = {1, 1, 1, 1, 1, 1, 1, 1, 0};
         for (int16_t item = 0; item < 9; ++item)
             EXPECT_EQ(fake.states[0][item], want[item]) << "item " << item;
         EXPECT_EQ(fake.states[1][0], 1);

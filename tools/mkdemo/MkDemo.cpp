@@ -1,3 +1,4 @@
+#include "tools/mkdemo/FlightData.h"
 #include "tools/mkdemo/EffectsData.h"
 #include "tools/mkdemo/MkDemo.h"
 
@@ -266,6 +267,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddCreatureSounds(w);
     AddRideSounds(w);
     AddHazardSounds(w);
+    AddFlightSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 
@@ -1130,6 +1132,7 @@ std::vector<std::string> OutputFiles()
     for (const std::string& f : RideDataFiles())
         files.push_back(f);
     for (const std::string& f : HazardsDataFiles())
+    for (const std::string& f : FlightDataFiles())
         files.push_back(f);
     return files;
 }
@@ -1150,6 +1153,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeDogData(out, error) && MakePropsData(out, src, log, error) && MakeDoorsData(out, error) && MakeSwitchesData(out, error) && MakeEffectData(out, error) &&
            MakeRaceData(out, src, log, error) && MakeVehicleData(out, src, log, error) && MakeCreaturesData(out, error) && MakeRideData(out, error) &&
            MakeHazardsData(out, src, log, error) &&
+           MakeFlightData(out, src, log, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
            WriteRaceSlot(outDir, log, error);

@@ -1,3 +1,4 @@
+#include "tools/mkdemo/FlightData.h"
 #include "tools/mkdemo/PropsData.h"
 
 #include "tools/mkdemo/CreaturesData.h"
@@ -253,6 +254,7 @@ struct Packed {
     const char* name;
     omt_Ref<OMediaCanvas> texture;
     std::vector<std::pair<int, std::pair<const char*, AseMesh>>> shapes;  // id, (name, mesh)
+    std::vector<std::pair<int, omt_Ref<OMediaCanvas>>> more = {};  // further materials, one texture each
 };
 
 bool Pack(const Packed& p, const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
@@ -262,6 +264,13 @@ bool Pack(const Packed& p, const fs::path& out, const fs::path& src, std::ostrea
     if (!WriteOut(dir / "tex/props.png", p.texture->encode_png(), error))
         return false;
     manifest += "canvas 1 props tex/props.png\nmaterial 1 props texture=1\n";
+    for (const auto& [id, canvas] : p.more) {
+        const std::string n = "props" + std::to_string(id);
+        if (!WriteOut(dir / ("tex/" + n + ".png"), canvas->encode_png(), error))
+            return false;
+        manifest += "canvas " + std::to_string(id) + " " + n + " tex/" + n + ".png\nmaterial " + std::to_string(id) + " " + n +
+                    " texture=" + std::to_string(id) + "\n";
+    }
     for (size_t i = 0; i < p.shapes.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (p.shapes[i].first == p.shapes[j].first) {
@@ -356,6 +365,8 @@ bool MakePropsData(const fs::path& out, const fs::path& src, std::ostream& log, 
                           {kLampPostShape, {"lamppost", LampPostMesh()}}}};
     AddRideShapes(objects.shapes);
     AddHazardObjectShapes(objects.shapes);
+    AddFlightShapes(objects.shapes);
+    objects.more.push_back({kSailMaterial, SailTexture()});
     const Packed phone{"phone", FourColours({{200, 25, 25}, {150, 200, 230}, {245, 245, 245}, {60, 20, 20}}, 101),
                        {{0, {"booth", Booth()}}}};
     if (!Pack(objects, out, src, log, error) || !Pack(phone, out, src, log, error))
