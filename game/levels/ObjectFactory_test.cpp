@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/characters/AIVehicles.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
 #include "game/characters/CreatureRides.h"
@@ -21,6 +22,7 @@
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
 #include "game/characters/ZorvanShield.h"
+#include "game/characters/ZorvanShip.h"
 #include "game/levels/GameType.h"
 #include "game/player/CheckPoint.h"
 #include "game/objects/3DSpriteObject.h"
@@ -238,6 +240,15 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3DAI", Expect<C3DAI>("C3DAI")},
     {"3POD", Expect<C3DPod>("C3DPod")},
     {"3KIT", Expect<C3DKitty>("C3DKitty")},
+    {"3SBU", Expect<C3DBus>("C3DBUS")},
+    {"3EYE", Expect<C3DEye>("C3DEYE")},
+    {"3PCA", Expect<C3DPrxCar>("C3DPRXCAR")},
+    {"3PC2", Expect<C3DPrxCar2>("C3DPRXCAR2")},
+    {"3SUV", Expect<C3DAISuv>("C3DSUV")},
+    {"3AIO", Expect<C3DAIOmtObj>("C3DAIOMTOBJ")},
+    {"3ZSH", Expect<C3DZorvanShip>("C3DZORVANSHIP")},
+    {"3TRC", Expect<C3DTractorBeam>("C3DTRACTORBEAM")},
+    {"3ABD", Expect<C3DAbductee>("C3DABDUCTEE")},
     {"3SPW", Expect<C3DSparrow>("C3DSparrow")},
     {"3BUT", Expect<C3DButton>("C3DButton")},
     {"3SWI", Expect<C3DSwitch>("C3DSwitch")},
@@ -351,6 +362,15 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
             if (auto* vent = dynamic_cast<C3DSteamVent*>(o)) {
                 children.push_back(vent->Cone->Corona);
                 children.push_back(vent->Cone);
+            }
+            // The security jeep leaves its light, the saucer its beam and abductee.
+            if (auto* suv = dynamic_cast<C3DAISuv*>(o); suv && suv->LightCone) {
+                children.push_back(suv->LightCone->Corona);
+                children.push_back(suv->LightCone);
+            }
+            if (auto* ship = dynamic_cast<C3DZorvanShip*>(o)) {
+                children.push_back(ship->Beam);
+                children.push_back(ship->Abductee);
             }
             // A ferris wheel leaves its chairs the same way.
             if (auto* wheel = dynamic_cast<C3DFerris*>(o))
