@@ -6,6 +6,7 @@
 #include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Critters.h"
+#include "game/characters/Harrier.h"
 #include "game/characters/Hook.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
@@ -123,7 +124,7 @@ const FactoryEntry kFactory[] = {
     {C("3GRE"), "C3DGreta", F3D, Make<C3DGreta>()},
     {C("3GRI"), "C3DGrill", F3D, Make<C3DGrill>()},
     {C("3GUA"), "C3DZorvanGuard", F3D, Make<C3DZorvanGuard>()},
-    {C("3HAR"), "C3DHarrier", F3D, kNotBuilt},
+    {C("3HAR"), "C3DHarrier", F3D, Make<C3DHarrier>()},
     {C("3HOO"), "C3DHook", F3D, Make<C3DHook>()},
     {C("3HYD"), "C3DHydrant", F3D, Make<C3DHydrant>()},
     {C("3JEE"), "C3DJeep", F3D, Make<C3DJeep>()},
@@ -179,7 +180,7 @@ const FactoryEntry kFactory[] = {
     {C("3TRC"), "C3DTractorBeam", F3D, Make<C3DTractorBeam>()},
     {C("3TRO"), "C3DTrophy", F3D, Make<C3DTrophy>()},
     {C("3TRS"), "C3DTrashCan", F3D, Make<C3DTrashCan>()},
-    {C("3TUR"), "C3DZorTurret", F3D, kNotBuilt},
+    {C("3TUR"), "C3DZorTurret", F3D, Make<C3DZorTurret>()},
     {C("3VAL"), "C3DValve", F3D, kNotBuilt},
     {C("3VEH"), "C3DVehicle", F3D, Make<C3DVehicle>()},
     {C("3VRL"), "C3DVerl", F3D, Make<C3DVerl>()},

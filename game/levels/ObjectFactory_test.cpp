@@ -18,6 +18,7 @@
 #include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Critters.h"
+#include "game/characters/Harrier.h"
 #include "game/characters/Hook.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
@@ -34,6 +35,7 @@
 #include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/Leaves.h"
 #include "game/levelobjects/LightCone.h"
+#include "game/levelobjects/Missile.h"
 #include "game/levelobjects/LightObj.h"
 #include "game/levelobjects/Smoke.h"
 #include "game/levelobjects/EnergyCells.h"
@@ -249,6 +251,8 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3ZSH", Expect<C3DZorvanShip>("C3DZORVANSHIP")},
     {"3TRC", Expect<C3DTractorBeam>("C3DTRACTORBEAM")},
     {"3ABD", Expect<C3DAbductee>("C3DABDUCTEE")},
+    {"3HAR", Expect<C3DHarrier>("C3DHARRIER")},
+    {"3TUR", Expect<C3DZorTurret>("C3DZORTURRET")},
     {"3SPW", Expect<C3DSparrow>("C3DSparrow")},
     {"3BUT", Expect<C3DButton>("C3DButton")},
     {"3SWI", Expect<C3DSwitch>("C3DSwitch")},
@@ -372,6 +376,11 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
                 children.push_back(ship->Beam);
                 children.push_back(ship->Abductee);
             }
+            // The helicopter and the turret leave their missiles.
+            if (auto* heli = dynamic_cast<C3DHarrier*>(o))
+                children.insert(children.end(), std::begin(heli->Missiles), std::end(heli->Missiles));
+            if (auto* turret = dynamic_cast<C3DZorTurret*>(o))
+                children.insert(children.end(), std::begin(turret->Missiles), std::end(turret->Missiles));
             // A ferris wheel leaves its chairs the same way.
             if (auto* wheel = dynamic_cast<C3DFerris*>(o))
                 children.insert(children.end(), std::begin(wheel->Chairs), std::end(wheel->Chairs));
