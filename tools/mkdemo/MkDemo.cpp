@@ -27,6 +27,7 @@
 #include "tools/mkdemo/PropsData.h"
 #include "tools/mkdemo/RaceData.h"
 #include "tools/mkdemo/VehicleData.h"
+#include "tools/mkdemo/MachinesData.h"
 #include "tools/mkdemo/CreaturesData.h"
 #include "tools/mkdemo/RidesData.h"
 #include "tools/mkdemo/TriggerData.h"
@@ -262,6 +263,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddEffectSounds(w);
     AddCreatureSounds(w);
     AddRideSounds(w);
+    AddMachineSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 
@@ -1123,6 +1125,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : RideDataFiles())
         files.push_back(f);
+    for (const std::string& f : MachinesDataFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1141,6 +1145,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeBoxFigure(out, error) && MakePlayerFigure(out, error) && MakeGadgetData(out, error) && MakeEnemyData(out, error) && MakeCutSceneData(out, log, error) &&
            MakeDogData(out, error) && MakePropsData(out, src, log, error) && MakeDoorsData(out, error) && MakeEffectData(out, error) &&
            MakeRaceData(out, src, log, error) && MakeVehicleData(out, src, log, error) && MakeCreaturesData(out, error) && MakeRideData(out, error) &&
+           MakeMachinesData(out, src, log, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
            WriteRaceSlot(outDir, log, error);

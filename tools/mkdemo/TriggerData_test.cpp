@@ -70,7 +70,7 @@ TEST(TriggerData, everyExitLeadsToALevelWithItsArrivalPointAwayFromThatLevelsExi
                 }
             }
         }
-    EXPECT_EQ(exits, 4);  // yard and hall both ways, hub and race both ways
+    EXPECT_EQ(exits, 6);  // yard and hall, hub and race, hall and street, both ways
 }
 
 TEST(TriggerData, theStoryLevelHoldsTheTeleportTalkAndTheChainVolume)
