@@ -27,7 +27,7 @@ inline constexpr MachinePlace kStreetCar{0, 0, 1200};       // CAR1 crosses Tobi
 inline constexpr MachinePlace kStreetSuv{3600, 0, 0};       // SUV1 on the lookout to the east
 inline constexpr float kStreetSuvSight = 2500;
 inline constexpr MachinePlace kStreetSaucer{-2600, 1400, -400};  // SHIP1 hovers to the west
-inline constexpr MachinePlace kStreetTurret{1800, 400, -4200};   // TUR1 on its ledge to the south
+inline constexpr MachinePlace kStreetTurret{1800, 120, -4200};   // TUR1 on its ledge to the south
 inline constexpr float kStreetTurretSight = 3000;
 inline constexpr MachinePlace kStreetHeli{-1500, 700, -4500};    // HELI1's round to the south
 inline constexpr const char* kStreetFile = "level1c.gam";
