@@ -324,9 +324,7 @@ bool C3DAISuv::Catch(CGameObject* other)
 {
     CPickupServices& s = PickupServices();
     auto* player = dynamic_cast<C3DPlayer*>(s.FindPlayer());
-    CGameObject* start = player ? FindObjectByTag(player->StartPoint) : nullptr;
-    if (start == other)
-        start = nullptr;
+    const CGameObject* start = player ? FindObjectByTag(player->StartPoint) : nullptr;
     const OMedia3DVector at = start ? start->GetPosition() : OMedia3DVector(0, 0, 0, 1);
 
     const bool controlled = other == CameraTarget;

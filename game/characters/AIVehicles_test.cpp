@@ -487,3 +487,72 @@ TEST_F(AIVehiclesTest, theDatabaseShapeAIsTerrainCollisionChoosesFlightOrGround)
 }
 
 }  // namespace
+
+namespace {
+
+// The family table: each class with its type name, code and settings.
+TEST_F(AIVehiclesTest, eachMachineOfTheFamilyTableHasItsNameCodeAndSettings)
+{
+    const struct {
+        const char* name;
+        C3DAI* (*make)();
+        int32_t code;
+        float speed;
+        int32_t state;
+        float radius;      // 0: not checked (the model's own)
+        float ground;      // 0: not checked
+        int32_t collisionKind;  // -1: not checked
+        bool intangible;
+        uint8_t stuckCheck;
+    } rows[] = {
+        {"C3DBUS", [] { return static_cast<C3DAI*>(new C3DBus); }, omt_FourCCFrom("3SBU"), 400, AI_PATROL, 0, 0.05f, 2, false, 0},
+        {"C3DEYE", [] { return static_cast<C3DAI*>(new C3DEye); }, omt_FourCCFrom("3EYE"), 400, AI_PATROL, 0, 0, -1, false, 0},
+        {"C3DPRXCAR", [] { return static_cast<C3DAI*>(new C3DPrxCar); }, omt_FourCCFrom("3PCA"), 400, AI_PATROL, 300, 0, -1, false, 0},
+        {"C3DPRXCAR2", [] { return static_cast<C3DAI*>(new C3DPrxCar2); }, omt_FourCCFrom("3PC2"), 400, AI_PATROL, 300, 0, -1, false, 0},
+        {"C3DSUV", [] { return static_cast<C3DAI*>(new C3DAISuv); }, omt_FourCCFrom("3SUV"), 700, AI_PATROL_LOOKOUT, 500, 0.2f, -1, false, 1},
+        {"C3DAIOMTOBJ", [] { return static_cast<C3DAI*>(new C3DAIOmtObj); }, omt_FourCCFrom("3AIO"), 200, AI_WAIT, 5, 0, -1, true, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        C3DAI* ai = r.make();
+        EXPECT_TRUE(ai->IsA(r.name));
+        EXPECT_EQ(ai->ObjectID, r.code);
+        EXPECT_FLOAT_EQ(ai->Speed, r.speed);
+        EXPECT_EQ(ai->CurrentState, r.state);
+        EXPECT_EQ(ai->AIState, r.state);
+        if (r.radius > 0) {
+            EXPECT_FLOAT_EQ(ai->GetDesignRadius(), r.radius);
+        }
+        if (r.ground > 0) {
+            EXPECT_FLOAT_EQ(ai->GetDesignGroundOffsetFactor(), r.ground);
+        }
+        if (r.collisionKind >= 0) {
+            EXPECT_EQ(ai->GetCollisionKind(), r.collisionKind);
+        }
+        EXPECT_EQ(ai->GetDesignIntangible(), r.intangible);
+        EXPECT_EQ(ai->StuckCheck, r.stuckCheck);
+        if (auto* car = dynamic_cast<C3DAICar*>(ai)) {
+            EXPECT_TRUE(car->GetDesignPhysicsActive());
+            EXPECT_FLOAT_EQ(car->TurnRates.x, 1);
+            EXPECT_FLOAT_EQ(car->TurnRates.y, 2);
+            EXPECT_FLOAT_EQ(car->TurnRates.z, 2);
+        }
+        UnInitObjects();
+    }
+    auto* eye = new C3DEye;
+    EXPECT_FALSE(eye->GetDesignCollidesWithWorld());
+    EXPECT_FALSE(eye->GetDesignFollowsGround());
+    EXPECT_FALSE(eye->GetDesignCollisionEnabled());
+    eye->Update(kDt);
+    EXPECT_FLOAT_EQ(eye->GetAcceleration().y, 800.0f) << "hovers";
+    auto* suv = new C3DAISuv;
+    ASSERT_NE(suv->LightCone, nullptr);
+    EXPECT_FALSE(suv->LightCone->IsSavedInLevel());
+    EXPECT_FLOAT_EQ(suv->LightCone->RotSpeed, 140.0f);
+    EXPECT_FLOAT_EQ(suv->LightCone->Green, 0.2f);
+    auto* omt = new C3DAIOmtObj;
+    for (const char* p : {"OmtDatabase", "OmtIndex", "Radius", "TerrainColl", "AIState"})
+        EXPECT_NE(omt->FindProperty(p), nullptr) << p;
+}
+
+}  // namespace

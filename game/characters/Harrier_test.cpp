@@ -248,3 +248,39 @@ TEST_F(HarrierTest, theTwentyFirstShotReusesMissileZeroAndAnEmptiedSlotFiresNoth
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HarrierTest, theTurretAndTheHelicopterAreMadeWithTheirSettingsAndPools)
+{
+    auto* turret = new C3DZorTurret;
+    EXPECT_TRUE(turret->IsA("C3DZORTURRET"));
+    EXPECT_EQ(turret->ObjectID, omt_FourCCFrom("3TUR"));
+    EXPECT_FLOAT_EQ(turret->Speed, 0.0f);
+    EXPECT_EQ(turret->CurrentState, AI_SCAN);
+    EXPECT_FLOAT_EQ(turret->FOV, 359.0f);
+    EXPECT_FLOAT_EQ(turret->VisibleRange, 15000.0f);
+    EXPECT_FLOAT_EQ(turret->TurnRates.x, 8.0f);
+    EXPECT_FLOAT_EQ(turret->TurnRates.y, 4.0f);
+    EXPECT_FLOAT_EQ(turret->FollowOffset.y, -500.0f);
+    EXPECT_FLOAT_EQ(turret->FollowOffset.z, 2000.0f);
+    EXPECT_FALSE(turret->GetCollisionEnabled());
+    EXPECT_FALSE(turret->GetDesignFollowsGround());
+    auto* heli = new C3DHarrier;
+    EXPECT_TRUE(heli->IsA("C3DHARRIER"));
+    EXPECT_EQ(heli->ObjectID, omt_FourCCFrom("3HAR"));
+    EXPECT_FLOAT_EQ(heli->Speed, 400.0f);
+    EXPECT_EQ(heli->CurrentState, AI_PATROL_LOOKOUT);
+    EXPECT_EQ(heli->MuzzleSide, 1);
+    for (const C3DMissile* m : turret->Missiles) {
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->hidden());
+        EXPECT_FALSE(m->GetDesignCollisionEnabled());
+    }
+    for (const C3DMissile* m : heli->Missiles) {
+        ASSERT_NE(m, nullptr);
+        EXPECT_TRUE(m->hidden());
+    }
+}
+
+}  // namespace

@@ -156,3 +156,26 @@ TEST_F(ZorvanShipTest, theBeamFlickersAndPulsesAndThePersonTumbles)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ZorvanShipTest, theSaucerIsAnIntangibleFixedShapeFlyingItsRoundAt700)
+{
+    auto* ship = Ship();
+    EXPECT_TRUE(ship->IsA("C3DZORVANSHIP"));
+    EXPECT_FLOAT_EQ(ship->Speed, 700.0f);
+    EXPECT_EQ(ship->CurrentState, AI_PATROL);
+    EXPECT_FLOAT_EQ(ship->GetDesignRadius(), 100.0f);
+    EXPECT_TRUE(ship->GetDesignIntangible());
+    EXPECT_FALSE(ship->GetDesignCollisionEnabled());
+    EXPECT_FALSE(ship->GetDesignCollidesWithWorld());
+    EXPECT_FLOAT_EQ(ship->TurnRates.y, 0.3f);
+    EXPECT_EQ(ship->AnimEnabled, 0);
+    EXPECT_TRUE(ship->Beam->IsA("C3DTRACTORBEAM"));
+    EXPECT_EQ(ship->Beam->ObjectID, omt_FourCCFrom("3TRC"));
+    EXPECT_TRUE(ship->Abductee->IsA("C3DABDUCTEE"));
+    EXPECT_EQ(ship->Abductee->ObjectID, omt_FourCCFrom("3ABD"));
+    EXPECT_FALSE(ship->Abductee->GetDesignCollisionEnabled());
+}
+
+}  // namespace
