@@ -11,6 +11,7 @@
 #include "game/characters/Harrier.h"
 #include "game/characters/ZorvanShip.h"
 #include "game/engine/GameViewPort.h"
+#include "game/engine/Sound.h"
 #include "game/engine/Gfx.h"
 #include "game/levelobjects/Missile.h"
 #include "game/levels/GameType.h"
@@ -19,6 +20,7 @@
 #include "game/player/PlayerScore.h"
 #include "game/shell/Editor.h"
 #include "game/ui/HudFunctions.h"
+#include "toolkit/assets/OMediaDataBase.h"
 #include "tests/driver/DemoGameTest.h"
 #include "tools/mkdemo/MachinesData.h"
 
@@ -30,6 +32,12 @@ protected:
     Machines() : DemoGameTest("gam/level1c.gam", 22050) {}
 
     void Capture(const std::string& name) { DemoGameTest::Capture("machines-" + name); }
+    /// A frame, noting whether the horn was heard in it.
+    void Frame() override
+    {
+        DemoGameTest::Frame();
+        mHornHeard = mHornHeard || Playing("horn");
+    }
     /// A frame seen from `eye` toward `who`, written as a capture; the chase camera is held back.
     void CaptureFrom(const OMedia3DVector& eye, CGameObject* who, const std::string& name)
     {
@@ -59,6 +67,16 @@ protected:
     {
         return dynamic_cast<T*>(FindObjectByTag(tag));
     }
+    /// Whether some channel plays the named sound of the effects database.
+    static bool Playing(const char* name)
+    {
+        const OMediaSound* sound = ActiveSoundDatabase ? ActiveSoundDatabase->get_sound(name) : nullptr;
+        for (const SoundChannelInfo& c : SoundChannels)
+            if (sound && c.Sound.get() == sound)
+                return true;
+        return false;
+    }
+    bool mHornHeard = false;
     static float FromStart() { return std::hypot(At().x - mkdemo::kStreetStart.x, At().z - mkdemo::kStreetStart.z); }
 };
 
@@ -89,8 +107,10 @@ TEST_F(Machines, tobinMeetsTheCarTheJeepTheSaucerAndTheMissilesOfTheStreet)
     CaptureFrom(OMedia3DVector(0, 900, -300, 1), Find<CGameObject>("EYE1"), "1-street");
 
     // North into the car crossing his way: it honks and holds still.
+    EXPECT_FALSE(mHornHeard) << "not before";
     ASSERT_TRUE(WalkTo(car->GetPosition().x, car->GetPosition().z, 40.0f, 12.0, [&] { return car->Held != 0; }));
     ASSERT_EQ(car->Held, 1) << "bumped";
+    EXPECT_TRUE(mHornHeard) << "it honks";
     EXPECT_LT(car->Speed, 1.0f);
     const OMedia3DVector held = car->GetPosition();
     Play(1.0);

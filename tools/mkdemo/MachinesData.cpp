@@ -500,6 +500,8 @@ DemoLevel StreetLevel()
                  {{"ViewportPx", "0"}, {"ViewportPy", "250"}, {"ViewportPz", "-350"}}},
                 {"3TOB", "TOB1", kStreetStart.x, kStreetStart.y, kStreetStart.z, {{"StartPoint", "START1"}}},
                 {"3LIG", "LAMP1", 0, 2000, -500, {{"LightRange", "40000"}}},
+                // A second lamp across the street: Tobin seen from the front is lit too.
+                {"3LIG", "LAMP2", 0, 2000, 4000, {{"LightRange", "40000"}}},
                 {"STRT", kStreetArrival, 0, 10, -600,
                  {{"ViewportPx", "0"}, {"ViewportPy", "250"}, {"ViewportPz", "-950"}}},
                 {"LOAD", "TOHALL", 0, 10, -1400,
