@@ -37,6 +37,7 @@ protected:
     {
         DemoGameTest::Frame();
         mHornHeard = mHornHeard || Playing("horn");
+        mSirenHeard = mSirenHeard || Playing("siren");
     }
     /// A frame seen from `eye` toward `who`, written as a capture; the chase camera is held back.
     void CaptureFrom(const OMedia3DVector& eye, CGameObject* who, const std::string& name)
@@ -77,6 +78,7 @@ protected:
         return false;
     }
     bool mHornHeard = false;
+    bool mSirenHeard = false;  // the jeep's catch, sound 180
     static float FromStart() { return std::hypot(At().x - mkdemo::kStreetStart.x, At().z - mkdemo::kStreetStart.z); }
 };
 
@@ -131,6 +133,7 @@ TEST_F(Machines, tobinMeetsTheCarTheJeepTheSaucerAndTheMissilesOfTheStreet)
         return chased && FromStart() < 100.0f;
     });
     EXPECT_TRUE(chased) << "the jeep saw him";
+    EXPECT_TRUE(mSirenHeard) << "its siren at the catch";
     ASSERT_TRUE(caught) << "and caught him";
     EXPECT_LT(FromStart(), 100.0f);
     EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(Tobin()));
