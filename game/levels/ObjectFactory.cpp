@@ -2,14 +2,17 @@
 
 #include <iterator>
 
+#include "game/characters/AIVehicles.h"
 #include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Critters.h"
+#include "game/characters/Harrier.h"
 #include "game/characters/Hook.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
+#include "game/characters/ZorvanShip.h"
 #include "game/core/DebugLog.h"
 #include "game/levelobjects/AnimatedEffects.h"
 #include "game/levelobjects/AnimatedSprite.h"
@@ -105,8 +108,8 @@ constexpr ObjectCreator kLevelGame{&CreateLevelGame, 0};
 
 const FactoryEntry kFactory[] = {
     // ---- 3-D objects
-    {C("3ABD"), "C3DAbductee", F3D, kNotBuilt},
-    {C("3AIO"), "C3DAIOmtObj", F3D, kNotBuilt},
+    {C("3ABD"), "C3DAbductee", F3D, Placed<C3DAbductee>()},
+    {C("3AIO"), "C3DAIOmtObj", F3D, Make<C3DAIOmtObj>()},
     {C("3BIG"), "C3DZorBigdoor", F3D, Make<C3DZorBigdoor>()},
     {C("3BRA"), "C3DBrask", F3D, Make<C3DBrask>()},
     {C("3BUT"), "C3DButton", F3D, Make<C3DButton>()},
@@ -121,7 +124,7 @@ const FactoryEntry kFactory[] = {
     {C("3DUD"), "C3DDoorUpDown", F3D, Make<C3DDoorUpDown>()},
     {C("3DUS"), "C3DDusty", F3D, Make<C3DDusty>()},
     {C("3EMI"), "C3DEmil", F3D, Make<C3DEmil>()},
-    {C("3EYE"), "C3DEye", F3D, kNotBuilt},
+    {C("3EYE"), "C3DEye", F3D, Make<C3DEye>()},
     {C("3FAN"), "C3DFan", F3D, Make<C3DFan>()},
     {C("3FER"), "C3DFerris", F3D, Make<C3DFerris>()},
     {C("3FIS"), "C3DHoskelFish", F3D, Make<C3DHoskelFish>()},
@@ -133,7 +136,7 @@ const FactoryEntry kFactory[] = {
     {C("3GRE"), "C3DGreta", F3D, Make<C3DGreta>()},
     {C("3GRI"), "C3DGrill", F3D, Make<C3DGrill>()},
     {C("3GUA"), "C3DZorvanGuard", F3D, Make<C3DZorvanGuard>()},
-    {C("3HAR"), "C3DHarrier", F3D, kNotBuilt},
+    {C("3HAR"), "C3DHarrier", F3D, Make<C3DHarrier>()},
     {C("3HOO"), "C3DHook", F3D, Make<C3DHook>()},
     {C("3HYD"), "C3DHydrant", F3D, Make<C3DHydrant>()},
     {C("3JEE"), "C3DJeep", F3D, Make<C3DJeep>()},
@@ -151,8 +154,8 @@ const FactoryEntry kFactory[] = {
     {C("3OCT"), "C3DOctapuke", F3D, Make<C3DOctapuke>()},
     {C("3OLA"), "C3DOlaf", F3D, Make<C3DOlaf>()},
     {C("3OMT"), "C3DOmtObj", F3D, Make<C3DOmtObj>()},
-    {C("3PC2"), "C3DPrxCar2", F3D, kNotBuilt},
-    {C("3PCA"), "C3DPrxCar", F3D, kNotBuilt},
+    {C("3PC2"), "C3DPrxCar2", F3D, Make<C3DPrxCar2>()},
+    {C("3PCA"), "C3DPrxCar", F3D, Make<C3DPrxCar>()},
     {C("3PEN"), "C3DPendulum", F3D, Make<C3DPendulum>()},
     {C("3PHO"), "C3DPhoneBooth", F3D, Make<C3DPhoneBooth>()},
     {C("3PIR"), "C3DPirate", F3D, Make<C3DPirate>()},
@@ -162,7 +165,7 @@ const FactoryEntry kFactory[] = {
     {C("3ROK"), "C3DRock", F3D, Make<C3DRock>()},
     {C("3RUS"), "C3DRusko", F3D, Make<C3DRusko>()},
     {C("3SAI"), "C3DSailboat", F3D, Make<C3DSailboat>()},
-    {C("3SBU"), "C3DBus", F3D, kNotBuilt},
+    {C("3SBU"), "C3DBus", F3D, Make<C3DBus>()},
     {C("3SCD"), "C3DSchoolDoor", F3D, Make<C3DSchoolDoor>()},
     {C("3SCR"), "C3DLabScreen", F3D, Make<C3DLabScreen>()},
     {C("3SHR"), "C3DShrinkRay", F3D, Make<C3DShrinkRay>()},
@@ -176,7 +179,7 @@ const FactoryEntry kFactory[] = {
     {C("3STE"), "C3DSteamVent", F3D, Make<C3DSteamVent>()},
     {C("3SUB"), "C3DSub", F3D, Make<C3DSub>()},
     {C("3SUM"), "C3DSumo", F3D, Make<C3DSumo>()},
-    {C("3SUV"), "C3DAISuv", F3D, kNotBuilt},
+    {C("3SUV"), "C3DAISuv", F3D, Make<C3DAISuv>()},
     {C("3SWI"), "C3DSwitch", F3D, Make<C3DSwitch>()},
     {C("3SWN"), "C3DSwingDoor", F3D, Make<C3DSwingDoor>()},
     {C("3TAN"), "C3DTank", F3D, Make<C3DTank>()},
@@ -186,16 +189,16 @@ const FactoryEntry kFactory[] = {
     {C("3TOB"), "C3DTobin", F3D, Make<C3DTobin>()},
     {C("3TOL"), "C3DToolChest", F3D, Make<C3DToolChest>()},
     {C("3TRA"), "C3DTranslucent", F3D, Placed<C3DTranslucent>()},
-    {C("3TRC"), "C3DTractorBeam", F3D, kNotBuilt},
+    {C("3TRC"), "C3DTractorBeam", F3D, Make<C3DTractorBeam>()},
     {C("3TRO"), "C3DTrophy", F3D, Make<C3DTrophy>()},
     {C("3TRS"), "C3DTrashCan", F3D, Make<C3DTrashCan>()},
-    {C("3TUR"), "C3DZorTurret", F3D, kNotBuilt},
+    {C("3TUR"), "C3DZorTurret", F3D, Make<C3DZorTurret>()},
     {C("3VAL"), "C3DValve", F3D, Make<C3DValve>()},
     {C("3VEH"), "C3DVehicle", F3D, Make<C3DVehicle>()},
     {C("3VRL"), "C3DVerl", F3D, Make<C3DVerl>()},
     {C("3WHE"), "C3DWheel", F3D, Make<C3DWheel>()},
     {C("3ZCA"), "C3DZorCargo", F3D, Make<C3DZorCargo>()},
-    {C("3ZSH"), "C3DZorvanShip", F3D, kNotBuilt},
+    {C("3ZSH"), "C3DZorvanShip", F3D, Make<C3DZorvanShip>()},
     {C("WAYP"), "CWayPoint", F3D, Make<CWayPoint>()},  // carries the sphere's type name
     // ---- sprites
     {C("3AIT"), "C3DAITrigger", FSprite, Make<C3DAITrigger>()},

@@ -12,15 +12,18 @@
 #include <string>
 #include <vector>
 
+#include "game/characters/AIVehicles.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/characters/Rusko.h"
 #include "game/characters/CreatureRides.h"
 #include "game/characters/Creatures.h"
 #include "game/characters/Critters.h"
+#include "game/characters/Harrier.h"
 #include "game/characters/Hook.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/characters/Zorvan.h"
 #include "game/characters/ZorvanShield.h"
+#include "game/characters/ZorvanShip.h"
 #include "game/levels/GameType.h"
 #include "game/player/CheckPoint.h"
 #include "game/player/GadgetModels.h"
@@ -34,6 +37,7 @@
 #include "game/levelobjects/SpriteProps.h"
 #include "game/levelobjects/Leaves.h"
 #include "game/levelobjects/LightCone.h"
+#include "game/levelobjects/Missile.h"
 #include "game/levelobjects/LightObj.h"
 #include "game/levelobjects/Smoke.h"
 #include "game/levelobjects/Fan.h"
@@ -270,6 +274,17 @@ const std::map<std::string, Creatable> kCreatesToday = {
     {"3DAI", Expect<C3DAI>("C3DAI")},
     {"3POD", Expect<C3DPod>("C3DPod")},
     {"3KIT", Expect<C3DKitty>("C3DKitty")},
+    {"3SBU", Expect<C3DBus>("C3DBUS")},
+    {"3EYE", Expect<C3DEye>("C3DEYE")},
+    {"3PCA", Expect<C3DPrxCar>("C3DPRXCAR")},
+    {"3PC2", Expect<C3DPrxCar2>("C3DPRXCAR2")},
+    {"3SUV", Expect<C3DAISuv>("C3DSUV")},
+    {"3AIO", Expect<C3DAIOmtObj>("C3DAIOMTOBJ")},
+    {"3ZSH", Expect<C3DZorvanShip>("C3DZORVANSHIP")},
+    {"3TRC", Expect<C3DTractorBeam>("C3DTRACTORBEAM")},
+    {"3ABD", Expect<C3DAbductee>("C3DABDUCTEE")},
+    {"3HAR", Expect<C3DHarrier>("C3DHARRIER")},
+    {"3TUR", Expect<C3DZorTurret>("C3DZORTURRET")},
     {"3SPW", Expect<C3DSparrow>("C3DSparrow")},
     {"3BUT", Expect<C3DButton>("C3DButton")},
     {"3SWI", Expect<C3DSwitch>("C3DSwitch")},
@@ -393,6 +408,20 @@ TEST_F(ObjectFactoryTest, everyTypeCodeHasItsFamilyAndEitherCreatesItsClassOrSto
                 children.insert(children.end(), std::begin(rocket->Puffs), std::end(rocket->Puffs));
             if (auto* cargo = dynamic_cast<C3DZorCargo*>(o))
                 children.insert(children.end(), std::begin(cargo->Mines), std::end(cargo->Mines));
+            // The security jeep leaves its light, the saucer its beam and abductee.
+            if (auto* suv = dynamic_cast<C3DAISuv*>(o); suv && suv->LightCone) {
+                children.push_back(suv->LightCone->Corona);
+                children.push_back(suv->LightCone);
+            }
+            if (auto* ship = dynamic_cast<C3DZorvanShip*>(o)) {
+                children.push_back(ship->Beam);
+                children.push_back(ship->Abductee);
+            }
+            // The helicopter and the turret leave their missiles.
+            if (auto* heli = dynamic_cast<C3DHarrier*>(o))
+                children.insert(children.end(), std::begin(heli->Missiles), std::end(heli->Missiles));
+            if (auto* turret = dynamic_cast<C3DZorTurret*>(o))
+                children.insert(children.end(), std::begin(turret->Missiles), std::end(turret->Missiles));
             // A ferris wheel leaves its chairs the same way.
             if (auto* wheel = dynamic_cast<C3DFerris*>(o))
                 children.insert(children.end(), std::begin(wheel->Chairs), std::end(wheel->Chairs));

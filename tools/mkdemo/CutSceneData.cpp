@@ -1,4 +1,5 @@
 #include "tools/mkdemo/DoorsData.h"
+#include "tools/mkdemo/MachinesData.h"
 #include "tools/mkdemo/CutSceneData.h"
 
 #include <algorithm>
@@ -173,6 +174,7 @@ bool MakeCutSceneData(const fs::path& out, std::ostream& log, std::string* error
     AddBox(beams, 1, "laserbeam", {-300, -4, -4, 1}, {300, 4, 4, 1});
     AddAlienDoorShapes(beams);
     AddHazardCaveShapes(beams);
+    AddTurretShape(beams);
     return Write(voices, out / "omt" / "intro1b.omt", log, error) && Write(songs, out / "omt" / "music1b.omt", log, error) &&
            Write(beams, out / "omt" / "objectslevel5a.omt", log, error);
 }

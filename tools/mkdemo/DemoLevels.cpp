@@ -19,6 +19,7 @@
 #include "tools/mkdemo/EnemyData.h"
 #include "tools/mkdemo/HazardsData.h"
 #include "tools/mkdemo/FlightData.h"
+#include "tools/mkdemo/MachinesData.h"
 #include "tools/mkdemo/PickupData.h"
 #include "tools/mkdemo/DoorsData.h"
 #include "tools/mkdemo/PropsData.h"
@@ -129,11 +130,12 @@ std::vector<DemoLevel> DemoLevels()
         {"level1a.gam", "LV1A",
          With({Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
                BackLamp(-2000)},
-              With(With(With(HallLevelTriggers(), HallLevelPickups()), HallLevelDoors()), HallLevelSwitches()))},
+              With(With(With(With(HallLevelTriggers(), HallLevelPickups()), HallLevelDoors()), HallLevelSwitches()), HallStreetExit()))},
         {"level1.gam", "LEV1", With({Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, With(With(With(HubLevelProps(), HubRaceObjects()), HubLevelCreatures()), With(With(With(HubFair(), HubVehicles()), HubHazardsObjects()), HubFlightRides())))},
         RaceLevel(),
         HazardsLevel(),
         SeaLevel(),
+        StreetLevel(),
     };
 }
 

@@ -31,6 +31,7 @@
 #include "tools/mkdemo/RaceData.h"
 #include "tools/mkdemo/HazardsData.h"
 #include "tools/mkdemo/VehicleData.h"
+#include "tools/mkdemo/MachinesData.h"
 #include "tools/mkdemo/CreaturesData.h"
 #include "tools/mkdemo/RidesData.h"
 #include "tools/mkdemo/TriggerData.h"
@@ -268,6 +269,7 @@ bool MakeSounds(const fs::path& out, std::ostream& log, std::string* error)
     AddRideSounds(w);
     AddHazardSounds(w);
     AddFlightSounds(w);
+    AddMachineSounds(w);
     return WriteDatabase(w, out / "omt" / "SoundEffects.omt", log, error);
 }
 
@@ -1132,7 +1134,10 @@ std::vector<std::string> OutputFiles()
     for (const std::string& f : RideDataFiles())
         files.push_back(f);
     for (const std::string& f : HazardsDataFiles())
+        files.push_back(f);
     for (const std::string& f : FlightDataFiles())
+        files.push_back(f);
+    for (const std::string& f : MachinesDataFiles())
         files.push_back(f);
     return files;
 }
@@ -1154,6 +1159,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeRaceData(out, src, log, error) && MakeVehicleData(out, src, log, error) && MakeCreaturesData(out, error) && MakeRideData(out, error) &&
            MakeHazardsData(out, src, log, error) &&
            MakeFlightData(out, src, log, error) &&
+           MakeMachinesData(out, src, log, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
            WriteRaceSlot(outDir, log, error);

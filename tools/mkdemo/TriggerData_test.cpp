@@ -70,7 +70,7 @@ TEST(TriggerData, everyExitLeadsToALevelWithItsArrivalPointAwayFromThatLevelsExi
                 }
             }
         }
-    EXPECT_EQ(exits, 6);  // yard and hall, hub and race, hub and cave: each both ways
+    EXPECT_EQ(exits, 8);  // yard and hall, hub and race, hub and cave, hall and street: each both ways
 }
 
 TEST(TriggerData, theStoryLevelHoldsTheTeleportTalkAndTheChainVolume)

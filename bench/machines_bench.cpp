@@ -1,0 +1,144 @@
+// Cost of the street's machines in a level: 10, 50 or 200 AI vehicles (family cars, buses and
+// floating eyes) on patrol chains of three points, with 3 turrets and 3 helicopters attacking a
+// moving target and firing from their missile pools; each frame runs every machine's update,
+// the missiles' flight and the physics step. Reports what a warm frame allocates.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "bench/AllocationCount.h"
+#include "game/characters/AIVehicles.h"
+#include "game/characters/Harrier.h"
+#include "game/characters/PatrolPoint.h"
+#include "game/engine/Gfx.h"
+#include "game/levelobjects/Missile.h"
+#include "game/levels/GameType.h"
+#include "game/objects/ObjectList.h"
+#include "game/physics/GridTerrain.h"
+#include "game/physics/Physics.h"
+#include "toolkit/assets/OMedia3DShape.h"
+
+namespace {
+
+constexpr float kTile = 100.0f;
+constexpr int kSide = 60;  // a flat 6000 x 6000 street
+
+struct SRandom {
+    uint32_t state;
+    uint32_t next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    float unit() { return float(next() % 10000) / 10000.0f; }
+};
+
+omt_Ref<OMedia3DShape> MakeTerrain()
+{
+    omt_Ref<OMedia3DShape> shape = omt_MakeRef<OMedia3DShape>();
+    const float origin = -kSide * kTile / 2;
+    for (int i = 0; i <= kSide; ++i)
+        for (int j = 0; j <= kSide; ++j)
+            shape->vertices().push_back(OMedia3DVector(origin + i * kTile, 0, origin + j * kTile, 1));
+    TriangulateGrid(*shape, kSide);
+    return shape;
+}
+
+// The target: it walks a wide circle.
+class CWalker : public C3DAnimated {
+public:
+    CWalker()
+    {
+        SetTypeName("C3DTobin");
+        std::snprintf(ObjectTag, sizeof ObjectTag, "TOB1");
+    }
+    void Step(float t)
+    {
+        SetPosition4(std::cos(t * 0.2f) * 1500, 10, std::sin(t * 0.2f) * 1500, 1);
+        SetRotation(0, std::fmod(t * 11.0f, 360.0f), 0);
+    }
+};
+
+C3DAI* MakeVehicle(int i)
+{
+    switch (i % 4) {
+    case 0: return new C3DPrxCar;
+    case 1: return new C3DPrxCar2;
+    case 2: return new C3DBus;
+    default: return new C3DEye;
+    }
+}
+
+void BM_MachinesFrame(benchmark::State& state)
+{
+    const int vehicles = int(state.range(0));
+    InitWorld();
+    CPhysics::Reset();
+    CPhysics::Gravity = OMedia3DVector(0, -800, 0, 0);
+    omt_Ref<OMedia3DShape> terrain = MakeTerrain();
+    CPhysics::Add3DTerrain(terrain.get());
+    SRandom rnd{5};
+    auto* walker = new CWalker;
+    std::vector<C3DAI*> machines;
+    char tag[32], next[32];
+    for (int i = 0; i < vehicles; ++i) {
+        const float x = (rnd.unit() * 2 - 1) * 2500, z = (rnd.unit() * 2 - 1) * 2500;
+        for (int k = 0; k < 3; ++k) {
+            auto* p = new C3DPatrolPoint;
+            std::snprintf(tag, sizeof tag, "VP%d_%d", i, k);
+            std::snprintf(next, sizeof next, "VP%d_%d", i, (k + 1) % 3);
+            std::snprintf(p->ObjectTag, sizeof p->ObjectTag, "%s", tag);
+            std::snprintf(p->NextPatrolPoint, sizeof p->NextPatrolPoint, "%s", next);
+            p->SetPosition(x + (rnd.unit() - 0.5f) * 1500, 0, z + (rnd.unit() - 0.5f) * 1500);
+        }
+        C3DAI* v = MakeVehicle(i);
+        std::snprintf(v->ObjectTag, sizeof v->ObjectTag, "V%d", i);
+        std::snprintf(v->PatrolPoint, sizeof v->PatrolPoint, "VP%d_0", i);
+        v->SetDesignPosition(x, 20, z);
+        v->TouchingList.reserve(32);
+        v->PostLoad();
+        machines.push_back(v);
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto* turret = new C3DZorTurret;
+        turret->SetDesignPosition(-2000.0f + 2000.0f * float(i), 100, -2500);
+        auto* heli = new C3DHarrier;
+        heli->SetDesignPosition(-2000.0f + 2000.0f * float(i), 600, 2500);
+        heli->VisibleRange = 15000;
+        // As the AIs' below, the missiles' contact lists are sized once, as a level's first frames would.
+        for (C3DMissile* m : turret->Missiles)
+            m->TouchingList.reserve(32);
+        for (C3DMissile* m : heli->Missiles)
+            m->TouchingList.reserve(32);
+        for (C3DAI* ai : {static_cast<C3DAI*>(turret), static_cast<C3DAI*>(heli)}) {
+            ai->AIState = ai->CurrentState = AI_ATTACK;
+            ai->TouchingList.reserve(32);
+            ai->PostLoad();
+            machines.push_back(ai);
+        }
+    }
+    const float dt = 1.0f / 30;
+    float t = 0;
+    auto frame = [&] {
+        t += dt;
+        walker->Step(t);
+        for (C3DAI* ai : machines)
+            ai->Update(dt);
+        CPhysics::Step(dt);
+    };
+    for (int i = 0; i < 900; ++i)  // warm up: land, reach points, fire every missile of the pools
+        frame();
+    const long before = sAllocations.load();
+    for (auto _ : state)
+        frame();
+    const double n = double(state.iterations());
+    state.counters["allocs_per_frame"] = double(sAllocations.load() - before) / n;
+    UnInitObjects();
+    CPhysics::Reset();
+}
+BENCHMARK(BM_MachinesFrame)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
