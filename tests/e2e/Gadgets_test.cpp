@@ -296,9 +296,8 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
     C3DTobin* t = Tobin();
     ASSERT_NE(t, nullptr);
     // The hub's start greys no gadget: the slot's states stand.
-    for (int16_t item : {0, 2, 3, 5, 6, 7})
+    for (int16_t item : {0, 1, 2, 3, 5, 6, 7})
         EXPECT_EQ(GetItemState(0, item), kItemAvailable) << "item " << item;
-    EXPECT_EQ(GetItemState(0, 1), kItemHidden) << "no rocket ship yet";
 
     // The bubble: it grows round him and floats.
     ChooseFromMenu(0);

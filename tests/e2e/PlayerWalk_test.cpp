@@ -179,7 +179,8 @@ TEST_F(PlayerWalk, tobinWalksIntoTheHotWallAfterTheFirstSecondsAndPulsesGreen)
     Press(kEnter);
     Play(0.5);
     LeaveTheRocket();
-    Play(3.0);  // the walls hurt only once he has been on his feet for 3 s
+    ASSERT_TRUE(WalkTo(0, 0, 20));  // back to the start from where the rocket set him down
+    Play(3.5);  // the walls hurt only once he has been on his feet for 3 s
     const float energy = Energy;
     const int32_t score = Score;
 
