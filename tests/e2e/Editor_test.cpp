@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/core/BuildDefaults.h"
 #include "game/engine/GameViewPort.h"
@@ -19,6 +20,7 @@
 #include "game/shell/Editor.h"
 #include "tests/driver/DemoGameTest.h"
 #include "toolkit/app/OMediaApplication.h"
+#include "toolkit/scene/OMediaLayer.h"
 #include "toolkit/scene/OMediaStringField.h"
 
 namespace {
@@ -29,7 +31,9 @@ constexpr int32_t kTrashCan = omt_FourCCFrom("3TRS");
 class Editor : public DemoGameTest {
 protected:
     // Each build edits a copy of its own: the two builds' tests may run at once.
-    Editor() : DemoGameTest("gam/level5a.gam"), mCopy("edit" + std::to_string(ScreenWidth) + ".gam")
+    explicit Editor(int soundRate = 0, const char* tag = "", const char* source = "level5a.gam")
+        : DemoGameTest(std::string("gam/") + source, soundRate), mSource(source),
+          mCopy(std::string("edit") + tag + std::to_string(ScreenWidth) + ".gam")
     {
         std::snprintf(mLevel, sizeof mLevel, "%s", mCopy.c_str());
     }
@@ -38,7 +42,7 @@ protected:
         const fs::path gam = fs::path(TP_RUNTIME_DIR) / "gam";
         RemoveCopies();
         std::error_code ec;
-        fs::copy_file(gam / "level5a.gam", gam / mCopy, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(gam / mSource, gam / mCopy, fs::copy_options::overwrite_existing, ec);
         OMediaStoreStartInfo(3, mArgs);
         DemoGameTest::SetUp();
     }
@@ -116,7 +120,7 @@ protected:
     }
     static CGameObject* Object(const char* tag) { return FindObjectByTag(tag); }
 
-    std::string mCopy;
+    std::string mSource, mCopy;
     char mProgram[8] = "game", mSwitch[8] = "--edit", mLevel[16] = {};
     char* mArgs[4] = {mProgram, mSwitch, mLevel, nullptr};
 };
@@ -243,4 +247,32 @@ TEST_F(Editor, aPlayerWhoDidNotAskForTheEditorNeverGetsIt)
     Play(0.5);
     EXPECT_FALSE(GameShell->EditMode);
     EXPECT_FALSE(GameShell->EditorAllowed());
+}
+
+TEST_F(Editor, inAndOutOfTheEditorTwiceLeavesTheLevelsViewAsItWas)
+{
+    IntoTheEditor();
+    Press(kEditorToggleKey);
+    Play(1.0);
+    const uint32_t sky = SkyLayer->flags, world = WorldLayer->flags, hud = HudLayer->flags;
+    const float farPlane = WorldLayer->far_plane;
+    const int fill = WorldLayer->fill_mode;
+    for (int round = 0; round < 2; ++round) {
+        Press(kEditorToggleKey);
+        ASSERT_TRUE(GameShell->EditMode);
+        // Far Plane and Fill Mode from the toggle list: points, which hide the sky.
+        ClickMenu("Toggles");
+        ClickLine(GameShell->ListLine(1));
+        ClickLine(GameShell->ListLine(4));
+        ClickLine(GameShell->ListLine(4));
+        EXPECT_EQ(WorldLayer->fill_mode, 2);
+        Press(kEditorToggleKey);
+        ASSERT_FALSE(GameShell->EditMode);
+        Play(0.5);
+        EXPECT_EQ(SkyLayer->flags, sky) << round;
+        EXPECT_EQ(WorldLayer->flags, world) << round;
+        EXPECT_EQ(HudLayer->flags, hud) << round;
+        EXPECT_EQ(WorldLayer->far_plane, farPlane) << round;
+        EXPECT_EQ(WorldLayer->fill_mode, fill) << round;
+    }
 }
