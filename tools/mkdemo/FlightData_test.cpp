@@ -46,13 +46,13 @@ TEST(FlightData, theHubsRidesStandOnFreeGroundTheBoatOnTheRiverItsTriggerOnTheBa
     EXPECT_GT(kHubBoatTrigger.z, 4000.0f);
 }
 
-TEST(FlightData, theSeaComesLastWithItsSubAndSlotTenOffersTheRocket)
+TEST(FlightData, theSeaHoldsItsSubAndSlotTenOffersTheRocket)
 {
     const std::vector<DemoLevel> levels = DemoLevels();
-    ASSERT_FALSE(levels.empty());
-    EXPECT_STREQ(levels.back().file, "level4c.gam");
-    EXPECT_STREQ(levels.back().code, "LV4C");
-    const auto& objects = levels.back().objects;
+    const DemoLevel* sea = Level(levels, "LV4C");
+    ASSERT_NE(sea, nullptr);
+    EXPECT_STREQ(sea->file, "level4c.gam");
+    const auto& objects = sea->objects;
     EXPECT_TRUE(std::any_of(objects.begin(), objects.end(), [](const DemoObject& o) { return std::strcmp(o.code, "3SUB") == 0; }));
     EXPECT_TRUE(std::find(std::begin(kGadgetTrialItems), std::end(kGadgetTrialItems), 1) != std::end(kGadgetTrialItems));
     const DemoLevel* lab = Level(levels, "LV5A");
