@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,17 @@ constexpr int32_t kTrashCan = omt_FourCCFrom("3TRS");
 
 class Editor : public DemoGameTest {
 protected:
-    // Each build edits a copy of its own: the two builds' tests may run at once.
+    // Each build and each test edits a copy of its own: they may run at once.
     explicit Editor(int soundRate = 0, const char* tag = "", const char* source = "level5a.gam")
         : DemoGameTest(std::string("gam/") + source, soundRate), mSource(source),
-          mCopy(std::string("edit") + tag + std::to_string(ScreenWidth) + ".gam")
+          mCopy(std::string("edit") + tag + TestTag() + std::to_string(ScreenWidth) + ".gam")
     {
         std::snprintf(mLevel, sizeof mLevel, "%s", mCopy.c_str());
+    }
+    static std::string TestTag()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::to_string(info ? std::hash<std::string>{}(info->name()) % 100 : 0);
     }
     void SetUp() override
     {
