@@ -14,6 +14,8 @@ C3DMissile::C3DMissile()
     SetDesignCollisionEnabled(false);
     SetDesignBouncesOffWalls(false);
     SetDesignIntangible(true);
+    // A pool's missile waits where it was made: without this it falls for the whole level.
+    SetDesignPhysicsActive(false);
     InitPhysics();
 }
 
@@ -36,7 +38,7 @@ void C3DMissile::Launch(const CGameObject& launcher, float speed, const OMedia3D
 {
     if (hidden())
         show();
-    SetPhysicsActive(true);
+    SetDesignPhysicsActive(true);
     const OMedia3DVector forward = launcher.LocalToWorldDirection(0.0f, 0.0f, 1.0f);
     SetVelocity(forward.x * speed, forward.y * speed, forward.z * speed);
     const OMedia3DVector at = launcher.LocalToWorld(muzzle.x, muzzle.y, muzzle.z);

@@ -48,6 +48,8 @@ TEST_F(MissileTest, aNewMissileIsUnsavedIntangibleWithoutCollisionAndWearsItsAdd
     EXPECT_FALSE(m->GetDesignCollisionEnabled());
     EXPECT_FALSE(m->GetDesignBouncesOffWalls());
     EXPECT_TRUE(m->GetDesignIntangible());
+    EXPECT_FALSE(m->GetDesignPhysicsActive()) << "it does not fall before its launch";
+    EXPECT_FALSE(m->GetPhysicsActive());
     EXPECT_EQ(m->GetDesignRadius(), 40.0f);
     EXPECT_TRUE(m->IsSequence("DEFAULT"));
     EXPECT_EQ(TextureWidth(m->HighShape.get()), 10);
