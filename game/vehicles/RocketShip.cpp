@@ -8,6 +8,7 @@
 #include "game/core/DebugLog.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
+#include "game/levelobjects/Mine.h"
 #include "game/levelobjects/Smoke.h"
 #include "game/levels/GameType.h"
 #include "game/objects/3DSprite.h"
@@ -405,7 +406,7 @@ void C3DRocketShip::Touched(CGameObject* other)
         return;
     if (other->IsA("C3DMINE")) {
         TakeHit(-10.0f, 5.0f);
-        if (auto* mine = dynamic_cast<CRocketHazard*>(other))
+        if (auto* mine = dynamic_cast<C3DMine*>(other))
             mine->Explode();
         PlayEffect(kMineSound, false);
         Hit = Smoking = 1;

@@ -12,13 +12,6 @@ inline constexpr int kRocketSmokePuffs = 20;
 
 class C3DSmokePuff;
 
-/// What the rocket ship asks of a mine it hits.
-class CRocketHazard {
-public:
-    virtual ~CRocketHazard() = default;
-    virtual void Explode() = 0;
-};
-
 /// The exhaust flame: an additive cone that follows the rocket; hidden by its reset.
 class C3DFireVantor : public C3DAnimated {
 public:

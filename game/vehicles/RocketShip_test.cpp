@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/characters/Rusko.h"
 #include "game/engine/GameViewPort.h"
+#include "game/levelobjects/Mine.h"
+#include "game/levelobjects/Missile.h"
 #include "game/levelobjects/Smoke.h"
+#include "game/levelobjects/Stalactite.h"
 #include "game/player/3DTobin.h"
 #include "game/player/FakePlayerServices.h"
 #include "game/player/Gadgets.h"
@@ -58,13 +62,15 @@ public:
     int splashes = 0;
 };
 
-/// A mine, rock or missile by its type name only.
-class CHazard : public C3DAnimated, public CRocketHazard {
-public:
-    explicit CHazard(const char* type) { SetTypeName(type); }
-    void Explode() override { ++explosions; }
-    int explosions = 0;
-};
+/// The real mine, rock or missile, by the code the row names.
+std::unique_ptr<CGameObject> MakeHazard(const std::string& type)
+{
+    if (type == "C3DMINE")
+        return std::make_unique<C3DMine>();
+    if (type == "C3DROCK")
+        return std::make_unique<C3DRock>();
+    return std::make_unique<C3DMissile>();
+}
 
 /// The services of the player with the real rocket ship as his part.
 class CRocketServices : public CFakePlayerServices {
@@ -206,8 +212,13 @@ TEST_F(RocketShipTest, minesRocksAndMissilesHitByTheirTypeNames)
         rocket.Pilot = pilot;
         rocket.HitDuration = 9.0f;
         rocket.HitClock = 3.0f;
-        CHazard hazard(r.type);
-        hazard.ShowObject(true);
+        std::unique_ptr<CGameObject> made = MakeHazard(r.type);
+        CGameObject& hazard = *made;
+        auto* mine = dynamic_cast<C3DMine*>(made.get());
+        if (auto* animated = dynamic_cast<C3DAnimated*>(made.get()))
+            animated->ShowObject(true);
+        else if (auto* sprite = dynamic_cast<C3DSprite*>(made.get()))
+            sprite->show();
         rocket.Touched(&hazard);
         ASSERT_EQ(pilot->hurts.size(), 1u);
         EXPECT_FLOAT_EQ(pilot->hurts[0].energy, -10.0f);
@@ -219,8 +230,10 @@ TEST_F(RocketShipTest, minesRocksAndMissilesHitByTheirTypeNames)
         EXPECT_EQ(rocket.Smoking, r.smoking);
         EXPECT_FLOAT_EQ(rocket.HitDuration, r.duration);
         EXPECT_FLOAT_EQ(rocket.HitClock, 0.0f);
-        EXPECT_EQ(hazard.explosions, r.explosions);
-        EXPECT_EQ(hazard.hidden(), r.hidden);
+        EXPECT_EQ(mine && mine->State == kMineExploding, r.explosions == 1) << "the mine explodes";
+        auto* element = dynamic_cast<OMediaElement*>(made.get());
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(element->hidden(), r.hidden);
         rocket.Touched(&hazard);
         EXPECT_EQ(pilot->hurts.size(), 1u) << "while hit, nothing more";
         rocket.Pilot = nullptr;
