@@ -20,6 +20,8 @@ public:
     void Update(float dt) override;
 
     bool HasRider() const override { return Pilot != nullptr; }
+    /// Not with the pilot it carries: he would push it about from inside.
+    bool CanCollideWith(CGameObject* other) override { return other && other != Pilot; }
     void ForgetObject(CGameObject* gone);
 
     CGameObject* Pilot = nullptr;

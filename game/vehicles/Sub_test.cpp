@@ -55,6 +55,9 @@ TEST_F(SubTest, itCarriesItsPilotAndTrailsPuffsAboveSpeedTwenty)
     BoardVehicle(&sub, &pilot);
     EXPECT_EQ(sub.Pilot, static_cast<CGameObject*>(&pilot));
     EXPECT_TRUE(sub.HasRider());
+    C3DAnimated other;
+    EXPECT_FALSE(sub.CanCollideWith(&pilot)) << "the pilot inside never pushes it";
+    EXPECT_TRUE(sub.CanCollideWith(&other));
     sub.SetPosition(10, 20, 30);
     sub.SetRotation(0, 40, 0);
     sub.Speed = 21.0f;

@@ -206,7 +206,7 @@ TEST_F(Flight, theSubIsBoardedAndFlownDownThroughTheTints)
     const float shallowGreen = WorldLayer->background.g;
     Capture("12-sub-shallow");
     mGame->key_down(kDown);
-    ASSERT_TRUE(PlayUntil([&] { return sub->GetPosition().y < -1000.0f; }, 45.0)) << sub->GetPosition().y;
+    ASSERT_TRUE(PlayUntil([&] { return sub->GetPosition().y < -1000.0f; }, 20.0)) << sub->GetPosition().y;
     mGame->key_up(kDown);
     Play(0.3);
     EXPECT_NEAR(WorldLayer->background.g, 0.1f, 1e-3f);
