@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "toolkit/assets/OMedia3DMorphAnimDef.h"
 #include "toolkit/render/OMediaCapture.h"
+#include "toolkit/render/OMediaRenderContext.h"
 #include "toolkit/render/OMediaTestScene.h"
 #include "toolkit/scene/OMedia3DMorphAnim.h"
 
@@ -73,6 +76,26 @@ omt_Ref<OMedia3DShape> Quad(float size, OMedia3DMaterial* m)
     return s;
 }
 }  // namespace
+
+TEST(SoftwareRasteriser, getsThreadsForTheFrameItDrawsAndKeepsTheUsersSetting)
+{
+    struct Row {
+        int w, h, cores, threads;
+    };
+    for (const Row& r : {Row{320, 240, 16, 2}, Row{640, 480, 16, 2}, Row{800, 600, 16, 3}, Row{1024, 768, 16, 4},
+                         Row{1920, 1080, 3, 3}, Row{320, 240, 1, 1}, Row{0, 0, 16, 2}}) {
+        EXPECT_EQ(omt_RasteriserThreadsFor(r.w, r.h, r.cores), r.threads) << r.w << "x" << r.h << " on " << r.cores;
+    }
+    const char* had = std::getenv("LP_NUM_THREADS");
+    const std::string kept = had ? had : "";
+    setenv("LP_NUM_THREADS", "7", 1);
+    omt_SizeRasteriser(320, 240);
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "7");
+    if (had)
+        setenv("LP_NUM_THREADS", kept.c_str(), 1);
+    else
+        unsetenv("LP_NUM_THREADS");
+}
 
 TEST(SoftwareRenderer, isAvailableWithoutADisplayAndCarriesItsName)
 {
