@@ -170,6 +170,7 @@ struct ShapeMesh {
     std::vector<uint32_t> triangles;           // the index buffer, kept for the chunks' spheres
     float radius = 0;
     uint64_t lastUsed = 0;
+    uint64_t changes = 0, allChanges = 0;      // the shape's change counts the copy was checked at
 };
 
 struct MeshKey {
@@ -948,9 +949,6 @@ struct OMediaGLRenderer::Impl {
     {
         const auto& polys = shape.polygons();
         same = polys.size() == mesh.shadow.size();
-        // A material's light mode decides the normals: checked once for each material drawn.
-        for (size_t g = 0; same && g < mesh.groups.size(); ++g)
-            same = mesh.groups[g].material->get_light_mode() == mesh.groups[g].lightMode;
         for (size_t i = 0; same && i < polys.size(); ++i) {
             const OMedia3DPolygon& p = polys[i];
             const PolygonShadow& k = mesh.shadow[i];
@@ -979,8 +977,14 @@ struct OMediaGLRenderer::Impl {
         mesh.lastUsed = frame;
         bool same = mesh.vbo && mesh.shape.get() == &shape && mesh.uploaded.size() == verts.size();
         bool sameUVs = true;
-        if (same)
+        // A material's light mode decides the normals: checked once for each material drawn.
+        for (size_t g = 0; same && g < mesh.groups.size(); ++g)
+            same = mesh.groups[g].material->get_light_mode() == mesh.groups[g].lightMode;
+        // The polygons only when the shape counts a change since they were last checked.
+        if (same && (mesh.changes != shape.change_count() || mesh.allChanges != OMedia3DShape::all_changes()))
             compare_polygons(mesh, shape, same, sameUVs);
+        mesh.changes = shape.change_count();
+        mesh.allChanges = OMedia3DShape::all_changes();
         if (same && !sameUVs) {
             if (mesh.ownCorners) {
                 update_uvs(mesh, shape);
@@ -1521,8 +1525,9 @@ bool OMediaGLRenderer::present()
     if (!mWindow || mWindow->is_offscreen())
         return false;
     // The window shows the software frame (read back here) itself.
-    if (!ctx.read_pixels(mImpl->readback))
+    const bool bgra = mWindow->shows_bgra();
+    if (!ctx.read_pixels(mImpl->readback, bgra))
         return false;
     ctx.release_current();
-    return mWindow->present_pixels(mImpl->readback.data(), ctx.width(), ctx.height());
+    return mWindow->present_pixels(mImpl->readback.data(), ctx.width(), ctx.height(), bgra);
 }
