@@ -2,11 +2,14 @@
 // working folder before anything else happens.
 #include "game/app/DataCheck.h"
 #include "game/app/QelReal.h"
+#include "game/core/BuildDefaults.h"
 #include "platform/Platform.h"
+#include "toolkit/render/OMediaRenderContext.h"
 
 int main(int argc, char** argv)
 {
     platform::QuietLibraryDiagnostics();
+    omt_SizeRasteriser(ScreenWidth, ScreenHeight);
     OMediaStoreStartInfo(argc, argv);
     const std::string folder = platform::FolderOfProgramPath(platform::ProgramPath());
     platform::SetWorkingFolder(folder);

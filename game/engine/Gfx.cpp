@@ -90,6 +90,8 @@ void InitDisplay()
 {
     if (!MainWindow) {
         OMediaApplication* app = OMediaApplication::current();
+        // The software build draws on the software device only: no GL on the window.
+        OMediaFullscreenWindow::offer_gl(!SoftwareRendering);
         MainWindow = new OMediaFullscreenWindow(app ? app->get_supervisor() : nullptr, false);
     }
     if (MainWindow && !VideoEngine)

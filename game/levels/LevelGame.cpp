@@ -119,7 +119,10 @@ void CLevelGame::TerrainPieceMade(C3DTerrain* terrain, OMedia3DShape* shape)
     if (mBuildTint)
         RecolourShape(shape, mBuildTint->r, mBuildTint->g, mBuildTint->b);
     for (OMedia3DPolygon& polygon : shape->polygons()) {
+        const size_t scrolling = ScrollingTextures.size();
         CheckScrollingSurface(&polygon);
+        for (size_t i = scrolling; i < ScrollingTextures.size(); ++i)
+            ScrollingTextures[i].shape = shape;
         if (noCollision)
             if (OMedia3DMaterial* m = polygon.get_material())
                 m->set_flags(m->get_flags() | kMaterialBothSides);

@@ -116,6 +116,8 @@ TEST_F(LevelGameTest, texturesOfTheScrollingIdsScrollAndOnlyTheCurrentLevelMoves
     game.InitTerrainDatabase("omt\\t.omt");
     game.CreateTerrainObjects();
     EXPECT_EQ(ScrollingTextures.size(), 6u);  // the belt's six faces; 870 does not scroll
+    for (const ScrollingTexture& s : ScrollingTextures)
+        EXPECT_EQ(s.shape, game.Terrain.database->get_shape(0)) << "the renderer is told of each scroll";
     OMedia3DPolygon& face = game.Terrain.database->get_shape(0)->polygons()[0];
     const float v0 = face.corners[0].v, u0 = face.corners[0].u;
     game.Update(0.5f);

@@ -31,7 +31,7 @@ int32_t AddScrollingTexture(OMedia3DPolygon* polygon, float du, float dv)
         DebugLog("ERROR: AddScrollingTexture without a polygon");
         return int32_t(ScrollingTextures.size());
     }
-    ScrollingTextures.push_back({polygon, du, dv});
+    ScrollingTextures.push_back({polygon, nullptr, du, dv});
     return int32_t(ScrollingTextures.size());
 }
 
@@ -40,6 +40,10 @@ void ClearScrollingTextures() { ScrollingTextures.clear(); }
 void UpdateScrollingTextures(float dt)
 {
     for (const ScrollingTexture& s : ScrollingTextures) {
+        if (s.shape)
+            s.shape->changed();
+        else
+            OMedia3DShape::all_changed();
         const float du = s.du * dt, dv = s.dv * dt;
         for (OMedia3DPolygonCorner& c : s.polygon->corners) {
             c.u += du;

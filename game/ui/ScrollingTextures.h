@@ -6,10 +6,12 @@
 #include <vector>
 
 class OMedia3DPolygon;
+class OMedia3DShape;
 
 /// One sliding polygon.
 struct ScrollingTexture {
     OMedia3DPolygon* polygon = nullptr;  // of the terrain shape, not owned
+    OMedia3DShape* shape = nullptr;      // that shape, when known: told of each scroll
     float du = 0;                        // texture units/s along u
     float dv = 0;                        // texture units/s along v
 };
@@ -24,7 +26,8 @@ int32_t AddScrollingTexture(OMedia3DPolygon* polygon, float du, float dv);
 /// terrain it points into.
 void ClearScrollingTextures();
 /// Every corner of every registered polygon, in order: u += du * dt, v += dv * dt (s); the
-/// coordinates grow without wrapping. Allocates nothing.
+/// coordinates grow without wrapping. Each record's shape counts a change (every shape does, for
+/// a record without one). Allocates nothing.
 void UpdateScrollingTextures(float dt);
 size_t ScrollingTextureCount();
 

@@ -92,6 +92,22 @@ TEST_F(ScrollingTexturesTest, everyPolygonMovesByItsOwnSpeedAndCoordinatesNeverW
     expectShifted(b, -2.0f, 2.0f);
 }
 
+TEST_F(ScrollingTexturesTest, eachScrollTellsThePolygonsShapeOrEveryShapeWhenItIsNotKnown)
+{
+    OMedia3DShape shape;
+    shape.polygons().push_back(Triangle());
+    OMedia3DPolygon loose = Triangle();
+    AddScrollingTexture(&shape.polygons()[0], 0.2f, 0.0f);
+    ScrollingTextures.back().shape = &shape;
+    const uint64_t shapeBefore = shape.change_count(), allBefore = OMedia3DShape::all_changes();
+    UpdateScrollingTextures(0.1f);
+    EXPECT_GT(shape.change_count(), shapeBefore);
+    EXPECT_EQ(OMedia3DShape::all_changes(), allBefore) << "the record knows its shape";
+    AddScrollingTexture(&loose, 0.2f, 0.0f);
+    UpdateScrollingTextures(0.1f);
+    EXPECT_GT(OMedia3DShape::all_changes(), allBefore);
+}
+
 TEST_F(ScrollingTexturesTest, clearingEmptiesTheListAndLeavesTheOldPolygonsAlone)
 {
     OMedia3DPolygon old = Triangle(), fresh = Triangle();

@@ -85,11 +85,13 @@ void OMediaApplication::run_pass()
         vsynced = OMediaWindow::all()[i]->present() || vsynced;
 
     if (mPacing) {
-        // A swap that waited for the display already took the frame's time; sleep only what a
-        // faster refresh leaves, so a frame never misses its refresh. Without vsync, 60 a second.
-        const int64_t kPass = vsynced ? 1'000'000'000 / 75 : 1'000'000'000 / 60;
-        int64_t spent = clock.now_ns() - now;
-        if (spent < kPass)
-            clock.sleep_ns(kPass - spent);
+        // Passes one display refresh apart (60 a second where the display does not say), on a
+        // grid, so neither a long sleep nor a long pass drifts the frame rate.
+        int refresh = 0;
+        for (size_t i = 0; i < OMediaWindow::all().size() && refresh <= 0; ++i)
+            refresh = OMediaWindow::all()[i]->refresh_rate();
+        const int64_t wait = mPacer.wait_after_pass(now, clock.now_ns(), vsynced, refresh);
+        if (wait > 0)
+            clock.sleep_ns(wait);
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "toolkit/app/OMediaBroadcaster.h"
+#include "toolkit/app/OMediaFramePacer.h"
 
 class OMediaInputLatch;
 
@@ -41,7 +42,7 @@ public:
     /// One loop pass; the test driver calls this directly.
     void run_pass();
     void quit() { app_state.quit = 1; }
-    /// Sleep to about 60 passes a second after each pass (off for tests and vsync'd windows).
+    /// Passes paced to the display's refresh (60 a second where it has none); off for tests.
     void set_frame_pacing(bool on) { mPacing = on; }
 
     OMediaSupervisor* get_supervisor() const { return mSupervisor; }
@@ -57,6 +58,7 @@ private:
     OMediaSupervisor* mSupervisor = nullptr;
     int64_t mLastPass = -1;  // performance count of the previous pass
     bool mPacing = true;
+    OMediaFramePacer mPacer;
     bool mEventsStarted = false;
     static OMediaApplication* sCurrent;
 };

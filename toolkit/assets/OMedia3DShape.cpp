@@ -41,6 +41,7 @@ OMedia3DVector OMedia3DShape::get_polygon_vertex(size_t p, size_t i) const
 
 void OMedia3DShape::clear()
 {
+    ++mChanges;
     mVertices.clear();
     mPolygons.clear();
     compute_bounds();
@@ -69,6 +70,7 @@ void OMedia3DShape::compute_bounds()
 
 void OMedia3DShape::compute_normals()
 {
+    ++mChanges;
     for (size_t p = 0; p < mPolygons.size(); ++p) {
         if (mPolygons[p].corners.size() < 3)
             continue;
@@ -81,6 +83,7 @@ void OMedia3DShape::compute_normals()
 
 void OMedia3DShape::set_material(OMedia3DMaterial* m)
 {
+    ++mChanges;
     for (OMedia3DPolygon& p : mPolygons)
         p.set_material(m);
 }
@@ -181,6 +184,7 @@ bool OMedia3DShape::write_mesh(OMediaStreamOperators& out, const std::vector<int
 
 bool OMedia3DShape::read_mesh(OMediaStreamOperators& in, std::vector<int32_t>& materialIds, std::string* error)
 {
+    ++mChanges;
     auto fail = [&](const std::string& why) {
         clear();
         materialIds.clear();

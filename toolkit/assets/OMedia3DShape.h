@@ -61,9 +61,18 @@ public:
     omt_FourCC db_type() const override { return ommt_Shape; }
 
     // ---- geometry (points, w = 1)
-    std::vector<OMedia3DVector>& vertices() { return mVertices; }
+    // The writable accessors count as a change (see change_count).
+    std::vector<OMedia3DVector>& vertices()
+    {
+        ++mChanges;
+        return mVertices;
+    }
     const std::vector<OMedia3DVector>& vertices() const { return mVertices; }
-    std::vector<OMedia3DPolygon>& polygons() { return mPolygons; }
+    std::vector<OMedia3DPolygon>& polygons()
+    {
+        ++mChanges;
+        return mPolygons;
+    }
     const std::vector<OMedia3DPolygon>& polygons() const { return mPolygons; }
     size_t get_num_polygons() const { return mPolygons.size(); }
     /// The i-th vertex of polygon p; (0, 0, 0, 1) when either index is out of range.
@@ -100,6 +109,17 @@ public:
         }
     }
 
+    // ---- changes, so a renderer need not compare the geometry with its copy every frame
+    /// Counts the calls that may have changed the geometry: the writable accessors, the builders,
+    /// the loaders and the material and normal setters. Equal counts mean the same geometry,
+    /// unless some code wrote polygons it kept a pointer to since; such code calls changed().
+    uint64_t change_count() const { return mChanges; }
+    void changed() { ++mChanges; }
+    /// For code that writes polygons it keeps without knowing their shape: every shape counts as
+    /// changed once more.
+    static void all_changed() { ++sAllChanges; }
+    static uint64_t all_changes() { return sAllChanges; }
+
     /// The shape's own flag byte (the game clears it; renderers ignore it).
     uint8_t get_flag_byte() const { return mFlagByte; }
     void set_flag_byte(uint8_t b) { mFlagByte = b; }
@@ -126,4 +146,6 @@ private:
     float mRadius = 0;
     OMedia3DBox mBox;
     uint8_t mFlagByte = 0;
+    uint64_t mChanges = 0;
+    static inline uint64_t sAllChanges = 0;
 };

@@ -170,6 +170,7 @@ struct ShapeMesh {
     std::vector<uint32_t> triangles;           // the index buffer, kept for the chunks' spheres
     float radius = 0;
     uint64_t lastUsed = 0;
+    uint64_t changes = 0, allChanges = 0;      // the shape's change counts the copy was checked at
 };
 
 struct MeshKey {
@@ -239,6 +240,8 @@ struct OMediaGLRenderer::Impl {
     std::vector<std::vector<OMediaElement*>> byLayer;
     std::vector<BlendItem> blendItems;
     std::vector<Vertex> blendVertices;
+    std::vector<BlendItem> keptBlendItems;  // a layer's blended pieces while the sky goes behind it
+    std::vector<Vertex> keptBlendVertices;
     std::vector<uint32_t> indices;
     std::vector<Vertex> quads;
     std::vector<Picture> pictures;
@@ -948,9 +951,6 @@ struct OMediaGLRenderer::Impl {
     {
         const auto& polys = shape.polygons();
         same = polys.size() == mesh.shadow.size();
-        // A material's light mode decides the normals: checked once for each material drawn.
-        for (size_t g = 0; same && g < mesh.groups.size(); ++g)
-            same = mesh.groups[g].material->get_light_mode() == mesh.groups[g].lightMode;
         for (size_t i = 0; same && i < polys.size(); ++i) {
             const OMedia3DPolygon& p = polys[i];
             const PolygonShadow& k = mesh.shadow[i];
@@ -979,8 +979,14 @@ struct OMediaGLRenderer::Impl {
         mesh.lastUsed = frame;
         bool same = mesh.vbo && mesh.shape.get() == &shape && mesh.uploaded.size() == verts.size();
         bool sameUVs = true;
-        if (same)
+        // A material's light mode decides the normals: checked once for each material drawn.
+        for (size_t g = 0; same && g < mesh.groups.size(); ++g)
+            same = mesh.groups[g].material->get_light_mode() == mesh.groups[g].lightMode;
+        // The polygons only when the shape counts a change since they were last checked.
+        if (same && (mesh.changes != shape.change_count() || mesh.allChanges != OMedia3DShape::all_changes()))
             compare_polygons(mesh, shape, same, sameUVs);
+        mesh.changes = shape.change_count();
+        mesh.allChanges = OMedia3DShape::all_changes();
         if (same && !sameUVs) {
             if (mesh.ownCorners) {
                 update_uvs(mesh, shape);
@@ -1219,8 +1225,14 @@ struct OMediaGLRenderer::Impl {
         blendVertices.clear();
     }
 
+    // What of a 3-D layer a call draws: all of it, its opaque pieces (the blended ones kept for
+    // later), or the blended pieces kept. `farBehind`: only where nothing was drawn, at the far
+    // plane's depth, writing none (the sky behind the world).
+    enum class LayerPart { Whole, Opaque, Blended };
+
     void draw_3d_layer(const OMediaLayer& layer, const std::vector<OMediaElement*>& elems,
-                       const OMediaViewPort& vp, int bw, int bh)
+                       const OMediaViewPort& vp, int bw, int bh, LayerPart part = LayerPart::Whole,
+                       bool farBehind = false)
     {
         OMediaCameraTransform cam;
         if (layer.flags & omlf_OwnMatrix) {
@@ -1244,13 +1256,15 @@ struct OMediaGLRenderer::Impl {
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
 
-        const bool depthTest = layer.flags & omlf_DepthTest;
+        const bool depthTest = (layer.flags & omlf_DepthTest) || farBehind;
         if (depthTest)
             glEnable(GL_DEPTH_TEST);
         else
             glDisable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        glDepthMask((layer.flags & omlf_DepthWrite) ? GL_TRUE : GL_FALSE);
+        glDepthMask((layer.flags & omlf_DepthWrite) && !farBehind ? GL_TRUE : GL_FALSE);
+        if (farBehind)
+            glDepthRange(1, 1);  // passes only where the depth is still the cleared far value
         layerLit = layer.flags & omlf_Lighting;
         layerCull = layer.flags & omlf_CullBackFaces;
         bilinear = layer.flags2 & omlf2_Bilinear;
@@ -1272,15 +1286,28 @@ struct OMediaGLRenderer::Impl {
         else
             lights.clear();
 
-        for (OMediaElement* e : elems) {
-            if (e->hidden())
-                continue;
-            if (auto* s = dynamic_cast<OMedia3DShapeElement*>(e))
-                draw_shape(*s, cam);
-            else if (auto* c = dynamic_cast<const OMediaCanvasElement*>(e))
-                draw_world_canvas(*c, cam);
+        if (part != LayerPart::Blended) {
+            for (OMediaElement* e : elems) {
+                if (e->hidden())
+                    continue;
+                if (auto* s = dynamic_cast<OMedia3DShapeElement*>(e))
+                    draw_shape(*s, cam);
+                else if (auto* c = dynamic_cast<const OMediaCanvasElement*>(e))
+                    draw_world_canvas(*c, cam);
+            }
         }
-        draw_blended(depthTest);
+        if (part == LayerPart::Opaque) {
+            keptBlendItems.swap(blendItems);
+            keptBlendVertices.swap(blendVertices);
+        } else {
+            if (part == LayerPart::Blended) {
+                blendItems.swap(keptBlendItems);
+                blendVertices.swap(keptBlendVertices);
+            }
+            draw_blended(depthTest);
+        }
+        if (farBehind)
+            glDepthRange(0, 1);
 
         glDisable(GL_LIGHTING);
         set_lights(0);
@@ -1408,6 +1435,45 @@ struct OMediaGLRenderer::Impl {
         glDepthMask(GL_TRUE);
     }
 
+    // The layer a sky at `sky` can go behind: the next one that draws anything, when it is a 3-D
+    // layer that tests and writes depth and clears nothing, and the sky is a 3-D layer that
+    // neither tests nor writes depth (so the world sees the depth the sky's clear left). Layers
+    // between them must clear and hold nothing. 0 when there is none.
+    size_t world_over_sky(const std::vector<OMediaLayer*>& layers, size_t sky) const
+    {
+        const uint32_t f = layers[sky]->flags;
+        if ((f & omlf_2D) || (f & (omlf_DepthTest | omlf_DepthWrite)) || !(f & omlf_ClearDepth))
+            return 0;
+        for (size_t j = sky + 1; j < layers.size(); ++j) {
+            const OMediaLayer& l = *layers[j];
+            if (!(l.flags & omlf_Visible))
+                continue;
+            if (l.flags & (omlf_ClearColor | omlf_ClearDepth))
+                return 0;
+            if (byLayer[j].empty())
+                continue;
+            const bool world = !(l.flags & omlf_2D) && (l.flags & omlf_DepthTest) && (l.flags & omlf_DepthWrite);
+            return world ? j : 0;
+        }
+        return 0;
+    }
+
+    void clear_for(const OMediaLayer& layer)
+    {
+        GLbitfield clear = 0;
+        if (layer.flags & omlf_ClearColor) {
+            glClearColor(layer.background.r, layer.background.g, layer.background.b, 1);
+            clear |= GL_COLOR_BUFFER_BIT;
+        }
+        if (layer.flags & omlf_ClearDepth) {
+            glDepthMask(GL_TRUE);
+            glClearDepth(1);
+            clear |= GL_DEPTH_BUFFER_BIT;
+        }
+        if (clear)
+            glClear(clear);
+    }
+
     void render(OMediaWorld& world, OMediaViewPort& vp)
     {
         if (!context || !context->make_current())
@@ -1442,18 +1508,18 @@ struct OMediaGLRenderer::Impl {
             const OMediaLayer& layer = *layers[i];
             if (!(layer.flags & omlf_Visible))
                 continue;
-            GLbitfield clear = 0;
-            if (layer.flags & omlf_ClearColor) {
-                glClearColor(layer.background.r, layer.background.g, layer.background.b, 1);
-                clear |= GL_COLOR_BUFFER_BIT;
+            // A sky drawn first would be painted over where the world stands: it goes behind
+            // the world's opaque pieces instead, on the pixels they leave, with the same picture.
+            if (const size_t w = world_over_sky(layers, i); w != 0) {
+                clear_for(layer);
+                const OMediaLayer& worldLayer = *layers[w];
+                draw_3d_layer(worldLayer, byLayer[w], vp, bw, bh, LayerPart::Opaque);
+                draw_3d_layer(layer, byLayer[i], vp, bw, bh, LayerPart::Whole, true);
+                draw_3d_layer(worldLayer, byLayer[w], vp, bw, bh, LayerPart::Blended);
+                i = w;
+                continue;
             }
-            if (layer.flags & omlf_ClearDepth) {
-                glDepthMask(GL_TRUE);
-                glClearDepth(1);
-                clear |= GL_DEPTH_BUFFER_BIT;
-            }
-            if (clear)
-                glClear(clear);
+            clear_for(layer);
             if (layer.flags & omlf_2D)
                 draw_2d_layer(layer, byLayer[i], bw, bh);
             else
@@ -1521,8 +1587,9 @@ bool OMediaGLRenderer::present()
     if (!mWindow || mWindow->is_offscreen())
         return false;
     // The window shows the software frame (read back here) itself.
-    if (!ctx.read_pixels(mImpl->readback))
+    const bool bgra = mWindow->shows_bgra();
+    if (!ctx.read_pixels(mImpl->readback, bgra))
         return false;
     ctx.release_current();
-    return mWindow->present_pixels(mImpl->readback.data(), ctx.width(), ctx.height());
+    return mWindow->present_pixels(mImpl->readback.data(), ctx.width(), ctx.height(), bgra);
 }

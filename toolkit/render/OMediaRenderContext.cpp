@@ -4,8 +4,12 @@
 #include <EGL/eglext.h>
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/core/OMediaTrace.h"
@@ -36,14 +40,14 @@ bool OMediaGLFunctions::load(Loader loader)
 
 // ---- reading the frame back
 
-bool OMediaRenderContext::read_pixels(std::vector<uint8_t>& rgba)
+bool OMediaRenderContext::read_pixels(std::vector<uint8_t>& rgba, bool bgra)
 {
     if (mWidth <= 0 || mHeight <= 0 || !make_current())
         return false;
     const size_t row = size_t(mWidth) * 4;
     rgba.resize(row * size_t(mHeight));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, mWidth, mHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glReadPixels(0, 0, mWidth, mHeight, bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     // GL's rows run from the bottom; pictures run from the top.
     for (int y = 0; y < mHeight / 2; ++y) {
         uint8_t* a = rgba.data() + size_t(y) * row;
@@ -328,31 +332,6 @@ public:
         return mVsync;
     }
 
-    bool draw_pixels(const uint8_t* rgba, int width, int height)
-    {
-        if (!rgba || !resize(width, height) || !make_current())
-            return false;
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glDisable(GL_TEXTURE_2D);
-        glViewport(0, 0, width, height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        // The picture's rows run from the top: start at the top edge and draw downwards. The
-        // empty bitmap moves the raster position there without clipping it away.
-        glRasterPos2f(-1.0f, -1.0f);
-        glBitmap(0, 0, 0, 0, 0, float(height), nullptr);
-        glPixelZoom(1.0f, -1.0f);
-        glDrawPixels(width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        glPixelZoom(1.0f, 1.0f);
-        return true;
-    }
-
 private:
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;
@@ -389,9 +368,17 @@ bool omt_PresentWindowContext(OMediaRenderContext& context, int drawableW, int d
     return static_cast<WindowContext&>(context).present(drawableW, drawableH, x, y, w, h);
 }
 
-bool omt_DrawIntoWindowContext(OMediaRenderContext& context, const uint8_t* rgba, int width, int height)
+int omt_RasteriserThreadsFor(int width, int height, int cores)
 {
-    if (context.kind() != omt_RendererKind::Window)
-        return false;
-    return static_cast<WindowContext&>(context).draw_pixels(rgba, width, height);
+    constexpr long kFrame = 640L * 480;
+    const long pixels = std::max(1L, long(std::max(width, 1)) * long(std::max(height, 1)));
+    const long threads = 2 + (pixels - 1) / kFrame;
+    return int(std::clamp(threads, 1L, long(std::max(cores, 1))));
+}
+
+void omt_SizeRasteriser(int width, int height)
+{
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const int n = omt_RasteriserThreadsFor(width, height, cores > 0 ? int(cores) : 1);
+    setenv("LP_NUM_THREADS", std::to_string(n).c_str(), 0);
 }

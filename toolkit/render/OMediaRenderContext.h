@@ -1,7 +1,6 @@
 // Where the GL renderer draws: a GL context with a frame target of the mode's size. Two kinds:
 // the window context ("OPENGL", SDL's GL context on the window, the frame drawn into a
-// framebuffer object and scaled into the window with the aspect kept; it also shows the software
-// context's frames in a window), and the software context
+// framebuffer object and scaled into the window with the aspect kept), and the software context
 // ("OPEN MEDIA TOOLKIT", Mesa's software rasterizer on EGL's software device, drawn into a
 // pbuffer, needing no display at all).
 #pragma once
@@ -29,8 +28,8 @@ public:
     int height() const { return mHeight; }
     /// Copies the frame target into `out` (RGBA, rows from the top, alpha forced opaque).
     bool read_frame(OMediaCanvas& out);
-    /// The frame target's RGBA rows from the top into a reused buffer.
-    bool read_pixels(std::vector<uint8_t>& rgba);
+    /// The frame target's RGBA rows from the top into a reused buffer (BGRA when `bgra`).
+    bool read_pixels(std::vector<uint8_t>& rgba, bool bgra = false);
 
 protected:
     int mWidth = 0, mHeight = 0;
@@ -44,8 +43,13 @@ std::unique_ptr<OMediaRenderContext> omt_CreateWindowContext(SDL_Window* window,
 /// as the window really is) is cleared black and the frame scaled into the rectangle at (x, y)
 /// from its top-left, w x h. Returns true when the swap waits for the display's refresh.
 bool omt_PresentWindowContext(OMediaRenderContext& context, int drawableW, int drawableH, int x, int y, int w, int h);
-/// Puts an RGBA picture (rows from the top) into the window context's frame target, made
-/// width x height first when it has another size. False when it cannot.
-bool omt_DrawIntoWindowContext(OMediaRenderContext& context, const uint8_t* rgba, int width, int height);
 /// True when the software device exists on this machine (probed once).
 bool omt_SoftwareDeviceAvailable();
+/// How many threads the software rasteriser gets for frames of width x height on a machine of
+/// `cores`: two up to 640 x 480, one more for each further 640 x 480 of pixels, at most `cores`.
+/// A frame of the game has few tiles, and every further thread costs more to hand work to than
+/// it takes off the frame.
+int omt_RasteriserThreadsFor(int width, int height, int cores);
+/// Before the process's first GL context: the software rasteriser's threads sized to such frames
+/// (LP_NUM_THREADS), for this process only, unless the user set it.
+void omt_SizeRasteriser(int width, int height);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 
 #include "toolkit/assets/OMedia3DMorphAnimDef.h"
 #include "toolkit/render/OMediaCapture.h"
+#include "toolkit/render/OMediaRenderContext.h"
 #include "toolkit/render/OMediaTestScene.h"
 #include "toolkit/scene/OMedia3DMorphAnim.h"
 
@@ -73,6 +76,26 @@ omt_Ref<OMedia3DShape> Quad(float size, OMedia3DMaterial* m)
     return s;
 }
 }  // namespace
+
+TEST(SoftwareRasteriser, getsThreadsForTheFrameItDrawsAndKeepsTheUsersSetting)
+{
+    struct Row {
+        int w, h, cores, threads;
+    };
+    for (const Row& r : {Row{320, 240, 16, 2}, Row{640, 480, 16, 2}, Row{800, 600, 16, 3}, Row{1024, 768, 16, 4},
+                         Row{1920, 1080, 3, 3}, Row{320, 240, 1, 1}, Row{0, 0, 16, 2}}) {
+        EXPECT_EQ(omt_RasteriserThreadsFor(r.w, r.h, r.cores), r.threads) << r.w << "x" << r.h << " on " << r.cores;
+    }
+    const char* had = std::getenv("LP_NUM_THREADS");
+    const std::string kept = had ? had : "";
+    setenv("LP_NUM_THREADS", "7", 1);
+    omt_SizeRasteriser(320, 240);
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "7");
+    if (had)
+        setenv("LP_NUM_THREADS", kept.c_str(), 1);
+    else
+        unsetenv("LP_NUM_THREADS");
+}
 
 TEST(SoftwareRenderer, isAvailableWithoutADisplayAndCarriesItsName)
 {
@@ -426,6 +449,78 @@ TEST(SoftwareRenderer, blendedGeometryDrawsBackToFrontAfterTheOpaque)
     EXPECT_TRUE(Near(p, {128, 64, 64}, 3)) << p.r << " " << p.g << " " << p.b;
 }
 
+// The sky layer (no depth test, its own rotation, far away) drawn with the world over it: the sky
+// shows where the world leaves the screen open, its translucent pieces tint only the sky, the
+// world's translucent pieces tint the sky behind them, and a picture layer between the two keeps
+// its place (over the sky, under the world).
+TEST(SoftwareRenderer, theSkyShowsBehindTheWorldWithItsTranslucentPiecesAndAPictureBetween)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    OMediaWorld world;
+    OMediaLayer sky{&world}, between{&world}, layer{&world};
+    sky.flags = 0x287;
+    sky.far_plane = 1000000;
+    between.flags = 0x184;
+    layer.flags = 0x9C;
+    layer.far_plane = 20000;
+    OMediaViewPort camera;
+    camera.link(&world);
+    camera.set_bounds({0, 0, W, H});
+    auto blue = UnlitMaterial({1, 0, 0, 1});
+    auto redHalf = UnlitMaterial({0.5f, 1, 0, 0});
+    redHalf->set_blend(omblendfc_SrcAlpha, omblendfc_InvSrcAlpha);
+    auto green = UnlitMaterial({1, 0, 1, 0});
+    auto whiteHalf = UnlitMaterial({0.5f, 1, 1, 1});
+    whiteHalf->set_blend(omblendfc_SrcAlpha, omblendfc_InvSrcAlpha);
+    auto dome = Quad(20000, blue), tint = Quad(2000, redHalf), wall = Quad(100, green), glass = Quad(100, whiteHalf);
+    OMedia3DShapeElement d, t, w, g;
+    d.set_shape(dome);
+    d.place(0, 0, 5000);
+    t.set_shape(tint);
+    t.place(-1500, 0, 4000);  // the left of the screen, x 30 to 134
+    w.set_shape(wall);
+    w.place(-150, 0, 400);  // x 56 to 108, inside the tint
+    g.set_shape(glass);
+    g.place(150, 0, 400);  // x 212 to 264
+    for (OMedia3DShapeElement* e : {&d, &t}) {
+        e->link(&world);
+        e->link_layer(&sky);
+    }
+    for (OMedia3DShapeElement* e : {&w, &g}) {
+        e->link(&world);
+        e->link_layer(&layer);
+    }
+    struct Probe {
+        int x, y;
+        TestRGB rgb;
+        const char* what;
+    };
+    const Probe probes[] = {{300, 20, {0, 0, 255}, "sky"},
+                            {40, 120, {128, 0, 128}, "the sky's translucent piece over the sky"},
+                            {80, 120, {0, 255, 0}, "the world over the sky's translucent piece"},
+                            {240, 120, {128, 128, 255}, "the world's translucent piece over the sky"}};
+    auto frame = Draw(*r, world, camera);
+    for (const Probe& p : probes) {
+        const TestRGB got = PixelAt(frame, p.x, p.y);
+        EXPECT_TRUE(Near(got, p.rgb, 2)) << p.what << ": " << got.r << " " << got.g << " " << got.b;
+    }
+    // A picture between the sky and the world: over the sky, under the world.
+    auto picture = SolidCanvas(200, 30, 0xFFFFFF00u);
+    OMediaCanvasElement c;
+    c.set_canvas(picture);
+    c.place(-160, 15, 0);  // rows 105 to 135 from the left edge
+    c.link(&world);
+    c.link_layer(&between);
+    frame = Draw(*r, world, camera);
+    EXPECT_TRUE(Near(PixelAt(frame, 40, 120), {255, 255, 0}, 2)) << "the picture over the sky";
+    EXPECT_TRUE(Near(PixelAt(frame, 80, 120), {0, 255, 0}, 2)) << "the world over the picture";
+    EXPECT_TRUE(Near(PixelAt(frame, 300, 20), {0, 0, 255}, 2)) << "the sky";
+    c.link(nullptr);
+    for (OMedia3DShapeElement* e : {&d, &t, &w, &g})
+        e->link(nullptr);
+}
+
 TEST(SoftwareRenderer, worldCanvasesFaceTheCameraUnlessTheyAreFlatPolygons)
 {
     auto r = Software();
@@ -515,6 +610,10 @@ TEST(Capture, writesAPngThatReadsBackAsTheFrame)
 
 // A renderer keeps shapes in buffers between frames; whatever is changed in place between two
 // frames must show as a fresh renderer draws it.
+namespace {
+OMedia3DPolygon* sKeptPolygon = nullptr;
+}
+
 TEST(SoftwareRenderer, shapesChangedInPlaceDrawAsAFreshRendererDrawsThem)
 {
     auto checker = omt_MakeRef<OMediaCanvas>(8, 8);
@@ -540,11 +639,22 @@ TEST(SoftwareRenderer, shapesChangedInPlaceDrawAsAFreshRendererDrawsThem)
         {"material swapped", [](OMedia3DShape& s, OMedia3DMaterial* other) { s.polygons()[0].set_material(other); }},
         {"polygon hidden", [](OMedia3DShape& s, OMedia3DMaterial*) { s.polygons()[0].set_flags(om3dpf_Hidden); }},
         {"corner re-pointed", [](OMedia3DShape& s, OMedia3DMaterial*) { s.polygons()[0].corners[2].vertex = 1; }},
+        // Code that keeps a polygon and writes it later tells the shape, or every shape.
+        {"u/v scrolled through a kept polygon, the shape told", [](OMedia3DShape& s, OMedia3DMaterial*) {
+             for (auto& c : sKeptPolygon->corners)
+                 c.u += 0.5f;
+             s.changed();
+         }},
+        {"hidden through a kept polygon, every shape told", [](OMedia3DShape&, OMedia3DMaterial*) {
+             sKeptPolygon->set_flags(0);
+             OMedia3DShape::all_changed();
+         }},
     };
     auto kept = Software();
     ASSERT_TRUE(kept);
     Stage s;
     auto shape = Quad(200, red);
+    sKeptPolygon = &shape->polygons()[0];
     OMedia3DShapeElement e;
     e.set_shape(shape);
     e.place(0, 0, 400);

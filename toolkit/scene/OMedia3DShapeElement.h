@@ -14,7 +14,11 @@ public:
 
     /// The vertices to draw this pass: the shape's own, unless an animation moves them. Null when
     /// there is no shape.
-    virtual const std::vector<OMedia3DVector>* get_draw_vertices() { return mShape ? &mShape->vertices() : nullptr; }
+    virtual const std::vector<OMedia3DVector>* get_draw_vertices()
+    {
+        const OMedia3DShape* shape = mShape.get();
+        return shape ? &shape->vertices() : nullptr;
+    }
 
 private:
     omt_Ref<OMedia3DShape> mShape;

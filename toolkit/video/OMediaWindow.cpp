@@ -14,7 +14,6 @@
 #include "toolkit/app/OMediaEvents.h"
 #include "toolkit/core/OMediaTrace.h"
 #include "toolkit/render/OMediaGLRenderer.h"
-#include "toolkit/render/OMediaRenderContext.h"
 #include "toolkit/scene/OMediaViewPort.h"
 #include "toolkit/video/OMediaMouseCursor.h"
 #include "toolkit/video/OMediaVideoEngine.h"
@@ -27,13 +26,13 @@ std::vector<OMediaWindow*>& windows()
 }
 
 bool sForceOffscreen = false;
+bool sOfferGL = true;
 
 // SDL's dummy and offscreen drivers start without a display and show nothing.
 bool driverShows(const char* driver)
 {
     return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
-bool sForceSdlPresentation = false;
 int sWatchingWindows = 0;  // real windows that follow their size reports
 int sX11Windows = 0;       // of those, the ones on X, which read the server's own reports
 }  // namespace
@@ -72,7 +71,6 @@ void omt_FrameToArea(const OMediaFrameRect& fit, int frameW, int frameH, int fx,
     ay = fit.y + int(std::floor((fy + 0.5) * fit.h / frameH));
 }
 
-void OMediaWindow::force_sdl_presentation(bool on) { sForceSdlPresentation = on; }
 
 // ---- OMediaWindow
 
@@ -84,7 +82,6 @@ OMediaWindow::~OMediaWindow()
         vp->link_window(nullptr);
     if (mEngine)
         mEngine->detach_window(this);
-    mPixelContext.reset();
     if (mWatching) {
         if (mXDisplay && --sX11Windows == 0)
             SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
@@ -204,6 +201,8 @@ void OMediaWindow::refresh_size() const
     if (!mSizeStale)
         return;
     mSizeStale = false;
+    SDL_DisplayMode mode;
+    mRefreshHz = SDL_GetWindowDisplayMode(mWindow, &mode) == 0 ? mode.refresh_rate : 0;
 #ifdef TP_HAVE_X11
     if (mXDisplay) {
         // Pixels and pointer units are the same on X.
@@ -218,6 +217,12 @@ void OMediaWindow::refresh_size() const
 #endif
     SDL_GetWindowSize(mWindow, &mPointsW, &mPointsH);
     SDL_GetWindowSizeInPixels(mWindow, &mPixelsW, &mPixelsH);
+}
+
+int OMediaWindow::refresh_rate() const
+{
+    refresh_size();
+    return mWindow ? mRefreshHz : 0;
 }
 
 int OMediaWindow::drawable_width() const
@@ -244,27 +249,25 @@ OMediaFrameRect OMediaWindow::pointer_rect() const
     return omt_FitFrame(mWidth, mHeight, mPointsW, mPointsH);
 }
 
-bool OMediaWindow::present_pixels(const uint8_t* rgba, int width, int height)
+bool OMediaWindow::shows_bgra() const
+{
+    if (!mWindow)
+        return false;
+    const Uint32 f = SDL_GetWindowPixelFormat(mWindow);
+    return f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_RGB888;
+}
+
+bool OMediaWindow::present_pixels(const uint8_t* rgba, int width, int height, bool bgra)
 {
     if (!mWindow || !rgba || width <= 0 || height <= 0)
         return false;
-    const int dw = drawable_width(), dh = drawable_height();
-    const OMediaFrameRect fit = omt_FitFrame(width, height, dw, dh);
-    // GL on the window where it has it: it draws into the drawable as it really is.
-    if (!mPixelContext && !mPixelContextFailed && !sForceSdlPresentation &&
-        (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_OPENGL)) {
-        mPixelContext = omt_CreateWindowContext(mWindow, width, height);
-        mPixelContextFailed = !mPixelContext;
-    }
-    if (mPixelContext && !sForceSdlPresentation && omt_DrawIntoWindowContext(*mPixelContext, rgba, width, height)) {
-        const bool paced = omt_PresentWindowContext(*mPixelContext, dw, dh, fit.x, fit.y, fit.w, fit.h);
-        mPixelContext->release_current();
-        return paced;
-    }
-    return present_through_sdl(rgba, width, height, fit);
+    // Through the window's own pixels, never a GL context of its own: a second context would
+    // start a second pool of rasteriser threads beside the software device's.
+    return present_through_sdl(rgba, width, height, bgra, omt_FitFrame(width, height, drawable_width(), drawable_height()));
 }
 
-bool OMediaWindow::present_through_sdl(const uint8_t* rgba, int width, int height, const OMediaFrameRect& fit)
+bool OMediaWindow::present_through_sdl(const uint8_t* rgba, int width, int height, bool bgra,
+                                       const OMediaFrameRect& fit)
 {
     if (!mPresenter) {
         // SDL's software renderer draws into the window's own pixels from its top-left corner,
@@ -282,14 +285,22 @@ bool OMediaWindow::present_through_sdl(const uint8_t* rgba, int width, int heigh
             return false;
         }
     }
-    if (!mTexture || mTextureW != width || mTextureH != height) {
+    // In the window's own format, opaque: the copy is then a plain (filtered) stretch, with no
+    // conversion or blending of a pixel.
+    Uint32 format = SDL_PIXELFORMAT_RGBA32;
+    if (bgra)
+        format = shows_bgra() ? SDL_GetWindowPixelFormat(mWindow) : Uint32(SDL_PIXELFORMAT_BGRA32);
+    if (!mTexture || mTextureW != width || mTextureH != height || mTextureFormat != format) {
         if (mTexture)
             SDL_DestroyTexture(mTexture);
-        mTexture = SDL_CreateTexture(mPresenter, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+        mTexture = SDL_CreateTexture(mPresenter, format, SDL_TEXTUREACCESS_STREAMING, width, height);
         mTextureW = width;
         mTextureH = height;
+        mTextureFormat = format;
         if (!mTexture)
             return false;
+        SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(mTexture, SDL_ScaleModeLinear);  // filtered as the GL paths are
     }
     SDL_UpdateTexture(mTexture, nullptr, rgba, width * 4);
     SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};
@@ -339,6 +350,7 @@ void OMediaWindow::remove_viewport(OMediaViewPort* vp)
 
 void OMediaFullscreenWindow::force_offscreen(bool on) { sForceOffscreen = on; }
 bool OMediaFullscreenWindow::offscreen_forced() { return sForceOffscreen; }
+void OMediaFullscreenWindow::offer_gl(bool on) { sOfferGL = on; }
 
 bool OMediaFullscreenWindow::display_available(std::string& reason)
 {
@@ -399,7 +411,8 @@ OMediaFullscreenWindow::OMediaFullscreenWindow(OMediaSupervisor* supervisor, boo
     const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     // The size it keeps where the desktop grants no full screen, whatever the mode.
     const int w = omc_WindowedWidth, h = omc_WindowedHeight;
-    mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags | SDL_WINDOW_OPENGL);
+    if (sOfferGL)
+        mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags | SDL_WINDOW_OPENGL);
     if (!mWindow)
         mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
     if (!mWindow) {

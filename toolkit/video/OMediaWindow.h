@@ -24,7 +24,6 @@ class OMediaViewPort;
 class OMediaRendererInterface;
 class OMediaCanvas;
 class OMediaTrackingInterface;
-class OMediaRenderContext;
 
 /// A rectangle of pixels from the top-left corner.
 struct OMediaFrameRect {
@@ -69,9 +68,13 @@ public:
     /// Shows the frame the viewports drew this pass. True when the display's refresh paced it.
     bool present();
     unsigned long presented_frames() const { return mPresented; }
-    /// Shows an RGBA picture (rows from the top) scaled to fit; the software renderer's path into
-    /// a real window. False offscreen or when SDL cannot show it.
-    bool present_pixels(const uint8_t* rgba, int width, int height);
+    /// Shows an RGBA picture (rows from the top) scaled to fit, through SDL's software renderer on
+    /// the window's pixels; the software renderer's path into a real window. False offscreen or
+    /// when SDL cannot show it.
+    bool present_pixels(const uint8_t* rgba, int width, int height, bool bgra = false);
+    /// The window's own pixels are 32-bit BGRA (or BGRX) bytes: a picture given so is shown
+    /// without converting a pixel.
+    bool shows_bgra() const;
     /// The last frame, as the renderer drew it (mode size). False without a renderer.
     bool capture_frame(OMediaCanvas& out) const;
 
@@ -79,10 +82,10 @@ public:
     /// The drawable as the window system has it, in pixels (the mode's size offscreen).
     int drawable_width() const;
     int drawable_height() const;
+    /// The refresh rate of the display the window shows on, in Hz; 0 offscreen or when unknown.
+    int refresh_rate() const;
     /// The part of the drawable that the mode's frame fills.
     OMediaFrameRect frame_rect() const;
-    /// Tests: software frames through SDL's own software renderer, as where the window has no GL.
-    static void force_sdl_presentation(bool on);
 
     // ---- the pointer, in logical pixels
     void get_pointer_position(int& x, int& y) const;
@@ -126,13 +129,12 @@ private:
     unsigned long mPresented = 0;
     std::vector<OMediaViewPort*> mViewports;
     OMediaTrackingInterface* mTracking = nullptr;
-    SDL_Renderer* mPresenter = nullptr;  // software frames where the window has no GL
+    SDL_Renderer* mPresenter = nullptr;  // software frames
     SDL_Texture* mTexture = nullptr;
     int mTextureW = 0, mTextureH = 0;
-    std::unique_ptr<OMediaRenderContext> mPixelContext;  // software frames through GL on the window
-    bool mPixelContextFailed = false;
 
-    bool present_through_sdl(const uint8_t* rgba, int width, int height, const OMediaFrameRect& fit);
+    bool present_through_sdl(const uint8_t* rgba, int width, int height, bool bgra, const OMediaFrameRect& fit);
+    uint32_t mTextureFormat = 0;
     // The drawable, re-read when stale; the pointer's units may differ from pixels (high density).
     void refresh_size() const;
     static int on_sdl_event(void* self, SDL_Event* event);
@@ -141,6 +143,7 @@ private:
     unsigned long mXWindow = 0;
     mutable bool mSizeStale = true;
     mutable int mPixelsW = 0, mPixelsH = 0, mPointsW = 0, mPointsH = 0;
+    mutable int mRefreshHz = 0;
 };
 
 /// The size a full-screen window is made with, and keeps where the desktop does not make it
@@ -155,6 +158,10 @@ public:
     /// Headless runs: every full-screen window made from now on is offscreen.
     static void force_offscreen(bool on);
     static bool offscreen_forced();
+    /// Whether full-screen windows made from now on can take a GL context (the default). A window
+    /// without one offers only the software renderer: its frames need no GL on the window, and
+    /// a GL context there would start the window system's driver with a rasteriser of its own.
+    static void offer_gl(bool on);
     /// Whether a full-screen window would show on a display (a real video driver, a window can
     /// be opened); if not, why. Starts and stops the video library; the window itself is not made.
     static bool display_available(std::string& reason);

@@ -4,7 +4,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <memory>
 
@@ -145,6 +148,59 @@ TEST_F(RealWindow, softwareFramesReachTheWindow)
     EXPECT_EQ(mWindow->presented_frames(), 3u);
 }
 
+namespace {
+// Mesa's rasteriser names the threads of each pool llvmpipe-0, llvmpipe-1, ...
+int RasteriserPools()
+{
+    int pools = 0;
+    for (const auto& t : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(t.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        pools += name == "llvmpipe-0";
+    }
+    return pools;
+}
+}  // namespace
+
+TEST(RealWindowWithoutGL, showsSoftwareFramesWithTheSoftwareDevicesRasteriserAlone)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        SKIP_WITHOUT_DISPLAY("no display");
+    OMediaFullscreenWindow::offer_gl(false);
+    auto window = std::make_unique<OMediaFullscreenWindow>(nullptr, false);
+    OMediaFullscreenWindow::offer_gl(true);
+    if (window->is_offscreen())
+        SKIP_WITHOUT_DISPLAY("the display does not take a window: " << window->offscreen_reason());
+    auto engine = std::make_unique<OMediaVideoEngine>(window.get());
+    engine->refresh_card_list();
+    ASSERT_TRUE(engine->select_video_card(&engine->get_video_cards()[0]));
+    ASSERT_TRUE(engine->set_video_mode({W, H, 32}));
+    window->show();
+    const std::vector<OMediaRendererDef>& renderers = engine->get_renderers();
+    ASSERT_FALSE(renderers.empty());
+    EXPECT_EQ(renderers.size(), 1u);
+    EXPECT_EQ(engine->get_video_cards()[0].flags & omvcf_3DAcceleration, 0u);
+    ASSERT_EQ(renderers.back().name, "OPEN MEDIA TOOLKIT");
+    ASSERT_TRUE(engine->select_renderer(renderers.back()));
+    TestScene scene(W, H);
+    scene.camera.link_window(window.get());
+    for (int i = 0; i < 3; ++i) {
+        scene.camera.render_viewport(scene.camera.getrenderer());
+        window->present();
+    }
+    auto f = omt_MakeRef<OMediaCanvas>();
+    ASSERT_TRUE(window->capture_frame(*f));
+    ExpectTheScene(*f);
+    OMediaCanvas shown;
+    ASSERT_TRUE(tp_window_test::Grab(window->sdl_window(), shown));
+    EXPECT_LT(tp_window_test::CompareFit(*f, shown).meanDifference, 3.0);
+    // The software device's own pool at most (none where its driver draws on the caller's thread).
+    EXPECT_LE(RasteriserPools(), 1);
+    scene.camera.link_window(nullptr);
+}
+
 TEST_F(RealWindow, thePointerIsReadInTheModesPixels)
 {
     // The mode fills the desktop window with its aspect kept: a point of the mode goes out and
@@ -170,11 +226,6 @@ protected:
             return;
         SDL_PumpEvents();
         ASSERT_TRUE(tp_window_test::RealSize(mWindow->sdl_window(), mRealW, mRealH));
-    }
-    void TearDown() override
-    {
-        OMediaWindow::force_sdl_presentation(false);
-        RealWindow::TearDown();
     }
     void ResizeTo(int w, int h)
     {
@@ -217,17 +268,11 @@ TEST_F(RealWindowSize, theWindowsDrawableIsTheOneTheServerHas)
 
 TEST_F(RealWindowSize, everyRendererFitsItsFrameIntoTheWindowAsItIsAndAsItIsResized)
 {
-    struct Way {
-        const char* renderer;
-        bool sdlPresentation;
-    };
-    // The window's GL renderer; the software one through GL on the window, and through SDL's
-    // software renderer as where the window has no GL.
-    for (const Way way : {Way{"OPENGL", false}, Way{"OPEN MEDIA TOOLKIT", false}, Way{"OPEN MEDIA TOOLKIT", true}}) {
-        SCOPED_TRACE(std::string(way.renderer) + (way.sdlPresentation ? " through SDL" : ""));
+    // The window's GL renderer, and the software one through SDL's software renderer.
+    for (const char* renderer : {"OPENGL", "OPEN MEDIA TOOLKIT"}) {
+        SCOPED_TRACE(renderer);
         ResizeTo(640, 480);
-        OMediaWindow::force_sdl_presentation(way.sdlPresentation);
-        const OMediaRendererDef* r = Renderer(way.renderer);
+        const OMediaRendererDef* r = Renderer(renderer);
         ASSERT_NE(r, nullptr);
         ASSERT_TRUE(mEngine->select_renderer(*r));
         TestScene scene(W, H);
