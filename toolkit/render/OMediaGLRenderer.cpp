@@ -197,6 +197,53 @@ struct CornerKeyHash {
         return size_t(mix(h, (uint64_t(k.u) << 32) | k.v));
     }
 };
+struct MaterialKeyHash {
+    size_t operator()(const OMedia3DMaterial* m) const { return size_t(mix(0, uint64_t(uintptr_t(m)))); }
+};
+// A key-to-index table kept from one mesh build to the next: a shape rebuilt every frame (its
+// materials swapped by an animation) reuses its slots instead of allocating map nodes.
+template <class Key, class Hash>
+class FlatIndex {
+public:
+    void reset(size_t expected)
+    {
+        size_t cap = 16;
+        while (cap < expected * 2)
+            cap <<= 1;
+        if (mKeys.size() < cap) {
+            mKeys.resize(cap);
+            mValues.resize(cap);
+            mStamps.assign(cap, 0);
+            mGeneration = 0;
+        }
+        mMask = cap - 1;
+        if (++mGeneration == 0) {
+            std::fill(mStamps.begin(), mStamps.end(), 0);
+            mGeneration = 1;
+        }
+    }
+    /// The value kept for the key, or the given one stored; true when it was stored.
+    std::pair<uint32_t*, bool> try_emplace(const Key& key, uint32_t value)
+    {
+        for (size_t i = Hash{}(key) & mMask;; i = (i + 1) & mMask) {
+            if (mStamps[i] != mGeneration) {
+                mStamps[i] = mGeneration;
+                mKeys[i] = key;
+                mValues[i] = value;
+                return {&mValues[i], true};
+            }
+            if (mKeys[i] == key)
+                return {&mValues[i], false};
+        }
+    }
+
+private:
+    std::vector<Key> mKeys;
+    std::vector<uint32_t> mValues;
+    std::vector<uint32_t> mStamps;
+    uint32_t mGeneration = 0;
+    size_t mMask = 0;
+};
 }  // namespace
 
 struct OMediaGLRenderer::Impl {
@@ -235,6 +282,11 @@ struct OMediaGLRenderer::Impl {
     std::vector<uint32_t> atlasScratch;
 
     std::unordered_map<MeshKey, ShapeMesh, MeshKeyHash> meshes;
+    // A mesh build's scratch, kept so that rebuilding a shape allocates nothing once warm.
+    std::vector<OMedia3DVector> buildNormals;
+    std::vector<uint32_t> buildOrder;
+    FlatIndex<CornerKey, CornerKeyHash> buildCorners;
+    FlatIndex<const OMedia3DMaterial*, MaterialKeyHash> buildGroups;
 
     // reused every frame
     std::vector<std::vector<OMediaElement*>> byLayer;
@@ -699,7 +751,8 @@ struct OMediaGLRenderer::Impl {
         const size_t n = verts.size();
         const auto& polys = shape.polygons();
         // Smooth normals: the stored normals of the polygons meeting at a vertex, averaged.
-        std::vector<OMedia3DVector> vertexNormals(n, OMedia3DVector());
+        std::vector<OMedia3DVector>& vertexNormals = buildNormals;
+        vertexNormals.assign(n, OMedia3DVector());
         for (const OMedia3DPolygon& p : polys) {
             if (p.get_flags() == om3dpf_Hidden)
                 continue;
@@ -723,8 +776,13 @@ struct OMediaGLRenderer::Impl {
         mesh.drawGroups.clear();
         mesh.cornerStart.clear();
         mesh.cornerVertices.clear();
-        std::unordered_map<CornerKey, uint32_t, CornerKeyHash> corners;
-        std::unordered_map<const OMedia3DMaterial*, uint32_t> groupOf;
+        size_t cornerCount = 0;
+        for (const OMedia3DPolygon& p : polys)
+            cornerCount += p.corners.size();
+        FlatIndex<CornerKey, CornerKeyHash>& corners = buildCorners;
+        corners.reset(cornerCount);
+        FlatIndex<const OMedia3DMaterial*, MaterialKeyHash>& groupOf = buildGroups;
+        groupOf.reset(polys.size());
         for (size_t pi = 0; pi < polys.size(); ++pi) {
             const OMedia3DPolygon& p = polys[pi];
             const OMedia3DVector& pn = p.get_normal();
@@ -739,14 +797,14 @@ struct OMediaGLRenderer::Impl {
                 mesh.groups.push_back(MeshGroup{m, m->get_light_mode()});
             const bool smooth = m->get_light_mode() == om3dlm_Smooth;
             mesh.drawPolygons.push_back(uint32_t(pi));
-            mesh.drawGroups.push_back(g->second);
+            mesh.drawGroups.push_back(*g);
             mesh.cornerStart.push_back(uint32_t(mesh.cornerVertices.size()));
             for (const OMedia3DPolygonCorner& c : p.corners) {
                 const OMedia3DVector& nn = smooth ? vertexNormals[c.vertex] : p.get_normal();
                 const CornerKey key{c.vertex, floatBits(nn.x), floatBits(nn.y), floatBits(nn.z), floatBits(c.u), floatBits(c.v)};
                 auto [it, fresh] = corners.try_emplace(key, uint32_t(mesh.vertexSource.size()));
                 if (mesh.ownCorners && !fresh) {
-                    it->second = uint32_t(mesh.vertexSource.size());
+                    *it = uint32_t(mesh.vertexSource.size());
                     fresh = true;
                 }
                 if (fresh) {
@@ -756,20 +814,24 @@ struct OMediaGLRenderer::Impl {
                     mesh.normals.insert(mesh.normals.end(), {nn.x, nn.y, nn.z});
                     mesh.uvs.insert(mesh.uvs.end(), {c.u, c.v});
                 }
-                mesh.cornerVertices.push_back(it->second);
+                mesh.cornerVertices.push_back(*it);
             }
         }
         mesh.cornerStart.push_back(uint32_t(mesh.cornerVertices.size()));
         // Triangles of each material, the polygons in their order (within a chunk, for a
         // chunked shape).
         const std::vector<uint32_t> chunkOf = assign_chunks(mesh);
-        std::vector<uint32_t> order(mesh.drawPolygons.size());
+        std::vector<uint32_t>& order = buildOrder;
+        order.resize(mesh.drawPolygons.size());
         for (uint32_t d = 0; d < order.size(); ++d)
             order[d] = d;
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        // The polygons' own order breaks ties, as a stable sort would keep it (without its buffer).
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
             if (mesh.drawGroups[a] != mesh.drawGroups[b])
                 return mesh.drawGroups[a] < mesh.drawGroups[b];
-            return !chunkOf.empty() && chunkOf[a] < chunkOf[b];
+            if (!chunkOf.empty() && chunkOf[a] != chunkOf[b])
+                return chunkOf[a] < chunkOf[b];
+            return a < b;
         });
         std::vector<uint32_t>& tris = mesh.triangles;
         tris.clear();

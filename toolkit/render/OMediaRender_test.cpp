@@ -11,6 +11,7 @@
 #include <iterator>
 #include <unistd.h>
 
+#include "tests/driver/CountingNew.h"
 #include "toolkit/assets/OMedia3DMorphAnimDef.h"
 #include "toolkit/render/OMediaCapture.h"
 #include "toolkit/render/OMediaRenderContext.h"
@@ -668,6 +669,34 @@ TEST(SoftwareRenderer, shapesChangedInPlaceDrawAsAFreshRendererDrawsThem)
         const double d = MeanDifference(Draw(*kept, s.world, s.camera), Draw(*fresh, s.world, s.camera));
         EXPECT_LT(d, 0.01) << c.name;
     }
+}
+
+// A shape rebuilt every frame (its material swapped by an animation) allocates nothing once warm.
+TEST(SoftwareRenderer, aShapeWhoseMaterialIsSwappedEveryFrameAllocatesNothingOnceWarm)
+{
+    auto red = UnlitMaterial({1, 1, 0, 0});
+    auto green = UnlitMaterial({1, 0, 1, 0});
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto shape = Quad(200, red.get());
+    OMedia3DShapeElement e;
+    e.set_shape(shape);
+    e.place(0, 0, 400);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    for (int frame = 0; frame < 4; ++frame) {
+        shape->polygons()[0].set_material(frame % 2 ? green.get() : red.get());
+        r->render_world(&s.world, &s.camera);
+    }
+    gAllocations = 0;
+    gCountAllocations = true;
+    for (int frame = 0; frame < 10; ++frame) {
+        shape->polygons()[0].set_material(frame % 2 ? green.get() : red.get());
+        r->render_world(&s.world, &s.camera);
+    }
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0u);
 }
 
 TEST(SoftwareRenderer, shapesWhollyOutsideTheViewAreNotSentAndShapesAtItsEdgeAre)
