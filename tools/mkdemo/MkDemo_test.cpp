@@ -1,4 +1,5 @@
 #include "tools/mkdemo/MkDemo.h"
+#include "game/core/DebugLog.h"
 
 #include <gtest/gtest.h>
 
@@ -651,9 +652,24 @@ TEST_F(DemoData, eachLevelFileLoadsWithTheGamesReaderIntoItsCodeAndObjects)
     CPhysics::Reset();
     {
         CEditor shell;
+        // What a load traces as a fault: a file or part it cannot find or read.
+        std::vector<std::string> faults;
+        SetDebugLogSink(
+            [](void* context, const char* line) {
+                const std::string text = line;
+                for (const char* word : {"ERROR", "cannot", "missing", "not found", "unknown", "no such"})
+                    if (text.find(word) != std::string::npos) {
+                        static_cast<std::vector<std::string>*>(context)->push_back(text);
+                        return;
+                    }
+            },
+            &faults);
         for (const mkdemo::DemoLevel& level : mkdemo::DemoLevels()) {
             SCOPED_TRACE(level.file);
+            faults.clear();
             shell.LoadGame(level.file, -1);
+            for (const std::string& f : faults)
+                ADD_FAILURE() << "traced: " << f;
             std::vector<std::pair<int32_t, std::string>> expected, loaded;
             // A chick is the AI as it stands: it carries the AI's code.
             for (const mkdemo::DemoObject& o : level.objects)
@@ -676,6 +692,7 @@ TEST_F(DemoData, eachLevelFileLoadsWithTheGamesReaderIntoItsCodeAndObjects)
             CPhysics::Reset();
             ResetGameTypeGlobals();
         }
+        SetDebugLogSink(nullptr, nullptr);
     }
     CPhysics::Reset();
 }
