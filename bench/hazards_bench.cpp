@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchSupport.h"
 #include "game/engine/Gfx.h"
 #include "game/levelobjects/Fan.h"
 #include "game/levelobjects/Mine.h"
@@ -16,7 +17,6 @@
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/objects/TaskObject.h"
-#include "game/physics/GridTerrain.h"
 #include "game/physics/Physics.h"
 #include "toolkit/assets/OMedia3DShape.h"
 
@@ -25,17 +25,6 @@ namespace {
 constexpr float kTile = 200.0f;
 constexpr int kSide = 40;  // 8000 x 8000 units
 constexpr int kMines = 30, kMissiles = 20, kFans = 10;
-
-omt_Ref<OMedia3DShape> MakeFloor()
-{
-    omt_Ref<OMedia3DShape> shape = omt_MakeRef<OMedia3DShape>();
-    const float origin = -kSide * kTile / 2;
-    for (int i = 0; i <= kSide; ++i)
-        for (int j = 0; j <= kSide; ++j)
-            shape->vertices().push_back(OMedia3DVector(origin + i * kTile, 0, origin + j * kTile, 1));
-    TriangulateGrid(*shape, kSide);
-    return shape;
-}
 
 // The controlled object: it walks a wide circle through the fans' reach.
 class CWalker : public CTaskObject {
@@ -60,7 +49,7 @@ void BM_HazardsFrame(benchmark::State& state)
     InitWorld();
     CPhysics::Reset();
     CPhysics::Gravity = OMedia3DVector(0, -800, 0, 0);
-    omt_Ref<OMedia3DShape> floor = MakeFloor();
+    omt_Ref<OMedia3DShape> floor = MakeBenchFloor(kSide, kTile);
     CPhysics::Add3DTerrain(floor.get());
     auto* walker = new CWalker;
     walker->TouchingList.reserve(32);
