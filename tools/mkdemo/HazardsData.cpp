@@ -6,8 +6,8 @@
 
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/FigureKit.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
-#include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -145,20 +145,6 @@ std::string MissileAse()
 omt_Ref<OMediaCanvas> HalfAndHalf(uint32_t left, uint32_t right)
 {
     return Paint(kSize, [left, right](int x, int) { return x < kSize / 2 ? left : right; });
-}
-
-// A box shape of that material, as the other fixed shapes are written.
-bool AddBoxShape(OMediaOmtWriter& w, int32_t id, const char* name, const V& lo, const V& hi, int32_t material)
-{
-    OMedia3DShape box;
-    box.make_cube(1.0f);
-    for (V& v : box.vertices()) {
-        v.x = v.x < 0 ? lo.x : hi.x;
-        v.y = v.y < 0 ? lo.y : hi.y;
-        v.z = v.z < 0 ? lo.z : hi.z;
-    }
-    const std::vector<int32_t> materials(box.polygons().size(), material);
-    return w.add_shape(id, name, box, &materials);
 }
 
 // ---- sounds
@@ -302,18 +288,10 @@ bool MakeHazardsData(const fs::path& out, const fs::path& src, std::ostream& log
     TiledBox(walls, {kHalf - 60, 0, -kHalf + 60, 1}, {kHalf, kWallHeight, kHalf - 60, 1}, 130, 300);
     const std::pair<const char*, AseMesh*> shapes[] = {{"floor", &floor}, {"walls", &walls}};
     int id = 0;
-    for (const auto& [name, mesh] : shapes) {
-        AseWriter w;
-        w.scene(0, 0, 30, 160);
-        w.add_object(name, *mesh);
-        const std::string file = std::string("ase/") + name + ".ase";
-        if (!WriteBytes(dir / file, w.text(), error))
+    for (const auto& [name, mesh] : shapes)
+        if (!WriteStillShape(dir, id++, name, *mesh, manifest, error))
             return false;
-        manifest += "shape " + std::to_string(id++) + " " + name + " " + file + "\n";
-    }
-    if (!WriteBytes(dir / "manifest.txt", manifest, error))
-        return false;
-    return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / "level3B.omt").string(), log, error);
+    return PackManifest(dir, manifest, out / "omt" / "level3B.omt", log, error);
 }
 
 std::vector<std::string> HazardsDataFiles()

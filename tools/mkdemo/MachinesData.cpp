@@ -6,8 +6,8 @@
 
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/FigureKit.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
-#include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -294,18 +294,10 @@ bool WriteShapes(const fs::path& out, const fs::path& src, const char* name, con
         AseMesh m = mesh;
         for (AseTri& t : m.tris)
             t.mtlid = 1;
-        const std::string file = std::string("ase/") + shape + ".ase";
-        AseWriter w;
-        w.scene(0, 0, 30, 160);
-        w.add_object(shape, m);
-        if (!WriteBytes(dir / file, w.text(), error))
+        if (!WriteStillShape(dir, id++, shape, m, manifest, error))
             return false;
-        manifest += "shape " + std::to_string(id++) + " " + shape + " " + file + "\n";
     }
-    if (!WriteBytes(dir / "manifest.txt", manifest, error))
-        return false;
-    return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / (std::string(name) + ".omt")).string(), log,
-                          error);
+    return PackManifest(dir, manifest, out / "omt" / (std::string(name) + ".omt"), log, error);
 }
 
 bool WriteStreet(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
@@ -345,26 +337,10 @@ bool WriteStreet(const fs::path& out, const fs::path& src, std::ostream& log, st
         TiledBox(houses, {-5600, 0, z, 1}, {5600, 900, z + 400, 1}, 63, 450);
     const std::pair<const char*, AseMesh*> shapes[] = {{"street", &street}, {"ledge", &ledge}, {"houses", &houses}};
     int shapeId = 0;
-    for (const auto& [shape, mesh] : shapes) {
-        const std::string file = std::string("ase/") + shape + ".ase";
-        AseWriter w;
-        w.scene(0, 0, 30, 160);
-        w.add_object(shape, *mesh);
-        if (!WriteBytes(dir / file, w.text(), error))
+    for (const auto& [shape, mesh] : shapes)
+        if (!WriteStillShape(dir, shapeId++, shape, *mesh, manifest, error))
             return false;
-        manifest += "shape " + std::to_string(shapeId++) + " " + shape + " " + file + "\n";
-    }
-    if (!WriteBytes(dir / "manifest.txt", manifest, error))
-        return false;
-    return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / "level1c.omt").string(), log, error);
-}
-
-std::string Still(const char* name, const AseMesh& m)
-{
-    AseWriter w;
-    w.scene(0, 0, 30, 160);
-    w.add_object(name, m);
-    return w.text();
+    return PackManifest(dir, manifest, out / "omt" / "level1c.omt", log, error);
 }
 
 struct AnimFile {
@@ -374,14 +350,14 @@ struct AnimFile {
 std::vector<AnimFile> AnimFiles()
 {
     return {
-        {"bus.ase", Still("bus", Bus())},
-        {"car.ase", Still("car", Car())},
-        {"eye.ase", Still("eye", Eye())},
+        {"bus.ase", StillAse("bus", Bus())},
+        {"car.ase", StillAse("car", Car())},
+        {"eye.ase", StillAse("eye", Eye())},
         {"zrayupdown.ASE", Beam(4)},
         {"zraystop.ASE", Beam(1)},
         {"abductstruggle.ase", Abductee(4)},
         {"abductstop.ase", Abductee(1)},
-        {"choper.ase", Still("choper", Chopper())},
+        {"choper.ase", StillAse("choper", Chopper())},
     };
 }
 const Look* const kTextures[] = {&kBusLook, &kCarLook, &kCarGreenLook, &kEyeLook, &kRay1Look,
