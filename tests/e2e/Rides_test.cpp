@@ -46,18 +46,6 @@ protected:
         Play(0.5);
         LoadTheGadgetTrial();
     }
-    void ChooseGadget(int item)
-    {
-        Press(kF2);
-        Play(0.2);
-        ASSERT_EQ(MenuOpen, 1);
-        ClickItem(3, 12);
-        Play(0.2);
-        ClickItem(0, item);
-        mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);
-        Play(0.3);
-        ASSERT_EQ(MenuOpen, 0);
-    }
     bool WalkTo(const FairPlace& p, float near, double seconds)
     {
         return DemoGameTest::WalkTo(p.x, p.z, near, seconds);

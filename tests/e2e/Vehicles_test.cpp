@@ -38,21 +38,6 @@ protected:
         return std::atan2(p.x - x, z - p.z) * 180.0f / 3.14159265f;
     }
 
-    /// F2, the game menu's gadget page, and the gadget's item, by mouse.
-    void ChooseGadget(int item)
-    {
-        Press(kF2);
-        Play(0.2);
-        ASSERT_EQ(MenuOpen, 1);
-        ClickItem(3, 12);
-        Play(0.2);
-        ASSERT_EQ(TheHud->GetCurrentMenu(), 0) << "the gadget page";
-        ClickItem(0, item);
-        mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);  // where it steers nothing
-        Play(0.3);
-        ASSERT_EQ(MenuOpen, 0);
-    }
-
     /// Drives the vehicle he controls toward (x, z) with the up arrow (let go above `cap`),
     /// steering with the arrows by its heading, until it is within `near` or `stop` holds; the
     /// keys are let go after.
@@ -73,21 +58,9 @@ protected:
             const float off = std::remainder(HeadingOf(v, x, z) - v->GetRotation().y, 360.0f);
             const int key = off > 2 ? kLeft : off < -2 ? kRight : 0;
             const bool fast = v->GetFloat8() > cap, tooFast = v->GetFloat8() > 1.3f * cap;
-            if (fast == up) {
-                fast ? mGame->key_up(kUp) : mGame->key_down(kUp);
-                up = !fast;
-            }
-            if (tooFast != braking) {
-                tooFast ? mGame->key_down(kDown) : mGame->key_up(kDown);
-                braking = tooFast;
-            }
-            if (key != held) {
-                if (held)
-                    mGame->key_up(held);
-                if (key)
-                    mGame->key_down(key);
-                held = key;
-            }
+            HoldKey(kUp, !fast, up);
+            HoldKey(kDown, tooFast, braking);
+            HoldOnly(key, held);
             Frame();
         }
         for (int k : {kUp, kDown, kLeft, kRight})
