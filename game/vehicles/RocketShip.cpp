@@ -26,12 +26,6 @@ constexpr float kSmokeSpeed = 20.0f;
 constexpr float kFlameDrawLimit = 0.3f;
 constexpr float kCeilingBounce = -120.0f;
 using RocketOwners = CChildOwners<C3DRocketShip>;
-
-void releaseIfListed(CGameObject* o)
-{
-    if (o && CObjectList::Find([o](CGameObject* listed) { return listed == o; }))
-        delete o;
-}
 }  // namespace
 
 float RocketMaxHeight(int32_t levelCode, float keep)
@@ -122,9 +116,9 @@ C3DRocketShip::~C3DRocketShip()
     RocketOwners::Remove(this);
     if (ThrustChannel >= 0)
         StopEffect(ThrustChannel);
-    releaseIfListed(Flame);
+    DeleteIfListed(Flame);
     for (C3DSmokePuff* puff : SmokePuffs)
-        releaseIfListed(puff);
+        DeleteIfListed(puff);
 }
 
 void C3DRocketShip::InitObject()

@@ -60,8 +60,7 @@ C3DSub::~C3DSub()
 {
     SubOwners::Remove(this);
     for (C3DSmokePuff* puff : SmokePuffs)
-        if (puff && CObjectList::Find([puff](CGameObject* o) { return o == puff; }))
-            delete puff;
+        DeleteIfListed(puff);
 }
 
 void C3DSub::InitObject()
