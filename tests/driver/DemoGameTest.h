@@ -177,6 +177,20 @@ protected:
 
     /// The running level's code, 0 between levels.
     static int32_t LevelCode() { return CurrentGame ? CurrentGame->ObjectID : 0; }
+    /// F2, the save page, New Game and Yes to its question.
+    void NewGameFromTheMenu()
+    {
+        Press(113);  // F2
+        Play(0.3);
+        ASSERT_EQ(MenuOpen, 1);
+        ClickItem(3, 3);
+        Play(0.2);
+        ClickItem(4, 2);
+        Play(0.2);
+        ASSERT_TRUE(IsPopupOpen());
+        Point(265, 270);  // on Yes
+        Click();
+    }
     /// F2, the save page, its last slot (the gadget trial on the hub), load, Yes: from wherever he
     /// is to the hub, with any pop-up of its start answered.
     void LoadTheGadgetTrial()

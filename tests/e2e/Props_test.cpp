@@ -19,7 +19,7 @@
 #include "tools/mkdemo/PropsData.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kF2 = 113, kDown = 40;
+constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kDown = 40;
 constexpr float kAim = 30.0f;  // degrees up: a ball reaches a balloon some 150 above his hand
 
 

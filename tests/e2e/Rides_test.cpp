@@ -21,7 +21,7 @@
 #include "tools/mkdemo/RidesData.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kSpace = 32, kInsert = 45, kF2 = 113;
+constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kSpace = 32, kInsert = 45;
 using mkdemo::FairPlace;
 
 

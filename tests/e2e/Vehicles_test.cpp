@@ -19,7 +19,7 @@
 #include "tests/driver/DemoGameTest.h"
 
 namespace {
-constexpr int kF2 = 113, kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kBackspace = 8;
+constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kBackspace = 8;
 constexpr float kTankX = 4500, kTankZ = 600;  // where the hub places it, facing the house
 constexpr float kHouseWallZ = 1400;           // the house's -z wall, from x 3700 to 5300
 constexpr float kWallX = 4100;                // where the scooter meets it, clear of the tank and the door
