@@ -1,9 +1,13 @@
 // What several level benchmarks build the same way: a seeded generator that gives every run the
-// same level, a square grid of ground, and a patrol round of three points.
+// same level, a square grid of ground, a patrol round of three points, and the warm, timed and
+// counted frames. Counts allocations: include it in one file of a benchmark program only.
 #pragma once
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdio>
 
+#include "bench/AllocationCount.h"
 #include "game/characters/PatrolPoint.h"
 #include "game/physics/GridTerrain.h"
 #include "toolkit/assets/OMedia3DShape.h"
@@ -51,4 +55,20 @@ inline void AddBenchPatrolRing(const char* prefix, int n, float x, float z, floa
         std::snprintf(p->NextPatrolPoint, sizeof p->NextPatrolPoint, "%s", next);
         p->SetPosition(x + (rnd.unit() - 0.5f) * spread, 0, z + (rnd.unit() - 0.5f) * spread);
     }
+}
+
+/// `warm` frames, then `warmed()` (where a bench's own counts start) and the timed frames; sets
+/// "allocs_per_frame" and returns how many frames were timed.
+template <class Frame, class Warmed>
+double RunWarmFrames(benchmark::State& state, int warm, Frame frame, Warmed warmed)
+{
+    for (int i = 0; i < warm; ++i)
+        frame();
+    const long before = sAllocations.load();
+    warmed();
+    for (auto _ : state)
+        frame();
+    const double n = double(state.iterations());
+    state.counters["allocs_per_frame"] = double(sAllocations.load() - before) / n;
+    return n;
 }

@@ -90,14 +90,8 @@ void BM_AIFrame(benchmark::State& state)
         }
         CPhysics::Step(dt);
     };
-    for (int i = 0; i < 300; ++i)  // warm up: land, reach points, size every buffer
-        frame();
-    const long before = sAllocations.load();
-    seen = 0;
-    for (auto _ : state)
-        frame();
-    const double n = double(state.iterations());
-    state.counters["allocs_per_frame"] = double(sAllocations.load() - before) / n;
+    // Warm: land, reach points, size every buffer.
+    const double n = RunWarmFrames(state, 300, frame, [&seen] { seen = 0; });
     state.counters["sightings_per_frame"] = double(seen) / n;
     UnInitObjects();
     CPhysics::Reset();

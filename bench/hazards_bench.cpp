@@ -97,14 +97,8 @@ void BM_HazardsFrame(benchmark::State& state)
         CObjectList::ForEach([dt](CGameObject* o) { o->Update(dt); });
         CPhysics::Step(dt);
     };
-    for (int i = 0; i < 900; ++i)  // warm: the fans at speed, every missile launched and relaunched
-        frame();
-    const long before = sAllocations.load();
-    launches = 0;
-    for (auto _ : state)
-        frame();
-    const double n = double(state.iterations());
-    state.counters["allocs_per_frame"] = double(sAllocations.load() - before) / n;
+    // Warm: the fans at speed, every missile launched and relaunched.
+    const double n = RunWarmFrames(state, 900, frame, [&launches] { launches = 0; });
     state.counters["launches_per_frame"] = double(launches) / n;
     state.SetLabel(hazards ? "30 mines, 20 missiles, 10 fans" : "the level without them");
     CameraTarget = nullptr;

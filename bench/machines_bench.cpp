@@ -99,13 +99,8 @@ void BM_MachinesFrame(benchmark::State& state)
             ai->Update(dt);
         CPhysics::Step(dt);
     };
-    for (int i = 0; i < 900; ++i)  // warm up: land, reach points, fire every missile of the pools
-        frame();
-    const long before = sAllocations.load();
-    for (auto _ : state)
-        frame();
-    const double n = double(state.iterations());
-    state.counters["allocs_per_frame"] = double(sAllocations.load() - before) / n;
+    // Warm: land, reach points, fire every missile of the pools.
+    RunWarmFrames(state, 900, frame, [] {});
     UnInitObjects();
     CPhysics::Reset();
 }
