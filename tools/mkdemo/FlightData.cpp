@@ -36,15 +36,6 @@ void Box(AseMesh& m, V lo, V hi, int quarter, int mtl = 0)
     m.add_box(lo, hi, mtl, u0, v0, u0 + 0.3f, v0 + 0.3f);
 }
 
-/// A model of one frame held, as the animated objects read it.
-std::string Still(const AseMesh& m, const char* name)
-{
-    AseWriter w;
-    w.scene(0, 4, 30, 160);
-    w.add_object(name, m, {m.vertices, m.vertices}, 4 * 160);
-    return w.text();
-}
-
 // ---- the rocket: a red and white box with its nose along +z, three fins and a seat on top
 
 enum { kWhite, kRed, kDark, kGlass };
@@ -166,9 +157,9 @@ struct ModelFile {
 std::vector<ModelFile> ModelFiles()
 {
     return {
-        {"ASE/Vantor.ase", [] { return Still(Rocket(), "vantor"); }},
+        {"ASE/Vantor.ase", [] { return HeldAse("vantor", Rocket()); }},
         {"png/vantor.png", [] { return Quarters(kRocketColours, 301)->encode_png(); }},
-        {"ASE/firevantor.ase", [] { return Still(Flame(), "firevantor"); }},
+        {"ASE/firevantor.ase", [] { return HeldAse("firevantor", Flame()); }},
     };
 }
 

@@ -17,6 +17,14 @@ std::string StillAse(const std::string& name, const AseMesh& m)
     return w.text();
 }
 
+std::string HeldAse(const std::string& name, const AseMesh& m)
+{
+    AseWriter w;
+    w.scene(0, 4, 30, 160);
+    w.add_object(name, m, {m.vertices, m.vertices}, 4 * 160);
+    return w.text();
+}
+
 bool WriteStillShape(const fs::path& dir, int id, const std::string& name, const AseMesh& m, std::string& manifest,
                      std::string* error)
 {

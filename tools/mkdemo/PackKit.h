@@ -14,6 +14,9 @@ namespace mkdemo {
 /// `m` as the ASE text of a one-frame scene holding the object `name`.
 std::string StillAse(const std::string& name, const AseMesh& m);
 
+/// `m` held over two like frames: a model the game loads as a sequence needs an animation.
+std::string HeldAse(const std::string& name, const AseMesh& m);
+
 /// Writes `m` as dir/"ase/<name>.ase" and lists it in `manifest` as shape `id`.
 bool WriteStillShape(const std::filesystem::path& dir, int id, const std::string& name, const AseMesh& m,
                      std::string& manifest, std::string* error);
