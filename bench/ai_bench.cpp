@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchSupport.h"
 #include "game/characters/AI.h"
-#include "game/characters/PatrolPoint.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
-#include "game/physics/GridTerrain.h"
 #include "game/physics/Physics.h"
 #include "toolkit/assets/OMedia3DShape.h"
 
@@ -26,29 +25,11 @@ constexpr int kAIs = 200;
 constexpr float kTile = 100.0f;
 constexpr int kSide = 60;  // 6000 x 6000 units, 7200 triangles
 
-struct SRandom {
-    uint32_t state;
-    uint32_t next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    float unit() { return float(next() % 10000) / 10000.0f; }
-};
-
 // Level ground with raised vertices here and there: their slopes are walls that block sight.
 omt_Ref<OMedia3DShape> MakeTerrain()
 {
-    omt_Ref<OMedia3DShape> shape = omt_MakeRef<OMedia3DShape>();
-    SRandom rnd{11};
-    const float origin = -kSide * kTile / 2;
-    for (int i = 0; i <= kSide; ++i)
-        for (int j = 0; j <= kSide; ++j) {
-            const float h = rnd.next() % 9 == 0 ? 400.0f : 0.0f;
-            shape->vertices().push_back(OMedia3DVector(origin + i * kTile, h, origin + j * kTile, 1));
-        }
-    TriangulateGrid(*shape, kSide);
-    return shape;
+    SBenchRandom rnd{11};
+    return MakeBenchGround(kSide, kTile, [&rnd] { return rnd.next() % 9 == 0 ? 400.0f : 0.0f; });
 }
 
 class CBenchAI : public C3DAI {
@@ -75,20 +56,12 @@ void BM_AIFrame(benchmark::State& state)
     CPhysics::Gravity = OMedia3DVector(0, -800, 0, 0);
     omt_Ref<OMedia3DShape> terrain = MakeTerrain();
     CPhysics::Add3DTerrain(terrain.get());
-    SRandom rnd{3};
+    SBenchRandom rnd{3};
     auto* walker = new CWalker;
     std::vector<C3DAI*> ais;
-    char tag[32], next[32];
     for (int i = 0; i < kAIs; ++i) {
         const float x = (rnd.unit() * 2 - 1) * 2500, z = (rnd.unit() * 2 - 1) * 2500;
-        for (int k = 0; k < 3; ++k) {
-            auto* p = new C3DPatrolPoint;
-            std::snprintf(tag, sizeof tag, "PT%d_%d", i, k);
-            std::snprintf(next, sizeof next, "PT%d_%d", i, (k + 1) % 3);
-            std::snprintf(p->ObjectTag, sizeof p->ObjectTag, "%s", tag);
-            std::snprintf(p->NextPatrolPoint, sizeof p->NextPatrolPoint, "%s", next);
-            p->SetPosition(x + (rnd.unit() - 0.5f) * 1200, 0, z + (rnd.unit() - 0.5f) * 1200);
-        }
+        AddBenchPatrolRing("PT", i, x, z, 1200, rnd);
         auto* ai = new CBenchAI;
         std::snprintf(ai->ObjectTag, sizeof ai->ObjectTag, "AI%d", i);
         std::snprintf(ai->PatrolPoint, sizeof ai->PatrolPoint, "PT%d_0", i);
@@ -117,14 +90,8 @@ void BM_AIFrame(benchmark::State& state)
         }
         CPhysics::Step(dt);
     };
-    for (int i = 0; i < 300; ++i)  // warm up: land, reach points, size every buffer
-        frame();
-    const long before = sAllocations.load();
-    seen = 0;
-    for (auto _ : state)
-        frame();
-    const double n = double(state.iterations());
-    state.counters["allocs_per_frame"] = double(sAllocations.load() - before) / n;
+    // Warm: land, reach points, size every buffer.
+    const double n = RunWarmFrames(state, 300, frame, [&seen] { seen = 0; });
     state.counters["sightings_per_frame"] = double(seen) / n;
     UnInitObjects();
     CPhysics::Reset();

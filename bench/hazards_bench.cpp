@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchSupport.h"
 #include "game/engine/Gfx.h"
 #include "game/levelobjects/Fan.h"
 #include "game/levelobjects/Mine.h"
@@ -16,7 +17,6 @@
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/objects/TaskObject.h"
-#include "game/physics/GridTerrain.h"
 #include "game/physics/Physics.h"
 #include "toolkit/assets/OMedia3DShape.h"
 
@@ -25,17 +25,6 @@ namespace {
 constexpr float kTile = 200.0f;
 constexpr int kSide = 40;  // 8000 x 8000 units
 constexpr int kMines = 30, kMissiles = 20, kFans = 10;
-
-omt_Ref<OMedia3DShape> MakeFloor()
-{
-    omt_Ref<OMedia3DShape> shape = omt_MakeRef<OMedia3DShape>();
-    const float origin = -kSide * kTile / 2;
-    for (int i = 0; i <= kSide; ++i)
-        for (int j = 0; j <= kSide; ++j)
-            shape->vertices().push_back(OMedia3DVector(origin + i * kTile, 0, origin + j * kTile, 1));
-    TriangulateGrid(*shape, kSide);
-    return shape;
-}
 
 // The controlled object: it walks a wide circle through the fans' reach.
 class CWalker : public CTaskObject {
@@ -60,7 +49,7 @@ void BM_HazardsFrame(benchmark::State& state)
     InitWorld();
     CPhysics::Reset();
     CPhysics::Gravity = OMedia3DVector(0, -800, 0, 0);
-    omt_Ref<OMedia3DShape> floor = MakeFloor();
+    omt_Ref<OMedia3DShape> floor = MakeBenchFloor(kSide, kTile);
     CPhysics::Add3DTerrain(floor.get());
     auto* walker = new CWalker;
     walker->TouchingList.reserve(32);
@@ -108,14 +97,8 @@ void BM_HazardsFrame(benchmark::State& state)
         CObjectList::ForEach([dt](CGameObject* o) { o->Update(dt); });
         CPhysics::Step(dt);
     };
-    for (int i = 0; i < 900; ++i)  // warm: the fans at speed, every missile launched and relaunched
-        frame();
-    const long before = sAllocations.load();
-    launches = 0;
-    for (auto _ : state)
-        frame();
-    const double n = double(state.iterations());
-    state.counters["allocs_per_frame"] = double(sAllocations.load() - before) / n;
+    // Warm: the fans at speed, every missile launched and relaunched.
+    const double n = RunWarmFrames(state, 900, frame, [&launches] { launches = 0; });
     state.counters["launches_per_frame"] = double(launches) / n;
     state.SetLabel(hazards ? "30 mines, 20 missiles, 10 fans" : "the level without them");
     CameraTarget = nullptr;

@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchSupport.h"
 #include "game/characters/AIVehicles.h"
 #include "game/characters/Harrier.h"
-#include "game/characters/PatrolPoint.h"
 #include "game/engine/Gfx.h"
 #include "game/levelobjects/Missile.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
-#include "game/physics/GridTerrain.h"
 #include "game/physics/Physics.h"
 #include "toolkit/assets/OMedia3DShape.h"
 
@@ -25,27 +24,6 @@ namespace {
 
 constexpr float kTile = 100.0f;
 constexpr int kSide = 60;  // a flat 6000 x 6000 street
-
-struct SRandom {
-    uint32_t state;
-    uint32_t next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    }
-    float unit() { return float(next() % 10000) / 10000.0f; }
-};
-
-omt_Ref<OMedia3DShape> MakeTerrain()
-{
-    omt_Ref<OMedia3DShape> shape = omt_MakeRef<OMedia3DShape>();
-    const float origin = -kSide * kTile / 2;
-    for (int i = 0; i <= kSide; ++i)
-        for (int j = 0; j <= kSide; ++j)
-            shape->vertices().push_back(OMedia3DVector(origin + i * kTile, 0, origin + j * kTile, 1));
-    TriangulateGrid(*shape, kSide);
-    return shape;
-}
 
 // The target: it walks a wide circle.
 class CWalker : public C3DAnimated {
@@ -78,22 +56,14 @@ void BM_MachinesFrame(benchmark::State& state)
     InitWorld();
     CPhysics::Reset();
     CPhysics::Gravity = OMedia3DVector(0, -800, 0, 0);
-    omt_Ref<OMedia3DShape> terrain = MakeTerrain();
+    omt_Ref<OMedia3DShape> terrain = MakeBenchFloor(kSide, kTile);
     CPhysics::Add3DTerrain(terrain.get());
-    SRandom rnd{5};
+    SBenchRandom rnd{5};
     auto* walker = new CWalker;
     std::vector<C3DAI*> machines;
-    char tag[32], next[32];
     for (int i = 0; i < vehicles; ++i) {
         const float x = (rnd.unit() * 2 - 1) * 2500, z = (rnd.unit() * 2 - 1) * 2500;
-        for (int k = 0; k < 3; ++k) {
-            auto* p = new C3DPatrolPoint;
-            std::snprintf(tag, sizeof tag, "VP%d_%d", i, k);
-            std::snprintf(next, sizeof next, "VP%d_%d", i, (k + 1) % 3);
-            std::snprintf(p->ObjectTag, sizeof p->ObjectTag, "%s", tag);
-            std::snprintf(p->NextPatrolPoint, sizeof p->NextPatrolPoint, "%s", next);
-            p->SetPosition(x + (rnd.unit() - 0.5f) * 1500, 0, z + (rnd.unit() - 0.5f) * 1500);
-        }
+        AddBenchPatrolRing("VP", i, x, z, 1500, rnd);
         C3DAI* v = MakeVehicle(i);
         std::snprintf(v->ObjectTag, sizeof v->ObjectTag, "V%d", i);
         std::snprintf(v->PatrolPoint, sizeof v->PatrolPoint, "VP%d_0", i);
@@ -129,13 +99,8 @@ void BM_MachinesFrame(benchmark::State& state)
             ai->Update(dt);
         CPhysics::Step(dt);
     };
-    for (int i = 0; i < 900; ++i)  // warm up: land, reach points, fire every missile of the pools
-        frame();
-    const long before = sAllocations.load();
-    for (auto _ : state)
-        frame();
-    const double n = double(state.iterations());
-    state.counters["allocs_per_frame"] = double(sAllocations.load() - before) / n;
+    // Warm: land, reach points, fire every missile of the pools.
+    RunWarmFrames(state, 900, frame, [] {});
     UnInitObjects();
     CPhysics::Reset();
 }

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "bench/AllocationCount.h"
+#include "bench/BenchSupport.h"
 #include "game/core/Application.h"
 #include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Input.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
-#include "game/physics/GridTerrain.h"
 #include "game/physics/Physics.h"
 #include "game/vehicles/Car.h"
 #include "game/vehicles/Wheel.h"
@@ -29,17 +29,6 @@ constexpr int kSide = 48;         // 24000 x 24000 units, 4608 triangles
 constexpr float kSpacing = 3000;  // between the circles the cars drive
 // Wheels big enough to keep to the floor while the body leans fully into the turn.
 constexpr float kWheelRadius = 40.0f;
-
-omt_Ref<OMedia3DShape> MakeTerrain()
-{
-    omt_Ref<OMedia3DShape> shape = omt_MakeRef<OMedia3DShape>();
-    const float origin = -kSide * kTile / 2;
-    for (int i = 0; i <= kSide; ++i)
-        for (int j = 0; j <= kSide; ++j)
-            shape->vertices().push_back(OMedia3DVector(origin + i * kTile, 0, origin + j * kTile, 1));
-    TriangulateGrid(*shape, kSide);
-    return shape;
-}
 
 // A car placed at (x, z) on the tank's axles, on four wheels or six.
 C3DCar* MakeCar(float x, float z, bool six)
@@ -79,7 +68,7 @@ void BM_VehicleFrame(benchmark::State& state)
     InitWorld();
     CPhysics::Reset();
     CPhysics::Gravity = OMedia3DVector(0, -800, 0, 0);
-    omt_Ref<OMedia3DShape> terrain = MakeTerrain();
+    omt_Ref<OMedia3DShape> terrain = MakeBenchFloor(kSide, kTile);
     CPhysics::Add3DTerrain(terrain.get());
     std::vector<C3DCar*> cars;
     const int across = 6;

@@ -125,6 +125,16 @@ void C3DAICar::EndHold()
     Speed = kAICarSpeed;
 }
 
+void C3DAICar::BeMember(const SLooks& looks, const char* typeName, int32_t code)
+{
+    Looks = &looks;
+    SetTypeName(typeName);
+    DebugLog("%s()", typeName);
+    InitObject();
+    InitDatabase();
+    SetObjectID(code);
+}
+
 void C3DAICar::ResetObject()
 {
     C3DAI::ResetObject();
@@ -154,12 +164,7 @@ void C3DAICar::Resume()
 C3DBus::C3DBus()
 {
     static constexpr SLooks kLooks{"bus.ase", "bus.png", "STOP", 0.0f};
-    Looks = &kLooks;
-    SetTypeName("C3DBUS");
-    DebugLog("C3DBUS()");
-    InitObject();
-    InitDatabase();
-    SetObjectID(kBusCode);
+    BeMember(kLooks, "C3DBUS", kBusCode);
     SetDesignGroundOffsetFactor(0.05f);
     SetCollisionKind(2);  // mesh
     SetDesignIntangible(false);
@@ -195,12 +200,7 @@ void C3DBus::Resume()
 C3DEye::C3DEye()
 {
     static constexpr SLooks kLooks{"eye.ase", "eyemap.png", "DEFAULT", 0.0f};
-    Looks = &kLooks;
-    SetTypeName("C3DEYE");
-    DebugLog("C3DEYE()");
-    InitObject();
-    InitDatabase();
-    SetObjectID(kEyeCode);
+    BeMember(kLooks, "C3DEYE", kEyeCode);
     SetDesignCollidesWithWorld(false);
     SetDesignFollowsGround(false);
     SetDesignCollisionEnabled(false);
@@ -217,12 +217,7 @@ void C3DEye::Update(float dt)
 C3DPrxCar::C3DPrxCar()
 {
     static constexpr SLooks kLooks{"car.ase", "car.png", "DEFAULT", 300.0f};
-    Looks = &kLooks;
-    SetTypeName("C3DPRXCAR");
-    DebugLog("C3DPRXCAR()");
-    InitObject();
-    InitDatabase();
-    SetObjectID(kPrxCarCode);
+    BeMember(kLooks, "C3DPRXCAR", kPrxCarCode);
     SetDesignRadius(300.0f);
     InitPhysics();
 }
@@ -230,12 +225,7 @@ C3DPrxCar::C3DPrxCar()
 C3DPrxCar2::C3DPrxCar2()
 {
     static constexpr SLooks kLooks{"car.ase", "cargreen.png", "DEFAULT", 300.0f};
-    Looks = &kLooks;
-    SetTypeName("C3DPRXCAR2");
-    DebugLog("C3DPRXCAR2()");
-    InitObject();
-    InitDatabase();
-    SetObjectID(kPrxCar2Code);
+    BeMember(kLooks, "C3DPRXCAR2", kPrxCar2Code);
     SetDesignRadius(300.0f);
     InitPhysics();
 }

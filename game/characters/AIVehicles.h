@@ -69,6 +69,10 @@ protected:
         const char* first;
         float radius;  // 0: the shape's own
     };
+    /// A member's construction up to its own settings: the looks, the type name (also traced),
+    /// the object and database set up and the object id.
+    void BeMember(const SLooks& looks, const char* typeName, int32_t code);
+
     const SLooks* Looks = nullptr;
     uint8_t ModelLoaded = 0;
 };

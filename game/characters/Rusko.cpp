@@ -54,9 +54,7 @@ void release(auto*& part)
 {
     CGameObject* o = part;
     part = nullptr;
-    // One the object list already deleted (it empties itself in its own order) goes only once.
-    if (o && CObjectList::Find([o](CGameObject* listed) { return listed == o; }))
-        delete o;
+    DeleteIfListed(o);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 // one after another. Puffs are ordinary level-bound objects: the level swap deletes them, never
 // their owner.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "game/objects/3DSpriteObject.h"
@@ -49,6 +50,26 @@ public:
     uint8_t Active = 1;
     float Size = 0.0f;
 };
+
+/// One frame of a craft's trail of its own puffs: the puff at `index` starts its life again at
+/// `at` while `emit`, or hides; then the index moves on round the trail.
+template <size_t N>
+void StepSmokeTrail(C3DSmokePuff* (&trail)[N], int16_t& index, bool emit, const OMedia3DVector& at)
+{
+    if (C3DSmokePuff* puff = trail[index]) {
+        if (emit) {
+            puff->SetPosition(at.x, at.y, at.z);
+            puff->SetVelocity(0, 0, 0);
+            puff->Age = 0.0f;
+            puff->Active = 1;
+            puff->SpriteSize = 40;
+            puff->show();
+        } else {
+            puff->hide();
+        }
+    }
+    index = int16_t((index + 1) % int(N));
+}
 
 /// Emits at most one puff a frame, 0.6 to 1.6 s apart, at its own position; its own image is
 /// never shown in play.

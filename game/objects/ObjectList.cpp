@@ -46,6 +46,12 @@ std::vector<ObjectRemovedListener>& removedListeners()
 }
 }  // namespace
 
+void DeleteIfListed(CGameObject* o)
+{
+    if (o && CObjectList::Find([o](CGameObject* listed) { return listed == o; }))
+        delete o;
+}
+
 void AddObjectRemovedListener(ObjectRemovedListener listener)
 {
     auto& l = removedListeners();

@@ -65,6 +65,9 @@ void PauseAllObjects(bool pause);
 /// Deletes every marked object. Each scan starts again at the oldest, since a destructor may mark
 /// or delete others. Run between frames, never inside a walk.
 void DeleteMarkedObjects();
+/// Deletes `o` (null: nothing) only while the list holds it: an owner's part the list has
+/// already deleted, emptying itself in its own order, goes only once.
+void DeleteIfListed(CGameObject* o);
 /// UnInitObject on every object, then UnInitDatabases on every object, then deletes them all.
 void UnInitObjects();
 

@@ -201,8 +201,7 @@ C3DTobin::~C3DTobin()
     auto release = [](auto*& part) {
         CGameObject* o = part;
         part = nullptr;
-        if (o && CObjectList::Find([o](CGameObject* listed) { return listed == o; }))
-            delete o;
+        DeleteIfListed(o);
     };
     release(TaskList);
     release(InGameMenu);

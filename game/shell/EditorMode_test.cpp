@@ -17,6 +17,7 @@
 #include "game/objects/3DSky.h"
 #include "game/objects/3DTerrain.h"
 #include "game/player/PlayerInterface.h"
+#include "game/player/StandInPlayerTestSupport.h"
 #include "game/shell/ShellTestSupport.h"
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
@@ -29,18 +30,7 @@ namespace {
 constexpr int kUp = 38, kDown = 40, kShift = 16, kCtrl = 17, kEnter = 13, kDelete = 46;
 
 /// A cube that is the player, as far as the editor can tell.
-class CCubePlayer : public C3DCube, public CPlayerInterface {
-public:
-    void UpdateControls(float) override {}
-    bool IsHurt() const override { return false; }
-    void Splash() override {}
-    void SmallHit() override {}
-    void Hurt(float, float, float) override {}
-    void EnterWater() override {}
-    void LeaveWater() override {}
-    void KnockBack(const OMedia3DVector&) override {}
-    void SetFootstepSound(int32_t) override {}
-};
+class CCubePlayer : public C3DCube, public player_test::CQuietPlayer {};
 
 /// A cube with a short text and numbers of each kind, to edit.
 class CEditCube : public C3DCube {

@@ -11,6 +11,7 @@
 #include "game/objects/3DCube.h"
 #include "game/objects/3DTerrain.h"
 #include "game/player/PlayerInterface.h"
+#include "game/player/StandInPlayerTestSupport.h"
 #include "game/shell/ShellTestSupport.h"
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
@@ -19,18 +20,7 @@ using namespace shell_test;
 
 namespace {
 /// The player the levels are played by: he outlives every swap, as the real one does.
-class CStandInPlayer : public CPlayerInterface {
-public:
-    void UpdateControls(float) override {}
-    bool IsHurt() const override { return false; }
-    void Splash() override {}
-    void SmallHit() override {}
-    void Hurt(float, float, float) override {}
-    void EnterWater() override {}
-    void LeaveWater() override {}
-    void KnockBack(const OMedia3DVector&) override {}
-    void SetFootstepSound(int32_t) override {}
-};
+class CStandInPlayer : public player_test::CQuietPlayer {};
 
 class EditorTest : public ShellTest {
 protected:

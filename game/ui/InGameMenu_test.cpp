@@ -14,6 +14,7 @@
 #include "game/levels/LevelGame.h"
 #include "game/levels/LevelTestSupport.h"
 #include "game/player/PlayerInterface.h"
+#include "game/player/StandInPlayerTestSupport.h"
 #include "game/shell/Editor.h"
 #include "game/tasks/TaskList.h"
 #include "game/tasks/TaskServices.h"
@@ -31,18 +32,9 @@ public:
 };
 
 /// Stands in for the player: records what the HUD's answers ask of him.
-class CFakePlayer : public CTaskObject, public CPlayerInterface {
+class CFakePlayer : public CTaskObject, public player_test::CQuietPlayer {
 public:
     CFakePlayer() { std::strcpy(ObjectTag, "TOB1"); }
-    void UpdateControls(float) override {}
-    bool IsHurt() const override { return false; }
-    void Splash() override {}
-    void SmallHit() override {}
-    void Hurt(float, float, float) override {}
-    void EnterWater() override {}
-    void LeaveWater() override {}
-    void KnockBack(const OMedia3DVector&) override {}
-    void SetFootstepSound(int32_t) override {}
     void PlayerLoadLevel(const char* file, const char* start) override { calls.push_back(std::string("travel ") + file + " " + start); }
     bool SaveGameSlot() override
     {

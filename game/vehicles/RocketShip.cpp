@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "game/core/Application.h"
 #include "game/core/DebugLog.h"
 #include "game/engine/Gfx.h"
 #include "game/engine/Sound.h"
+#include "game/levelobjects/ChildOwners.h"
 #include "game/levelobjects/Mine.h"
 #include "game/levelobjects/Smoke.h"
 #include "game/levels/GameType.h"
@@ -25,25 +25,7 @@ constexpr float kFallSeconds = 10.0f;
 constexpr float kSmokeSpeed = 20.0f;
 constexpr float kFlameDrawLimit = 0.3f;
 constexpr float kCeilingBounce = -120.0f;
-constexpr int32_t kPuffStartSize = 40;
-
-std::vector<C3DRocketShip*>& rockets()
-{
-    static std::vector<C3DRocketShip*> list;
-    return list;
-}
-
-void forgetObject(CGameObject* gone)
-{
-    for (C3DRocketShip* r : rockets())
-        r->ForgetObject(gone);
-}
-
-void releaseIfListed(CGameObject* o)
-{
-    if (o && CObjectList::Find([o](CGameObject* listed) { return listed == o; }))
-        delete o;
-}
+using RocketOwners = CChildOwners<C3DRocketShip>;
 }  // namespace
 
 float RocketMaxHeight(int32_t levelCode, float keep)
@@ -125,20 +107,18 @@ C3DRocketShip::C3DRocketShip() : C3DFlyingObject(SNoInit{})
     }
     ThrustChannel = -1;
     RocketShipLoads = 0;
-    if (rockets().empty())
-        AddObjectRemovedListener(&forgetObject);
-    rockets().push_back(this);
+    RocketOwners::Add(this);
     InitPhysics();
 }
 
 C3DRocketShip::~C3DRocketShip()
 {
-    std::erase(rockets(), this);
+    RocketOwners::Remove(this);
     if (ThrustChannel >= 0)
         StopEffect(ThrustChannel);
-    releaseIfListed(Flame);
+    DeleteIfListed(Flame);
     for (C3DSmokePuff* puff : SmokePuffs)
-        releaseIfListed(puff);
+        DeleteIfListed(puff);
 }
 
 void C3DRocketShip::InitObject()
@@ -158,9 +138,7 @@ void C3DRocketShip::ForgetObject(CGameObject* gone)
 {
     if (static_cast<CGameObject*>(Flame) == gone)
         Flame = nullptr;
-    for (C3DSmokePuff*& puff : SmokePuffs)
-        if (static_cast<CGameObject*>(puff) == gone)
-            puff = nullptr;
+    ForgetChild(SmokePuffs, gone);
     if (Passenger == gone)
         Passenger = nullptr;  // a later dog is looked up again
     if (Passenger == nullptr)
@@ -278,21 +256,7 @@ void C3DRocketShip::Update(float dt)
         return;
     }
 
-    if (C3DSmokePuff* puff = SmokePuffs[SmokeIndex]) {
-        if (Speed > kSmokeSpeed && Smoking) {
-            // A puff starts its life again where it is placed.
-            const OMedia3DVector at = LocalToWorld(0.0f, -20.0f, -170.0f);
-            puff->SetPosition(at.x, at.y, at.z);
-            puff->SetVelocity(0, 0, 0);
-            puff->Age = 0.0f;
-            puff->Active = 1;
-            puff->SpriteSize = kPuffStartSize;
-            puff->show();
-        } else {
-            puff->hide();
-        }
-    }
-    SmokeIndex = int16_t((SmokeIndex + 1) % kRocketSmokePuffs);
+    StepSmokeTrail(SmokePuffs, SmokeIndex, Speed > kSmokeSpeed && Smoking, LocalToWorld(0.0f, -20.0f, -170.0f));
 
     if (!Pilot) {
         AirTime = 0.0f;

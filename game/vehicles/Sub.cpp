@@ -1,10 +1,10 @@
 #include "game/vehicles/Sub.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "game/core/DebugLog.h"
 #include "game/engine/Gfx.h"
+#include "game/levelobjects/ChildOwners.h"
 #include "game/levelobjects/Smoke.h"
 #include "game/objects/ObjectList.h"
 #include "toolkit/scene/OMediaLayer.h"
@@ -16,19 +16,7 @@ constexpr float kFogRange = 1000.0f;
 // Deep down the fog would close to nothing and then turn inside out.
 constexpr float kFogEndFloor = 150.0f;
 constexpr float kSmokeSpeed = 20.0f;
-constexpr int32_t kPuffStartSize = 40;
-
-std::vector<C3DSub*>& subs()
-{
-    static std::vector<C3DSub*> list;
-    return list;
-}
-
-void forgetObject(CGameObject* gone)
-{
-    for (C3DSub* s : subs())
-        s->ForgetObject(gone);
-}
+using SubOwners = CChildOwners<C3DSub>;
 }  // namespace
 
 SSubTint SubTintAt(float y)
@@ -64,18 +52,15 @@ C3DSub::C3DSub() : C3DFlyingObject(SNoInit{})
         puff->Active = 0;
         puff->hide();
     }
-    if (subs().empty())
-        AddObjectRemovedListener(&forgetObject);
-    subs().push_back(this);
+    SubOwners::Add(this);
     InitPhysics();
 }
 
 C3DSub::~C3DSub()
 {
-    std::erase(subs(), this);
+    SubOwners::Remove(this);
     for (C3DSmokePuff* puff : SmokePuffs)
-        if (puff && CObjectList::Find([puff](CGameObject* o) { return o == puff; }))
-            delete puff;
+        DeleteIfListed(puff);
 }
 
 void C3DSub::InitObject()
@@ -94,9 +79,7 @@ void C3DSub::InitObject()
 
 void C3DSub::ForgetObject(CGameObject* gone)
 {
-    for (C3DSmokePuff*& puff : SmokePuffs)
-        if (static_cast<CGameObject*>(puff) == gone)
-            puff = nullptr;
+    ForgetChild(SmokePuffs, gone);
     if (Pilot == gone)
         Pilot = nullptr;
 }
@@ -114,20 +97,7 @@ void C3DSub::Update(float dt)
         WorldLayer->fog_end = t.fogEnd;
     }
 
-    if (C3DSmokePuff* puff = SmokePuffs[SmokeIndex]) {
-        if (Speed > kSmokeSpeed) {
-            const OMedia3DVector at = LocalToWorld(0.0f, 0.0f, -150.0f);
-            puff->SetPosition(at.x, at.y, at.z);
-            puff->SetVelocity(0, 0, 0);
-            puff->Age = 0.0f;
-            puff->Active = 1;
-            puff->SpriteSize = kPuffStartSize;
-            puff->show();
-        } else {
-            puff->hide();
-        }
-    }
-    SmokeIndex = int16_t((SmokeIndex + 1) % kSubSmokePuffs);
+    StepSmokeTrail(SmokePuffs, SmokeIndex, Speed > kSmokeSpeed, LocalToWorld(0.0f, 0.0f, -150.0f));
 
     if (Pilot) {
         const OMedia3DVector p = GetPosition(), r = GetRotation();

@@ -16,6 +16,7 @@
 #include "game/levels/GameType.h"
 #include "game/player/3DTobin.h"
 #include "game/ui/HudFunctions.h"
+#include "game/ui/InGameMenu.h"
 #include "tests/driver/HeadlessGame.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
@@ -103,6 +104,40 @@ protected:
         mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);  // the pointer where it steers nothing
         Play(0.5);
     }
+    /// F2, the gadget page (page 0) and that gadget's item, by mouse; the pointer back in the
+    /// middle, where it steers nothing.
+    void ChooseGadget(int item)
+    {
+        Press(113);  // F2
+        Play(0.2);
+        ASSERT_EQ(MenuOpen, 1);
+        ClickItem(3, 12);
+        Play(0.2);
+        ASSERT_EQ(TheHud->GetCurrentMenu(), 0) << "the gadget page";
+        ClickItem(0, item);
+        mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);
+        Play(0.3);
+        ASSERT_EQ(MenuOpen, 0);
+    }
+    /// Presses `key` or lets it go where `down` differs from `isDown`, which follows.
+    void HoldKey(int key, bool down, bool& isDown)
+    {
+        if (down == isDown)
+            return;
+        down ? mGame->key_down(key) : mGame->key_up(key);
+        isDown = down;
+    }
+    /// Holds `key` (0: none) in place of `held`, the one held before, which follows.
+    void HoldOnly(int key, int& held)
+    {
+        if (key == held)
+            return;
+        if (held)
+            mGame->key_up(held);
+        if (key)
+            mGame->key_down(key);
+        held = key;
+    }
     /// Plays until `done` holds or the seconds run out; true when it held.
     template <class F>
     bool PlayUntil(F done, double seconds)
@@ -142,6 +177,20 @@ protected:
 
     /// The running level's code, 0 between levels.
     static int32_t LevelCode() { return CurrentGame ? CurrentGame->ObjectID : 0; }
+    /// F2, the save page, New Game and Yes to its question.
+    void NewGameFromTheMenu()
+    {
+        Press(113);  // F2
+        Play(0.3);
+        ASSERT_EQ(MenuOpen, 1);
+        ClickItem(3, 3);
+        Play(0.2);
+        ClickItem(4, 2);
+        Play(0.2);
+        ASSERT_TRUE(IsPopupOpen());
+        Point(265, 270);  // on Yes
+        Click();
+    }
     /// F2, the save page, its last slot (the gadget trial on the hub), load, Yes: from wherever he
     /// is to the hub, with any pop-up of its start answered.
     void LoadTheGadgetTrial()

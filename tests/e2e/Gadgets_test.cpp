@@ -59,37 +59,6 @@ protected:
         Play(1.0);
     }
 
-    /// A click with the primary button on a menu page's item (inside its picture).
-    void ClickAt(float x, float y)
-    {
-        mGame->mouse_move(int(std::lround(x * ScreenScaleX)), int(std::lround(y * ScreenScaleY)));
-        Frame();
-        mGame->mouse_button(1, true);
-        Frame();
-        mGame->mouse_button(1, false);
-        Frame();
-        Frame();
-    }
-    void ClickItem(int page, int item)
-    {
-        const MenuItem& it = HudMenus[page].Items[item];
-        ClickAt(it.X + 20, it.Y + 15);
-    }
-    /// F2, the game menu's gadget page, and the gadget's item.
-    void ChooseFromMenu(int item)
-    {
-        Press(kF2);
-        Play(0.2);
-        ASSERT_EQ(MenuOpen, 1);
-        ClickItem(3, 12);
-        Play(0.2);
-        ASSERT_EQ(TheHud->GetCurrentMenu(), 0) << "the gadget page";
-        ClickItem(0, item);
-        // The pointer back to the middle, where it steers nothing.
-        mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);
-        Play(0.3);
-        EXPECT_EQ(MenuOpen, 0);
-    }
     /// From the lab: F2, the save page, the last slot (the gadget trial), load, and yes; on the
     /// hub, on the ground.
     void LoadTrialSlot()
@@ -105,7 +74,8 @@ protected:
         ClickItem(4, 3);
         Play(0.2);
         ASSERT_TRUE(IsPopupOpen());
-        ClickAt(265, 270);
+        Point(265, 270);
+        Click();
         for (int i = 0; i < 8 * 30 && !(CurrentGame && CurrentGame->ObjectID == int32_t(omt_FourCCFrom("LEV1")) && FadeIdle);
              ++i)
             Frame();
@@ -300,14 +270,14 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
         EXPECT_EQ(GetItemState(0, item), kItemAvailable) << "item " << item;
 
     // The bubble: it grows round him and floats.
-    ChooseFromMenu(0);
+    ChooseGadget(0);
     EXPECT_EQ(PlayerMode, 0);
     Play(1.2);
     EXPECT_TRUE(dynamic_cast<C3DBubble*>(t->Bubble)->Floating);
     EXPECT_EQ(t->MovementState, kInBubble);
 
     // The cloak (leaving the bubble on the way): seven seconds of charge, then fire hides him.
-    ChooseFromMenu(2);
+    ChooseGadget(2);
     EXPECT_EQ(PlayerMode, 2);
     EXPECT_EQ(t->MovementState, kWalking);
     StandAt(0, 0);
@@ -318,7 +288,7 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
     EXPECT_GT(t->CloakTimer, 6.0f);
 
     // The ray's item: no gadget, and fire shows the beam.
-    ChooseFromMenu(3);
+    ChooseGadget(3);
     EXPECT_EQ(PlayerMode, -1);
     EXPECT_EQ(t->Detectable, 1) << "the cloak is over";
     StandAt(0, 0);
@@ -329,7 +299,7 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
     Play(0.2);
 
     // Baseballs: fire held charges, letting go throws.
-    ChooseFromMenu(6);
+    ChooseGadget(6);
     EXPECT_EQ(PlayerMode, 6);
     StandAt(0, 0);
     const int16_t next = t->NextBaseball;
@@ -337,7 +307,7 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
     EXPECT_EQ(t->NextBaseball, (next + 1) % kBaseballCount);
 
     // The hook, facing a house's front wall 500 away: its mark shows and fire catches the wall.
-    ChooseFromMenu(7);
+    ChooseGadget(7);
     EXPECT_EQ(PlayerMode, 7);
     StandAt(4000, 900);
     EXPECT_TRUE(Shown(t->TargetCursor));
@@ -355,7 +325,7 @@ TEST_F(Gadgets, theTrialSlotLetsEachBuiltGadgetBeChosenFromTheGadgetPage)
     Play(2.0);
 
     // The robot dog takes the control.
-    ChooseFromMenu(5);
+    ChooseGadget(5);
     EXPECT_EQ(PlayerMode, 5);
     ASSERT_NE(t->RobotDog, nullptr);
     EXPECT_EQ(CameraTarget, t->RobotDog);
@@ -401,13 +371,13 @@ TEST_F(Gadgets, aGadgetChosenWhileSteeringTheDogGivesTobinTheControlBack)
     EnterLab();
     LoadTrialSlot();
     C3DTobin* t = Tobin();
-    ChooseFromMenu(5);
+    ChooseGadget(5);
     ASSERT_EQ(PlayerMode, 5);
     ASSERT_NE(t->RobotDog, nullptr);
     ASSERT_EQ(CameraTarget, t->RobotDog);
 
     // The cloak, from the gadget page while the dog is driven: the dog goes, Tobin steers.
-    ChooseFromMenu(2);
+    ChooseGadget(2);
     EXPECT_EQ(PlayerMode, 2);
     EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(t));
     EXPECT_FALSE(Shown(t->RobotDog));
@@ -421,9 +391,9 @@ TEST_F(Gadgets, aGadgetChosenWhileSteeringTheDogGivesTobinTheControlBack)
     Capture("7-cloak-after-the-dog");
 
     // The ray's item (no gadget) from the dog: the same.
-    ChooseFromMenu(5);
+    ChooseGadget(5);
     ASSERT_EQ(CameraTarget, t->RobotDog);
-    ChooseFromMenu(3);
+    ChooseGadget(3);
     EXPECT_EQ(PlayerMode, -1);
     EXPECT_EQ(CameraTarget, static_cast<CGameObject*>(t));
     EXPECT_TRUE(Shown(t->RobotDog)) << "the dog follows him again";

@@ -34,16 +34,7 @@ protected:
         ASSERT_NE(Tobin(), nullptr);
         Press(kEnter);
         Play(0.3);
-        Press(kF2);
-        Play(0.3);
-        ASSERT_EQ(MenuOpen, 1);
-        ClickItem(3, 3);
-        Play(0.2);
-        ClickItem(4, 2);
-        Play(0.2);
-        ASSERT_TRUE(IsPopupOpen());
-        Point(265, 270);
-        Click();
+        ASSERT_NO_FATAL_FAILURE(NewGameFromTheMenu());
         PlayUntilLevel(Level("LV1B"), 6.0);
         ASSERT_EQ(CurrentLevel(), Level("LV1B"));
         ASSERT_TRUE(PlayUntil([] { return Intro() && Intro()->Running; }, 3.0));

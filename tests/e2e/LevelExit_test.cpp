@@ -28,7 +28,7 @@
 #include "tools/mkdemo/TriggerData.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kSpace = 32, kUp = 38, kF2 = 113;
+constexpr int kEscape = 27, kEnter = 13, kSpace = 32, kUp = 38;
 constexpr int kRate = 44100;
 
 int32_t Level(const char (&code)[5]) { return int32_t(omt_FourCCFrom(code)); }
@@ -78,16 +78,7 @@ TEST_F(LevelExit, aNewGameArrivesThroughTheIntroTheStoryMovesOnAVolumeStartsACha
     ASSERT_FALSE(IsPopupOpen());
 
     // A new game from the in-game menu's save page: the story level at START1, SCENE 30.
-    Press(kF2);
-    Play(0.3);
-    ASSERT_EQ(MenuOpen, 1);
-    ClickItem(3, 3);
-    Play(0.2);
-    ClickItem(4, 2);
-    Play(0.2);
-    ASSERT_TRUE(IsPopupOpen());
-    Point(265, 270);  // on Yes
-    Click();
+    ASSERT_NO_FATAL_FAILURE(NewGameFromTheMenu());
     PlayUntilLevel(Level("LV1B"), 6.0);
     ASSERT_EQ(CurrentLevel(), Level("LV1B"));
     ASSERT_TRUE(PlayUntil([] { return Intro() && Intro()->Running; }, 3.0)) << "START1 fired the intro";

@@ -19,7 +19,7 @@
 #include "tools/mkdemo/PropsData.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kF2 = 113, kDown = 40;
+constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kDown = 40;
 constexpr float kAim = 30.0f;  // degrees up: a ball reaches a balloon some 150 above his hand
 
 
@@ -38,19 +38,6 @@ protected:
         Press(kEnter);
         Play(0.5);
         LoadTheGadgetTrial();
-    }
-    /// F2, the gadget page, and the gadget's item; the pointer back in the middle.
-    void ChooseGadget(int item)
-    {
-        Press(kF2);
-        Play(0.2);
-        ASSERT_EQ(MenuOpen, 1);
-        ClickItem(3, 12);
-        Play(0.2);
-        ClickItem(0, item);
-        mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);
-        Play(0.3);
-        ASSERT_EQ(MenuOpen, 0);
     }
     static C3DBalloon* Balloon(const char* tag) { return dynamic_cast<C3DBalloon*>(FindObjectByTag(tag)); }
     /// The pop's distance bonus: from beyond 1000 of the controlled object, (d x 0.0333333 - 33)

@@ -145,21 +145,9 @@ protected:
             // Full speed on the straights only, so the turns stay tight.
             const bool straight = std::fabs(off) < 15;
             const bool sharp = std::fabs(off) > 40 && std::fabs(j->ShownSpeed) > 700;  // coast through a sharp turn
-            if (sharp == up) {
-                sharp ? mGame->key_up(kUp) : mGame->key_down(kUp);
-                up = !sharp;
-            }
-            if (straight != turbo) {
-                straight ? mGame->key_down(kTurbo) : mGame->key_up(kTurbo);
-                turbo = straight;
-            }
-            if (key != held) {
-                if (held)
-                    mGame->key_up(held);
-                if (key)
-                    mGame->key_down(key);
-                held = key;
-            }
+            HoldKey(kUp, !sharp, up);
+            HoldKey(kTurbo, straight, turbo);
+            HoldOnly(key, held);
             Frame();
         }
         for (int k : {kUp, kTurbo, kLeft, kRight})

@@ -21,7 +21,7 @@
 #include "tools/mkdemo/RidesData.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kSpace = 32, kInsert = 45, kF2 = 113;
+constexpr int kEscape = 27, kEnter = 13, kCtrl = 17, kSpace = 32, kInsert = 45;
 using mkdemo::FairPlace;
 
 
@@ -45,18 +45,6 @@ protected:
         Press(kEnter);
         Play(0.5);
         LoadTheGadgetTrial();
-    }
-    void ChooseGadget(int item)
-    {
-        Press(kF2);
-        Play(0.2);
-        ASSERT_EQ(MenuOpen, 1);
-        ClickItem(3, 12);
-        Play(0.2);
-        ClickItem(0, item);
-        mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);
-        Play(0.3);
-        ASSERT_EQ(MenuOpen, 0);
     }
     bool WalkTo(const FairPlace& p, float near, double seconds)
     {

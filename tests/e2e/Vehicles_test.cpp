@@ -19,7 +19,7 @@
 #include "tests/driver/DemoGameTest.h"
 
 namespace {
-constexpr int kF2 = 113, kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kBackspace = 8;
+constexpr int kUp = 38, kDown = 40, kLeft = 37, kRight = 39, kBackspace = 8;
 constexpr float kTankX = 4500, kTankZ = 600;  // where the hub places it, facing the house
 constexpr float kHouseWallZ = 1400;           // the house's -z wall, from x 3700 to 5300
 constexpr float kWallX = 4100;                // where the scooter meets it, clear of the tank and the door
@@ -36,21 +36,6 @@ protected:
     {
         const OMedia3DVector p = o->GetPosition();
         return std::atan2(p.x - x, z - p.z) * 180.0f / 3.14159265f;
-    }
-
-    /// F2, the game menu's gadget page, and the gadget's item, by mouse.
-    void ChooseGadget(int item)
-    {
-        Press(kF2);
-        Play(0.2);
-        ASSERT_EQ(MenuOpen, 1);
-        ClickItem(3, 12);
-        Play(0.2);
-        ASSERT_EQ(TheHud->GetCurrentMenu(), 0) << "the gadget page";
-        ClickItem(0, item);
-        mGame->mouse_move(ScreenWidth / 2, ScreenHeight / 2);  // where it steers nothing
-        Play(0.3);
-        ASSERT_EQ(MenuOpen, 0);
     }
 
     /// Drives the vehicle he controls toward (x, z) with the up arrow (let go above `cap`),
@@ -73,21 +58,9 @@ protected:
             const float off = std::remainder(HeadingOf(v, x, z) - v->GetRotation().y, 360.0f);
             const int key = off > 2 ? kLeft : off < -2 ? kRight : 0;
             const bool fast = v->GetFloat8() > cap, tooFast = v->GetFloat8() > 1.3f * cap;
-            if (fast == up) {
-                fast ? mGame->key_up(kUp) : mGame->key_down(kUp);
-                up = !fast;
-            }
-            if (tooFast != braking) {
-                tooFast ? mGame->key_down(kDown) : mGame->key_up(kDown);
-                braking = tooFast;
-            }
-            if (key != held) {
-                if (held)
-                    mGame->key_up(held);
-                if (key)
-                    mGame->key_down(key);
-                held = key;
-            }
+            HoldKey(kUp, !fast, up);
+            HoldKey(kDown, tooFast, braking);
+            HoldOnly(key, held);
             Frame();
         }
         for (int k : {kUp, kDown, kLeft, kRight})

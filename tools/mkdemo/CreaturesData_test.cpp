@@ -12,11 +12,14 @@
 #include "game/engine/DataBases.h"
 #include "game/levels/LevelGame.h"
 #include "game/objects/SceneTestSupport.h"
+#include "tools/mkdemo/DemoLevelTestSupport.h"
 #include "tools/mkdemo/FigureTestSupport.h"
 #include "tools/mkdemo/PropsData.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 
 namespace {
+using demo_level_test::Prop;
+
 class CLevelStandIn : public CLevelGame {
 public:
     CLevelStandIn() { CGameType::InitObject(); }
@@ -37,13 +40,6 @@ protected:
         CurrentGame = nullptr;
         SceneTest::TearDown();
         C3DAnimated::ResetSharedDatabaseForTest();
-    }
-    static std::string Prop(const mkdemo::DemoObject& o, const char* name)
-    {
-        for (const auto& p : o.properties)
-            if (std::string(p.name) == name)
-                return p.value;
-        return {};
     }
 };
 

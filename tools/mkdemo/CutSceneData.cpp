@@ -9,6 +9,7 @@
 
 #include "tools/mkdemo/PixelFont.h"
 #include "tools/mkdemo/HazardsData.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"
@@ -103,21 +104,6 @@ std::vector<int16_t> Hum()
     return s;
 }
 
-// A box from lo to hi, every polygon of material 1.
-bool AddBox(OMediaOmtWriter& w, int32_t id, const char* name, const OMedia3DVector& lo, const OMedia3DVector& hi,
-            int32_t material = 1)
-{
-    OMedia3DShape box;
-    box.make_cube(1.0f);
-    for (OMedia3DVector& v : box.vertices()) {
-        v.x = v.x < 0 ? lo.x : hi.x;
-        v.y = v.y < 0 ? lo.y : hi.y;
-        v.z = v.z < 0 ? lo.z : hi.z;
-    }
-    const std::vector<int32_t> materials(box.polygons().size(), material);
-    return w.add_shape(id, name, box, &materials);
-}
-
 // A round icon with a letter: the editor tells the markers apart by it.
 omt_Ref<OMediaCanvas> Icon(uint32_t fill, const char* letter)
 {
@@ -170,8 +156,8 @@ bool MakeCutSceneData(const fs::path& out, std::ostream& log, std::string* error
     OMedia3DMaterial slab;
     slab.set_color({1, 1, 1, 1});
     beams.add_material(2, "slab", slab, 2);
-    AddBox(beams, 0, "slab", {-150, -30, -150, 1}, {150, 0, 150, 1}, 2);
-    AddBox(beams, 1, "laserbeam", {-300, -4, -4, 1}, {300, 4, 4, 1});
+    AddBoxShape(beams, 0, "slab", {-150, -30, -150, 1}, {150, 0, 150, 1}, 2);
+    AddBoxShape(beams, 1, "laserbeam", {-300, -4, -4, 1}, {300, 4, 4, 1}, 1);
     AddAlienDoorShapes(beams);
     AddHazardCaveShapes(beams);
     AddTurretShape(beams);

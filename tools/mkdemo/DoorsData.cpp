@@ -1,10 +1,11 @@
 #include "tools/mkdemo/DoorsData.h"
 
 #include <cmath>
-#include <fstream>
 #include <algorithm>
 #include <functional>
 
+#include "tools/mkdemo/FigureKit.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"
@@ -49,19 +50,6 @@ omt_Ref<OMediaCanvas> AlienPicture(int plate)
     });
 }
 
-bool AddBox(OMediaOmtWriter& w, int32_t id, const char* name, const V& lo, const V& hi, int32_t material)
-{
-    OMedia3DShape box;
-    box.make_cube(1.0f);
-    for (V& v : box.vertices()) {
-        v.x = v.x < 0 ? lo.x : hi.x;
-        v.y = v.y < 0 ? lo.y : hi.y;
-        v.z = v.z < 0 ? lo.z : hi.z;
-    }
-    const std::vector<int32_t> materials(box.polygons().size(), material);
-    return w.add_shape(id, name, box, &materials);
-}
-
 void AddSound(OMediaOmtWriter& w, int32_t id, const char* name, int frames, const std::function<float(int, int)>& wave)
 {
     std::vector<int16_t> samples(static_cast<size_t>(frames));
@@ -70,19 +58,6 @@ void AddSound(OMediaOmtWriter& w, int32_t id, const char* name, int frames, cons
     OMediaSound sound;
     sound.set_samples16(samples, 11025);
     w.add_sound(id, name, sound);
-}
-
-bool WriteOut(const fs::path& path, const std::string& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-    if (!f) {
-        *error = "cannot write " + path.string();
-        return false;
-    }
-    return true;
 }
 
 // The panel: 200 wide, 300 high, 20 deep, standing on its origin, with a handle on one side.
@@ -120,8 +95,8 @@ void AddAlienDoorShapes(OMediaOmtWriter& w)
     m.set_color({1, 1, 1, 1});
     w.add_material(2, "aliendoor", m, 2);
     w.add_material(3, "alienbigdoor", m, 3);
-    AddBox(w, kAlienDoorShape, "aliendoor", {-120, 0, -15, 1}, {120, 320, 15, 1}, 2);
-    AddBox(w, 3, "alienbigdoor", {-400, 0, -30, 1}, {400, 1000, 30, 1}, 3);
+    AddBoxShape(w, kAlienDoorShape, "aliendoor", {-120, 0, -15, 1}, {120, 320, 15, 1}, 2);
+    AddBoxShape(w, 3, "alienbigdoor", {-400, 0, -30, 1}, {400, 1000, 30, 1}, 3);
 }
 
 void AddDoorSounds(OMediaOmtWriter& w)
@@ -150,8 +125,8 @@ void AddDoorSounds(OMediaOmtWriter& w)
 
 bool MakeDoorsData(const fs::path& out, std::string* error)
 {
-    return WriteOut(out / "ASE" / "doorverl.ase", PanelAse(), error) &&
-           WriteOut(out / "png" / "doorverl.png", PanelPicture()->encode_png(), error);
+    return WriteBytes(out / "ASE" / "doorverl.ase", PanelAse(), error) &&
+           WriteBytes(out / "png" / "doorverl.png", PanelPicture()->encode_png(), error);
 }
 
 std::vector<std::string> DoorsDataFiles() { return {"ASE/doorverl.ase", "png/doorverl.png"}; }

@@ -11,10 +11,14 @@
 #include "game/levelobjects/SwingDoors.h"
 #include "game/objects/SceneTestSupport.h"
 #include "tools/mkdemo/CutSceneData.h"
+#include "tools/mkdemo/DemoLevelTestSupport.h"
 #include "tools/mkdemo/EnemyData.h"
 #include "tools/mkdemo/PropsData.h"
 
 namespace {
+using demo_level_test::Find;
+using demo_level_test::Prop;
+
 class DoorsDataTest : public scene_test::SceneTest {
 protected:
     DoorsDataTest() : SceneTest("doorsdata") {}
@@ -32,20 +36,6 @@ protected:
     {
         SceneTest::TearDown();
         C3DAnimated::ResetSharedDatabaseForTest();
-    }
-    static const mkdemo::DemoObject* Find(const std::vector<mkdemo::DemoObject>& objects, const std::string& tag)
-    {
-        for (const auto& o : objects)
-            if (tag == o.tag)
-                return &o;
-        return nullptr;
-    }
-    static std::string Prop(const mkdemo::DemoObject& o, const char* name)
-    {
-        for (const auto& p : o.properties)
-            if (std::string(p.name) == name)
-                return p.value;
-        return {};
     }
 };
 }  // namespace

@@ -1,12 +1,12 @@
 #include "tools/mkdemo/FlightData.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <numbers>
 
+#include "tools/mkdemo/FigureKit.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
-#include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
 
@@ -17,18 +17,6 @@ using V = OMedia3DVector;
 
 constexpr int kSize = 64;
 constexpr float kTau = 2 * std::numbers::pi_v<float>;
-
-bool WriteOut(const fs::path& path, const std::string& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-    if (f.good())
-        return true;
-    *error = "cannot write " + path.string();
-    return false;
-}
 
 /// A texture of four flat colours in quarters (0 top left, 1 top right, 2 bottom left, 3 bottom right).
 omt_Ref<OMediaCanvas> Quarters(const uint32_t (&rgb)[4], uint32_t seed)
@@ -46,15 +34,6 @@ void Box(AseMesh& m, V lo, V hi, int quarter, int mtl = 0)
 {
     const float u0 = (float(quarter % 2) + 0.2f) / 2, v0 = (float(quarter / 2) + 0.2f) / 2;
     m.add_box(lo, hi, mtl, u0, v0, u0 + 0.3f, v0 + 0.3f);
-}
-
-/// A model of one frame held, as the animated objects read it.
-std::string Still(const AseMesh& m, const char* name)
-{
-    AseWriter w;
-    w.scene(0, 4, 30, 160);
-    w.add_object(name, m, {m.vertices, m.vertices}, 4 * 160);
-    return w.text();
 }
 
 // ---- the rocket: a red and white box with its nose along +z, three fins and a seat on top
@@ -139,21 +118,13 @@ bool PackDb(const std::string& name, const std::string& manifestItems, const std
     const fs::path dir = src / name;
     std::string manifest = "# demo " + name + "\noutput " + name + ".omt\n";
     for (const auto& [file, canvas] : textures)
-        if (!WriteOut(dir / file, canvas->encode_png(), error))
+        if (!WriteBytes(dir / file, canvas->encode_png(), error))
             return false;
     manifest += manifestItems;
-    for (size_t i = 0; i < shapes.size(); ++i) {
-        const std::string file = "ase/" + shapes[i].first + ".ase";
-        AseWriter w;
-        w.scene(0, 0, 30, 160);
-        w.add_object(shapes[i].first, shapes[i].second);
-        if (!WriteOut(dir / file, w.text(), error))
+    for (size_t i = 0; i < shapes.size(); ++i)
+        if (!WriteStillShape(dir, int(i), shapes[i].first, shapes[i].second, manifest, error))
             return false;
-        manifest += "shape " + std::to_string(i) + " " + shapes[i].first + " " + file + "\n";
-    }
-    if (!WriteOut(dir / "manifest.txt", manifest, error))
-        return false;
-    return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / (name + ".omt")).string(), log, error);
+    return PackManifest(dir, manifest, out / "omt" / (name + ".omt"), log, error);
 }
 
 bool MakeSea(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
@@ -186,9 +157,9 @@ struct ModelFile {
 std::vector<ModelFile> ModelFiles()
 {
     return {
-        {"ASE/Vantor.ase", [] { return Still(Rocket(), "vantor"); }},
+        {"ASE/Vantor.ase", [] { return HeldAse("vantor", Rocket()); }},
         {"png/vantor.png", [] { return Quarters(kRocketColours, 301)->encode_png(); }},
-        {"ASE/firevantor.ase", [] { return Still(Flame(), "firevantor"); }},
+        {"ASE/firevantor.ase", [] { return HeldAse("firevantor", Flame()); }},
     };
 }
 
@@ -253,7 +224,7 @@ omt_Ref<OMediaCanvas> SailTexture()
 bool MakeFlightData(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
 {
     for (const ModelFile& f : ModelFiles())
-        if (!WriteOut(out / f.file, f.make(), error))
+        if (!WriteBytes(out / f.file, f.make(), error))
             return false;
     const std::string camelItems = "canvas 1 camel tex/camel.png\nmaterial 1 camel texture=1\n";
     return PackDb("camel", camelItems, {{"tex/camel.png", Quarters(kCamelColours, 302)}}, {{"camel", Camel()}}, out,

@@ -6,8 +6,8 @@
 
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/FigureKit.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
-#include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -69,14 +69,6 @@ omt_Ref<OMediaCanvas> Flat(int r, int g, int b, uint32_t seed) { return Tile(kSi
 
 // ---- models (the game's axes: y up)
 
-std::string Still(const AseMesh& m, const char* name)
-{
-    AseWriter w;
-    w.scene(0, 4, 30, 160);
-    w.add_object(name, m, {m.vertices, m.vertices}, 4 * 160);
-    return w.text();
-}
-
 // The coil: a grey base, a column and a wide copper torus of boxes on top, 420 high.
 std::string TeslaAse()
 {
@@ -88,7 +80,7 @@ std::string TeslaAse()
         const float cx = 70 * std::cos(a), cz = 70 * std::sin(a);
         m.add_box({cx - 28, 330, cz - 28, 1}, {cx + 28, 420, cz + 28, 1}, 0);
     }
-    return Still(m, "tesla");
+    return HeldAse("tesla", m);
 }
 
 // The power line: two poles and a sagging wire between them, sparking along its length.
@@ -102,7 +94,7 @@ std::string PowerLineAse()
         const float sag = 60 * std::sin(kPi * (float(k) + 0.5f) / 8);
         m.add_box({x0, 380 - sag, -8, 1}, {x1, 400 - sag, 8, 1}, 0);
     }
-    return Still(m, "powerline");
+    return HeldAse("powerline", m);
 }
 
 // The fan: a red hub and four yellow blades in its x-y plane, which the fan turns about z, in a
@@ -120,7 +112,7 @@ std::string FanAse()
     m.add_box({-20, -200, -6, 1}, {20, -30, 6, 1}, 0, 0, 0, 0.5f, 0.5f);
     m.add_box({30, -20, -6, 1}, {200, 20, 6, 1}, 0, 0, 0, 0.5f, 0.5f);
     m.add_box({-200, -20, -6, 1}, {-30, 20, 6, 1}, 0, 0, 0, 0.5f, 0.5f);
-    return Still(m, "fan");
+    return HeldAse("fan", m);
 }
 
 // The valve: a pipe out of the ground with a red hand wheel on top.
@@ -130,7 +122,7 @@ std::string ValveAse()
     m.add_box({-25, 0, -25, 1}, {25, 140, 25, 1}, 0, 0, 0, 0.5f, 1);
     m.add_box({-80, 140, -8, 1}, {80, 160, 8, 1}, 0, 0.5f, 0, 1, 1);
     m.add_box({-8, 140, -80, 1}, {8, 160, 80, 1}, 0, 0.5f, 0, 1, 1);
-    return Still(m, "valve");
+    return HeldAse("valve", m);
 }
 
 // The missile: a slim body with fins along +z.
@@ -139,26 +131,12 @@ std::string MissileAse()
     AseMesh m;
     m.add_box({-10, -10, -60, 1}, {10, 10, 60, 1}, 0);
     m.add_box({-30, -2, -60, 1}, {30, 2, -30, 1}, 0);
-    return Still(m, "missile");
+    return HeldAse("missile", m);
 }
 
 omt_Ref<OMediaCanvas> HalfAndHalf(uint32_t left, uint32_t right)
 {
     return Paint(kSize, [left, right](int x, int) { return x < kSize / 2 ? left : right; });
-}
-
-// A box shape of that material, as the other fixed shapes are written.
-bool AddBoxShape(OMediaOmtWriter& w, int32_t id, const char* name, const V& lo, const V& hi, int32_t material)
-{
-    OMedia3DShape box;
-    box.make_cube(1.0f);
-    for (V& v : box.vertices()) {
-        v.x = v.x < 0 ? lo.x : hi.x;
-        v.y = v.y < 0 ? lo.y : hi.y;
-        v.z = v.z < 0 ? lo.z : hi.z;
-    }
-    const std::vector<int32_t> materials(box.polygons().size(), material);
-    return w.add_shape(id, name, box, &materials);
 }
 
 // ---- sounds
@@ -302,18 +280,10 @@ bool MakeHazardsData(const fs::path& out, const fs::path& src, std::ostream& log
     TiledBox(walls, {kHalf - 60, 0, -kHalf + 60, 1}, {kHalf, kWallHeight, kHalf - 60, 1}, 130, 300);
     const std::pair<const char*, AseMesh*> shapes[] = {{"floor", &floor}, {"walls", &walls}};
     int id = 0;
-    for (const auto& [name, mesh] : shapes) {
-        AseWriter w;
-        w.scene(0, 0, 30, 160);
-        w.add_object(name, *mesh);
-        const std::string file = std::string("ase/") + name + ".ase";
-        if (!WriteBytes(dir / file, w.text(), error))
+    for (const auto& [name, mesh] : shapes)
+        if (!WriteStillShape(dir, id++, name, *mesh, manifest, error))
             return false;
-        manifest += "shape " + std::to_string(id++) + " " + name + " " + file + "\n";
-    }
-    if (!WriteBytes(dir / "manifest.txt", manifest, error))
-        return false;
-    return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / "level3B.omt").string(), log, error);
+    return PackManifest(dir, manifest, out / "omt" / "level3B.omt", log, error);
 }
 
 std::vector<std::string> HazardsDataFiles()

@@ -6,8 +6,8 @@
 
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/FigureKit.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
-#include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMedia3DMaterial.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaCanvas.h"
@@ -87,6 +87,15 @@ const Look kChopperLook{"choper.png", 78, {{60, 80, 50}, {30, 30, 30}, {150, 170
 const Look kJeepLook{"jeep", 79, {{240, 240, 240}, {25, 25, 30}, {230, 30, 30}, {40, 60, 110}}, -1, {}};
 const Look kShipLook{"zorvanship", 80, {{170, 175, 190}, {110, 120, 140}, {120, 255, 140}, {40, 40, 60}}, 0, {210, 215, 230}};
 
+// Four wheels of `width` by `height`, 2 * halfLength long, in quarter q: their low-x sides at
+// x = left and x = right, centred on z = -axle and z = +axle.
+void Wheels(AseMesh& m, float left, float right, float axle, float width, float height, float halfLength, int q)
+{
+    for (float z : {-axle, axle})
+        for (float x : {left, right})
+            Box(m, {x, 0, z - halfLength, 1}, {x + width, height, z + halfLength, 1}, q);
+}
+
 // The bus: a long yellow box with a black window band, a dark front and wheels; it faces +z.
 AseMesh Bus()
 {
@@ -94,9 +103,7 @@ AseMesh Bus()
     Box(m, {-120, 40, -420, 1}, {120, 300, 420, 1}, 0);      // body, with its black stripes
     Box(m, {-122, 190, -380, 1}, {122, 260, 360, 1}, 1);     // windows
     Box(m, {-110, 60, 420, 1}, {110, 180, 440, 1}, 2);       // front
-    for (float z : {-280.0f, 280.0f})
-        for (float x : {-130.0f, 110.0f})
-            Box(m, {x, 0, z - 50, 1}, {x + 20, 90, z + 50, 1}, 2);
+    Wheels(m, -130, 110, 280, 20, 90, 50, 2);
     return m;
 }
 
@@ -108,9 +115,7 @@ AseMesh Car()
     Box(m, {-85, 110, -110, 1}, {85, 190, 90, 1}, 1);
     Box(m, {-105, 30, 230, 1}, {105, 60, 245, 1}, 2);
     Box(m, {-105, 30, -245, 1}, {105, 60, -230, 1}, 2);
-    for (float z : {-150.0f, 150.0f})
-        for (float x : {-110.0f, 90.0f})
-            Box(m, {x, 0, z - 40, 1}, {x + 20, 70, z + 40, 1}, 2);
+    Wheels(m, -110, 90, 150, 20, 70, 40, 2);
     return m;
 }
 
@@ -209,9 +214,7 @@ AseMesh Jeep()
     Box(m, {-120, 170, -200, 1}, {120, 250, 80, 1}, 3);   // cabin glass
     Box(m, {-90, 250, 90, 1}, {90, 275, 130, 1}, 2);      // light bar
     Box(m, {-135, 40, 260, 1}, {135, 80, 280, 1}, 1);     // bumper
-    for (float z : {-170.0f, 170.0f})
-        for (float x : {-145.0f, 120.0f})
-            Box(m, {x, 0, z - 55, 1}, {x + 25, 100, z + 55, 1}, 1);
+    Wheels(m, -145, 120, 170, 25, 100, 55, 1);
     return m;
 }
 
@@ -294,18 +297,10 @@ bool WriteShapes(const fs::path& out, const fs::path& src, const char* name, con
         AseMesh m = mesh;
         for (AseTri& t : m.tris)
             t.mtlid = 1;
-        const std::string file = std::string("ase/") + shape + ".ase";
-        AseWriter w;
-        w.scene(0, 0, 30, 160);
-        w.add_object(shape, m);
-        if (!WriteBytes(dir / file, w.text(), error))
+        if (!WriteStillShape(dir, id++, shape, m, manifest, error))
             return false;
-        manifest += "shape " + std::to_string(id++) + " " + shape + " " + file + "\n";
     }
-    if (!WriteBytes(dir / "manifest.txt", manifest, error))
-        return false;
-    return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / (std::string(name) + ".omt")).string(), log,
-                          error);
+    return PackManifest(dir, manifest, out / "omt" / (std::string(name) + ".omt"), log, error);
 }
 
 bool WriteStreet(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
@@ -345,26 +340,10 @@ bool WriteStreet(const fs::path& out, const fs::path& src, std::ostream& log, st
         TiledBox(houses, {-5600, 0, z, 1}, {5600, 900, z + 400, 1}, 63, 450);
     const std::pair<const char*, AseMesh*> shapes[] = {{"street", &street}, {"ledge", &ledge}, {"houses", &houses}};
     int shapeId = 0;
-    for (const auto& [shape, mesh] : shapes) {
-        const std::string file = std::string("ase/") + shape + ".ase";
-        AseWriter w;
-        w.scene(0, 0, 30, 160);
-        w.add_object(shape, *mesh);
-        if (!WriteBytes(dir / file, w.text(), error))
+    for (const auto& [shape, mesh] : shapes)
+        if (!WriteStillShape(dir, shapeId++, shape, *mesh, manifest, error))
             return false;
-        manifest += "shape " + std::to_string(shapeId++) + " " + shape + " " + file + "\n";
-    }
-    if (!WriteBytes(dir / "manifest.txt", manifest, error))
-        return false;
-    return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / "level1c.omt").string(), log, error);
-}
-
-std::string Still(const char* name, const AseMesh& m)
-{
-    AseWriter w;
-    w.scene(0, 0, 30, 160);
-    w.add_object(name, m);
-    return w.text();
+    return PackManifest(dir, manifest, out / "omt" / "level1c.omt", log, error);
 }
 
 struct AnimFile {
@@ -374,14 +353,14 @@ struct AnimFile {
 std::vector<AnimFile> AnimFiles()
 {
     return {
-        {"bus.ase", Still("bus", Bus())},
-        {"car.ase", Still("car", Car())},
-        {"eye.ase", Still("eye", Eye())},
+        {"bus.ase", StillAse("bus", Bus())},
+        {"car.ase", StillAse("car", Car())},
+        {"eye.ase", StillAse("eye", Eye())},
         {"zrayupdown.ASE", Beam(4)},
         {"zraystop.ASE", Beam(1)},
         {"abductstruggle.ase", Abductee(4)},
         {"abductstop.ase", Abductee(1)},
-        {"choper.ase", Still("choper", Chopper())},
+        {"choper.ase", StillAse("choper", Chopper())},
     };
 }
 const Look* const kTextures[] = {&kBusLook, &kCarLook, &kCarGreenLook, &kEyeLook, &kRay1Look,

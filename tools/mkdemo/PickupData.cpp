@@ -14,6 +14,7 @@
 #include "tools/mkdemo/EffectsData.h"
 #include "tools/mkdemo/RidesData.h"
 #include "tools/mkdemo/HazardsData.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
@@ -294,15 +295,6 @@ constexpr Quarter kTopLeft{0, 0, 0.5f, 0.5f}, kTopRight{0.5f, 0, 1, 0.5f}, kBott
 
 void Box(AseMesh& m, V lo, V hi, const Quarter& q) { m.add_box(lo, hi, 0, q.u0, q.v0, q.u1, q.v1); }
 
-// Two like frames: a model that the game loads as a sequence needs an animation.
-std::string StillAse(const AseMesh& m, const char* name)
-{
-    AseWriter w;
-    w.scene(0, 4, 30, 160);
-    w.add_object(name, m, {m.vertices, m.vertices}, 4 * 160);
-    return w.text();
-}
-
 // A gold cup with two handles on a wooden plinth; it stands on its origin's floor, 110 high.
 std::string TrophyAse()
 {
@@ -320,7 +312,7 @@ std::string TrophyAse()
     Box(m, {42, 80, -4, 1}, {48, 98, 4, 1}, kTopRight);
     Box(m, {30, 98, -4, 1}, {48, 104, 4, 1}, kTopRight);
     Box(m, {-14, 6, 32, 1}, {14, 13, 34, 1}, kBottomRight);   // the plate on the plinth
-    return StillAse(m, "trophy");
+    return HeldAse("trophy", m);
 }
 
 // Gold, darker gold, walnut, a brass plate.
@@ -367,7 +359,7 @@ std::string ToolChestAse(ChestLook look)
     AseMesh m;
     for (size_t i = 0; i < std::size(boxes); ++i)
         Box(m, boxes[i].first, boxes[i].second, *looks[i]);
-    return StillAse(m, "toolchest");
+    return HeldAse("toolchest", m);
 }
 
 // Red paint, darker red, steel, black.

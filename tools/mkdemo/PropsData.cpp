@@ -6,15 +6,15 @@
 #include "tools/mkdemo/DoorsData.h"
 
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <numbers>
 
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/RidesData.h"
 #include "tools/mkdemo/HazardsData.h"
+#include "tools/mkdemo/FigureKit.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
-#include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
@@ -24,18 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kSize = 64;
 constexpr float kPi = std::numbers::pi_v<float>;
-
-bool WriteOut(const fs::path& path, const std::string& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-    if (f.good())
-        return true;
-    *error = "cannot write " + path.string();
-    return false;
-}
 
 int Grainy(int x, int y, uint32_t seed) { return int(Hash(uint32_t(x), uint32_t(y), seed) % 13) - 6; }
 
@@ -261,12 +249,12 @@ bool Pack(const Packed& p, const fs::path& out, const fs::path& src, std::ostrea
 {
     const fs::path dir = src / p.name;
     std::string manifest = std::string("# demo props\noutput ") + p.name + ".omt\n";
-    if (!WriteOut(dir / "tex/props.png", p.texture->encode_png(), error))
+    if (!WriteBytes(dir / "tex/props.png", p.texture->encode_png(), error))
         return false;
     manifest += "canvas 1 props tex/props.png\nmaterial 1 props texture=1\n";
     for (const auto& [id, canvas] : p.more) {
         const std::string n = "props" + std::to_string(id);
-        if (!WriteOut(dir / ("tex/" + n + ".png"), canvas->encode_png(), error))
+        if (!WriteBytes(dir / ("tex/" + n + ".png"), canvas->encode_png(), error))
             return false;
         manifest += "canvas " + std::to_string(id) + " " + n + " tex/" + n + ".png\nmaterial " + std::to_string(id) + " " + n +
                     " texture=" + std::to_string(id) + "\n";
@@ -277,19 +265,10 @@ bool Pack(const Packed& p, const fs::path& out, const fs::path& src, std::ostrea
                 *error = std::string(p.name) + ".omt: shape " + std::to_string(p.shapes[i].first) + " given twice";
                 return false;
             }
-    for (const auto& [id, shape] : p.shapes) {
-        const std::string file = std::string("ase/") + shape.first + ".ase";
-        AseWriter w;
-        w.scene(0, 0, 30, 160);
-        w.add_object(shape.first, shape.second);
-        if (!WriteOut(dir / file, w.text(), error))
+    for (const auto& [id, shape] : p.shapes)
+        if (!WriteStillShape(dir, id, shape.first, shape.second, manifest, error))
             return false;
-        manifest += "shape " + std::to_string(id) + " " + shape.first + " " + file + "\n";
-    }
-    if (!WriteOut(dir / "manifest.txt", manifest, error))
-        return false;
-    return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / (std::string(p.name) + ".omt")).string(), log,
-                          error);
+    return PackManifest(dir, manifest, out / "omt" / (std::string(p.name) + ".omt"), log, error);
 }
 
 // A green trash can with a grey lid and a dark band, 90 high.
@@ -372,7 +351,7 @@ bool MakePropsData(const fs::path& out, const fs::path& src, std::ostream& log, 
     if (!Pack(objects, out, src, log, error) || !Pack(phone, out, src, log, error))
         return false;
     for (const ModelFile& f : ModelFiles())
-        if (!WriteOut(out / f.file, f.make(), error))
+        if (!WriteBytes(out / f.file, f.make(), error))
             return false;
     return true;
 }

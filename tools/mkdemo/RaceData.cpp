@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
 #include "game/tasks/TaskFileServices.h"
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/CharacterData.h"
 #include "tools/mkdemo/DemoTaskFile.h"
+#include "tools/mkdemo/FigureKit.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
-#include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
@@ -137,18 +137,6 @@ std::vector<int16_t> Tones(std::initializer_list<float> hz, float each)
     return s;
 }
 
-bool WriteOut(const fs::path& path, const std::string& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-    if (f.good())
-        return true;
-    *error = "cannot write " + path.string();
-    return false;
-}
-
 // ---- the walled loop
 bool MakeLoop(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
 {
@@ -165,7 +153,7 @@ bool MakeLoop(const fs::path& out, const fs::path& src, std::ostream& log, std::
     std::string manifest = "# demo race: a walled loop of asphalt round a block\noutput level2a.omt\n";
     for (const auto& t : textures) {
         const std::string file = std::string("tex/") + t.name + ".png";
-        if (!WriteOut(dir / file, t.canvas->encode_png(), error))
+        if (!WriteBytes(dir / file, t.canvas->encode_png(), error))
             return false;
         manifest += "canvas " + std::to_string(t.id) + " " + t.name + " " + file + "\n";
     }
@@ -186,18 +174,10 @@ bool MakeLoop(const fs::path& out, const fs::path& src, std::ostream& log, std::
     TiledBox(walls, {-kInner, 0, -kInner, 1}, {kInner, kWall, kInner, 1}, 138, 300);
     const std::pair<const char*, AseMesh*> shapes[] = {{"track", &floor}, {"walls", &walls}};
     int id = 0;
-    for (const auto& [name, mesh] : shapes) {
-        AseWriter w;
-        w.scene(0, 0, 30, 160);
-        w.add_object(name, *mesh);
-        const std::string file = std::string("ase/") + name + ".ase";
-        if (!WriteOut(dir / file, w.text(), error))
+    for (const auto& [name, mesh] : shapes)
+        if (!WriteStillShape(dir, id++, name, *mesh, manifest, error))
             return false;
-        manifest += "shape " + std::to_string(id++) + " " + name + " " + file + "\n";
-    }
-    if (!WriteOut(dir / "manifest.txt", manifest, error))
-        return false;
-    return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / "level2a.omt").string(), log, error);
+    return PackManifest(dir, manifest, out / "omt" / "level2a.omt", log, error);
 }
 
 DemoObject Point(const char* tag, float x, float z, const char* next) { return {"3PAT", tag, x, 0, z, {{"NextPatrolPoint", next}}}; }

@@ -4,6 +4,7 @@
 
 #include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/FigureKit.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaCanvas.h"
 
@@ -50,14 +51,6 @@ void Box(AseMesh& m, const V& lo, const V& hi, const float (&uv)[4])
     m.add_box(lo, hi, 0, uv[0], uv[1], uv[2], uv[3]);
 }
 
-std::string StillAse(const char* name, const AseMesh& m)
-{
-    AseWriter w;
-    w.scene(0, 4, 30, 160);
-    w.add_object(name, m, {m.vertices, m.vertices}, 4 * 160);
-    return w.text();
-}
-
 // The lever switch: a steel cabinet on a striped floor plate, and on its top a lever thrown to
 // one side with a white knob at the height of its glow.
 std::string LeverSwitchAse()
@@ -77,7 +70,7 @@ std::string LeverSwitchAse()
         v.x = x * c - y * sn;
         v.y = 140 + x * sn + y * c;
     }
-    return StillAse("leverswitch", m);
+    return HeldAse("leverswitch", m);
 }
 
 // The push button: a steel post with a striped collar and a white cap, up or pushed in.
@@ -88,7 +81,7 @@ std::string ButtonAse(bool up)
     Box(m, {-20, 10, -20, 1}, {20, 90, 20, 1}, kSteel);
     Box(m, {-40, 90, -40, 1}, {40, 110, 40, 1}, kStripes);
     Box(m, {-28, 110, -28, 1}, {28, up ? 160.0f : 116.0f, 28, 1}, kKnob);
-    return StillAse(up ? "buttonup" : "buttondown", m);
+    return HeldAse(up ? "buttonup" : "buttondown", m);
 }
 
 // The floor pad: a square plate with a round pad on it, raised or pressed flat.
@@ -97,7 +90,7 @@ std::string FloorButtonAse(bool up)
     AseMesh m;
     m.add_box({-90, 0, -90, 1}, {90, 8, 90, 1}, 0, 0, 0, 1, 1);
     Prism(m, 0, 0, 60, 8, up ? 38.0f : 13.0f, 12, 0, -1, 120);
-    return StillAse(up ? "floorbuttonup" : "floorbuttondown", m);
+    return HeldAse(up ? "floorbuttonup" : "floorbuttondown", m);
 }
 
 struct File {

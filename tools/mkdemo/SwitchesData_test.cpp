@@ -7,9 +7,13 @@
 
 #include "game/levelobjects/Switches.h"
 #include "game/objects/SceneTestSupport.h"
+#include "tools/mkdemo/DemoLevelTestSupport.h"
 #include "tools/mkdemo/DoorsData.h"
 
 namespace {
+using demo_level_test::Find;
+using demo_level_test::Prop;
+
 class SwitchesDataTest : public scene_test::SceneTest {
 protected:
     SwitchesDataTest() : SceneTest("switchesdata") {}
@@ -24,20 +28,6 @@ protected:
     {
         SceneTest::TearDown();
         C3DAnimated::ResetSharedDatabaseForTest();
-    }
-    static const mkdemo::DemoObject* Find(const std::vector<mkdemo::DemoObject>& objects, const std::string& tag)
-    {
-        for (const auto& o : objects)
-            if (tag == o.tag)
-                return &o;
-        return nullptr;
-    }
-    static std::string Prop(const mkdemo::DemoObject& o, const char* name)
-    {
-        for (const auto& p : o.properties)
-            if (std::string(p.name) == name)
-                return p.value;
-        return {};
     }
     static float Height(C3DAnimated& o)
     {

@@ -1,12 +1,12 @@
 #include "tools/mkdemo/VehicleData.h"
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
 #include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/FigureKit.h"
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/TerrainKit.h"
-#include "tools/omtpack/OmtPack.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 #include "toolkit/assets/OMediaSound.h"
@@ -106,18 +106,6 @@ AseMesh Tank()
     return m;
 }
 
-bool WriteOut(const fs::path& path, const std::string& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-    if (f.good())
-        return true;
-    *error = "cannot write " + path.string();
-    return false;
-}
-
 // A low hum with a slow beat; a whole number of cycles, so it loops without a click.
 std::vector<int16_t> Hum()
 {
@@ -149,24 +137,16 @@ bool MakeVehicleData(const fs::path& out, const fs::path& src, std::ostream& log
 {
     const fs::path dir = src / "scooter";
     std::string manifest = "# demo vehicles\noutput scooter.omt\n";
-    if (!WriteOut(dir / "tex/vehicles.png", Texture()->encode_png(), error))
+    if (!WriteBytes(dir / "tex/vehicles.png", Texture()->encode_png(), error))
         return false;
     manifest += "canvas 1 vehicles tex/vehicles.png\nmaterial 1 vehicles texture=1\n";
     const std::pair<const char*, AseMesh> shapes[] = {
         {"scooter", Scooter()}, {"wheel", Wheel()}, {"carbody", CarBody()}, {"tank", Tank()}};
     int id = 0;
-    for (const auto& [name, mesh] : shapes) {
-        const std::string file = std::string("ase/") + name + ".ase";
-        AseWriter w;
-        w.scene(0, 0, 30, 160);
-        w.add_object(name, mesh);
-        if (!WriteOut(dir / file, w.text(), error))
+    for (const auto& [name, mesh] : shapes)
+        if (!WriteStillShape(dir, id++, name, mesh, manifest, error))
             return false;
-        manifest += "shape " + std::to_string(id++) + " " + name + " " + file + "\n";
-    }
-    if (!WriteOut(dir / "manifest.txt", manifest, error))
-        return false;
-    return omtpack::Build((dir / "manifest.txt").string(), (out / "omt" / "scooter.omt").string(), log, error);
+    return PackManifest(dir, manifest, out / "omt" / "scooter.omt", log, error);
 }
 
 std::vector<std::string> VehicleDataFiles() { return {"omt/scooter.omt"}; }

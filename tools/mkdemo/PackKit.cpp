@@ -1,0 +1,60 @@
+#include "tools/mkdemo/PackKit.h"
+
+#include <vector>
+
+#include "tools/mkdemo/FigureKit.h"
+#include "tools/omtpack/OmtPack.h"
+#include "toolkit/assets/OMedia3DShape.h"
+
+namespace mkdemo {
+namespace fs = std::filesystem;
+
+std::string StillAse(const std::string& name, const AseMesh& m)
+{
+    AseWriter w;
+    w.scene(0, 0, 30, 160);
+    w.add_object(name, m);
+    return w.text();
+}
+
+std::string HeldAse(const std::string& name, const AseMesh& m)
+{
+    AseWriter w;
+    w.scene(0, 4, 30, 160);
+    w.add_object(name, m, {m.vertices, m.vertices}, 4 * 160);
+    return w.text();
+}
+
+bool WriteStillShape(const fs::path& dir, int id, const std::string& name, const AseMesh& m, std::string& manifest,
+                     std::string* error)
+{
+    const std::string file = "ase/" + name + ".ase";
+    if (!WriteBytes(dir / file, StillAse(name, m), error))
+        return false;
+    manifest += "shape " + std::to_string(id) + " " + name + " " + file + "\n";
+    return true;
+}
+
+bool PackManifest(const fs::path& dir, const std::string& manifest, const fs::path& omt, std::ostream& log,
+                  std::string* error)
+{
+    if (!WriteBytes(dir / "manifest.txt", manifest, error))
+        return false;
+    return omtpack::Build((dir / "manifest.txt").string(), omt.string(), log, error);
+}
+
+bool AddBoxShape(OMediaOmtWriter& w, int32_t id, const char* name, const OMedia3DVector& lo, const OMedia3DVector& hi,
+                 int32_t material)
+{
+    OMedia3DShape box;
+    box.make_cube(1.0f);
+    for (OMedia3DVector& v : box.vertices()) {
+        v.x = v.x < 0 ? lo.x : hi.x;
+        v.y = v.y < 0 ? lo.y : hi.y;
+        v.z = v.z < 0 ? lo.z : hi.z;
+    }
+    const std::vector<int32_t> materials(box.polygons().size(), material);
+    return w.add_shape(id, name, box, &materials);
+}
+
+}  // namespace mkdemo

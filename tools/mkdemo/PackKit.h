@@ -1,0 +1,32 @@
+// Writing what the packer reads: a mesh as a still ASE shape listed in a manifest, the manifest
+// packed into its database, and a plain box as a fixed shape of a database written directly.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "tools/mkdemo/AseWriter.h"
+#include "toolkit/assets/OMediaOmtWriter.h"
+
+namespace mkdemo {
+
+/// `m` as the ASE text of a one-frame scene holding the object `name`.
+std::string StillAse(const std::string& name, const AseMesh& m);
+
+/// `m` held over two like frames: a model the game loads as a sequence needs an animation.
+std::string HeldAse(const std::string& name, const AseMesh& m);
+
+/// Writes `m` as dir/"ase/<name>.ase" and lists it in `manifest` as shape `id`.
+bool WriteStillShape(const std::filesystem::path& dir, int id, const std::string& name, const AseMesh& m,
+                     std::string& manifest, std::string* error);
+
+/// Writes `manifest` as dir/"manifest.txt" and packs it into `omt`.
+bool PackManifest(const std::filesystem::path& dir, const std::string& manifest, const std::filesystem::path& omt,
+                  std::ostream& log, std::string* error);
+
+/// Adds a box between two corners as shape `id`, every polygon in `material`.
+bool AddBoxShape(OMediaOmtWriter& w, int32_t id, const char* name, const OMedia3DVector& lo, const OMedia3DVector& hi,
+                 int32_t material);
+
+}  // namespace mkdemo
