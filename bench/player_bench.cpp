@@ -29,7 +29,8 @@ constexpr int kEscape = 27, kEnter = 13, kUp = 38;
 constexpr double kFrame = 1.0 / 30;
 constexpr int kSoundRate = 22050;
 
-const char* const kLevels[] = {"level5a.gam", "level1b.gam", "level1a.gam", "level1.gam"};
+const char* const kLevels[] = {"level5a.gam", "level1b.gam", "level1a.gam", "level1.gam",
+                               "level2a.gam", "level3b.gam", "level1c.gam", "level4c.gam"};
 
 void Press(HeadlessGame& g, int key)
 {
@@ -103,5 +104,5 @@ static void BM_WalkingFrame(benchmark::State& state)
     omt_sound_device::use_default();
     fs::current_path(old);
 }
-// Arguments: the demo level (0..3), and 1 to draw the frame or 0 to hide the view.
-BENCHMARK(BM_WalkingFrame)->ArgsProduct({{0, 1, 2, 3}, {1, 0}})->Unit(benchmark::kMillisecond);
+// Arguments: the demo level (0..7), and 1 to draw the frame or 0 to hide the view.
+BENCHMARK(BM_WalkingFrame)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 0}})->Unit(benchmark::kMillisecond);
