@@ -1,3 +1,4 @@
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/EffectsData.h"
 
 #include <algorithm>
@@ -199,10 +200,6 @@ void Part(AseMesh& m, V lo, V hi, int quarter)
     const float u = float(quarter % 2) * 0.5f, v = float(quarter / 2) * 0.5f;
     m.add_box(lo, hi, 1, u, v, u + 0.5f, v + 0.5f);
 }
-struct ModelFile {
-    std::string file;
-    std::function<std::string()> make;
-};
 std::vector<ModelFile> ModelFiles()
 {
     std::vector<ModelFile> files = {
@@ -287,25 +284,13 @@ AseMesh LampPostMesh()
 
 bool MakeEffectData(const fs::path& out, std::string* error)
 {
-    for (const ModelFile& f : ModelFiles()) {
-        std::error_code ec;
-        const fs::path path = out / f.file;
-        fs::create_directories(path.parent_path(), ec);
-        std::ofstream file(path, std::ios::binary);
-        file << f.make();
-        if (!file.good()) {
-            *error = "cannot write " + path.string();
-            return false;
-        }
-    }
-    return true;
+    return WriteModelFiles(out, ModelFiles(), error);
 }
 
 std::vector<std::string> EffectDataFiles()
 {
     std::vector<std::string> files;
-    for (const ModelFile& f : ModelFiles())
-        files.push_back(f.file);
+    AddModelFileNames(ModelFiles(), files);
     return files;
 }
 

@@ -149,10 +149,6 @@ bool MakeSea(const fs::path& out, const fs::path& src, std::ostream& log, std::s
                   {{"pad", pad}, {"seabed", bed}, {"cliffs", cliffs}}, out, src, log, error);
 }
 
-struct ModelFile {
-    const char* file;
-    std::function<std::string()> make;
-};
 
 std::vector<ModelFile> ModelFiles()
 {
@@ -223,9 +219,8 @@ omt_Ref<OMediaCanvas> SailTexture()
 
 bool MakeFlightData(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
 {
-    for (const ModelFile& f : ModelFiles())
-        if (!WriteBytes(out / f.file, f.make(), error))
-            return false;
+    if (!WriteModelFiles(out, ModelFiles(), error))
+        return false;
     const std::string camelItems = "canvas 1 camel tex/camel.png\nmaterial 1 camel texture=1\n";
     return PackDb("camel", camelItems, {{"tex/camel.png", Quarters(kCamelColours, 302)}}, {{"camel", Camel()}}, out,
                   src, log, error) &&
@@ -235,8 +230,7 @@ bool MakeFlightData(const fs::path& out, const fs::path& src, std::ostream& log,
 std::vector<std::string> FlightDataFiles()
 {
     std::vector<std::string> files = {"omt/camel.omt", "omt/level4c.omt", "gam/level4c.gam"};
-    for (const ModelFile& f : ModelFiles())
-        files.push_back(f.file);
+    AddModelFileNames(ModelFiles(), files);
     return files;
 }
 

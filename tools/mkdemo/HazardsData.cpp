@@ -165,10 +165,6 @@ std::vector<int16_t> Noise(float seconds, float decay, uint32_t seed, float low)
     return s;
 }
 
-struct ModelFile {
-    const char* file;
-    std::function<std::string()> make;
-};
 std::vector<ModelFile> ModelFiles()
 {
     std::vector<ModelFile> files = {
@@ -253,9 +249,8 @@ void AddHazardObjectShapes(std::vector<ObjectShape>& shapes)
 
 bool MakeHazardsData(const fs::path& out, const fs::path& src, std::ostream& log, std::string* error)
 {
-    for (const ModelFile& f : ModelFiles())
-        if (!WriteBytes(out / f.file, f.make(), error))
-            return false;
+    if (!WriteModelFiles(out, ModelFiles(), error))
+        return false;
     // The cave: a stone floor inside four high walls.
     const fs::path dir = src / "level3b";
     std::string manifest = "# demo cave: a stone floor inside high walls\noutput level3B.omt\n";
@@ -289,8 +284,7 @@ bool MakeHazardsData(const fs::path& out, const fs::path& src, std::ostream& log
 std::vector<std::string> HazardsDataFiles()
 {
     std::vector<std::string> files = {"omt/level3B.omt", std::string("gam/") + kHazardsLevelFile};
-    for (const ModelFile& f : ModelFiles())
-        files.push_back(f.file);
+    AddModelFileNames(ModelFiles(), files);
     return files;
 }
 

@@ -57,4 +57,18 @@ bool AddBoxShape(OMediaOmtWriter& w, int32_t id, const char* name, const OMedia3
     return w.add_shape(id, name, box, &materials);
 }
 
+bool WriteModelFiles(const std::filesystem::path& out, const std::vector<ModelFile>& files, std::string* error)
+{
+    for (const ModelFile& f : files)
+        if (!WriteBytes(out / f.file, f.make(), error))
+            return false;
+    return true;
+}
+
+void AddModelFileNames(const std::vector<ModelFile>& files, std::vector<std::string>& names)
+{
+    for (const ModelFile& f : files)
+        names.push_back(f.file);
+}
+
 }  // namespace mkdemo

@@ -3,13 +3,25 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tools/mkdemo/AseWriter.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 
 namespace mkdemo {
+
+/// A file of the demo data made by a function: its path below the output folder and its bytes.
+struct ModelFile {
+    std::string file;
+    std::function<std::string()> make;
+};
+/// Writes each file below `out`; false with `error` set at the first that cannot be written.
+bool WriteModelFiles(const std::filesystem::path& out, const std::vector<ModelFile>& files, std::string* error);
+/// The files' paths, added to `names`.
+void AddModelFileNames(const std::vector<ModelFile>& files, std::vector<std::string>& names);
 
 /// `m` as the ASE text of a one-frame scene holding the object `name`.
 std::string StillAse(const std::string& name, const AseMesh& m);

@@ -378,10 +378,6 @@ omt_Ref<OMediaCanvas> ToolChestTexture()
     });
 }
 
-struct ModelFile {
-    const char* file;
-    std::function<std::string()> make;
-};
 std::vector<ModelFile> ModelFiles()
 {
     return {
@@ -392,19 +388,6 @@ std::vector<ModelFile> ModelFiles()
         {"ASE/toolchestopen2.ase", [] { return ToolChestAse(ChestLook::Empty); }},
         {"png/toolchest.png", [] { return ToolChestTexture()->encode_png(); }},
     };
-}
-
-bool WriteFile(const fs::path& path, const std::string& bytes, std::string* error)
-{
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    std::ofstream f(path, std::ios::binary);
-    f << bytes;
-    if (f.good())
-        return true;
-    if (error)
-        *error = "cannot write " + path.string();
-    return false;
 }
 
 DemoObject Pickup(const char* tag, float x, float z, std::vector<DemoProperty> p)
@@ -437,17 +420,15 @@ bool MakeSprites(const fs::path& out, std::ostream& log, std::string* error)
     if (!w.write_to_file(path.string(), error))
         return false;
     log << path.string() << ": " << w.size() << " objects\n";
-    for (const ModelFile& f : ModelFiles())
-        if (!WriteFile(out / f.file, f.make(), error))
-            return false;
+    if (!WriteModelFiles(out, ModelFiles(), error))
+        return false;
     return true;
 }
 
 std::vector<std::string> PickupModelFiles()
 {
     std::vector<std::string> files;
-    for (const ModelFile& f : ModelFiles())
-        files.push_back(f.file);
+    AddModelFileNames(ModelFiles(), files);
     return files;
 }
 

@@ -216,10 +216,6 @@ std::string HookAse()
     return Still(m, "hook");
 }
 
-struct ModelFile {
-    const char* file;
-    std::function<std::string()> make;
-};
 std::vector<ModelFile> ModelFiles()
 {
     return {
@@ -350,17 +346,15 @@ bool MakePropsData(const fs::path& out, const fs::path& src, std::ostream& log, 
                        {{0, {"booth", Booth()}}}};
     if (!Pack(objects, out, src, log, error) || !Pack(phone, out, src, log, error))
         return false;
-    for (const ModelFile& f : ModelFiles())
-        if (!WriteBytes(out / f.file, f.make(), error))
-            return false;
+    if (!WriteModelFiles(out, ModelFiles(), error))
+        return false;
     return true;
 }
 
 std::vector<std::string> PropsDataFiles()
 {
     std::vector<std::string> files = {"omt/objects.omt", "omt/phone.omt"};
-    for (const ModelFile& f : ModelFiles())
-        files.push_back(f.file);
+    AddModelFileNames(ModelFiles(), files);
     return files;
 }
 

@@ -1,3 +1,4 @@
+#include "tools/mkdemo/PackKit.h"
 #include "tools/mkdemo/RidesData.h"
 
 #include <cmath>
@@ -383,10 +384,6 @@ std::vector<int16_t> Tones(const std::vector<float>& hz, float seconds, float no
     return s;
 }
 
-struct ModelFile {
-    const char* file;
-    std::function<std::string()> make;
-};
 std::vector<ModelFile> ModelFiles()
 {
     return {
@@ -453,25 +450,13 @@ void AddFairTerrain(AseMesh& m, int mtl)
 
 bool MakeRideData(const fs::path& out, std::string* error)
 {
-    for (const ModelFile& f : ModelFiles()) {
-        std::error_code ec;
-        const fs::path path = out / f.file;
-        fs::create_directories(path.parent_path(), ec);
-        std::ofstream file(path, std::ios::binary);
-        file << f.make();
-        if (!file.good()) {
-            *error = "cannot write " + path.string();
-            return false;
-        }
-    }
-    return true;
+    return WriteModelFiles(out, ModelFiles(), error);
 }
 
 std::vector<std::string> RideDataFiles()
 {
     std::vector<std::string> files;
-    for (const ModelFile& f : ModelFiles())
-        files.push_back(f.file);
+    AddModelFileNames(ModelFiles(), files);
     return files;
 }
 
