@@ -17,12 +17,27 @@ std::string StillAse(const std::string& name, const AseMesh& m)
     return w.text();
 }
 
-std::string HeldAse(const std::string& name, const AseMesh& m)
+std::string HeldAse(const std::string& name, const AseMesh& m) { return StillFramesAse(m, name.c_str()); }
+
+std::string AnimatedAse(const AseMesh& m, const char* name, int frames,
+                        const std::function<OMedia3DVector(int, const OMedia3DVector&)>& move)
 {
     AseWriter w;
-    w.scene(0, 4, 30, 160);
-    w.add_object(name, m, {m.vertices, m.vertices}, 4 * 160);
+    w.scene(0, (frames - 1) * 4, 30, 160);
+    std::vector<std::vector<OMedia3DVector>> at;
+    for (int k = 0; k < frames; ++k) {
+        std::vector<OMedia3DVector> f;
+        for (const OMedia3DVector& v : m.vertices)
+            f.push_back(move(k, v));
+        at.push_back(std::move(f));
+    }
+    w.add_object(name, m, at, 4 * 160);
     return w.text();
+}
+
+std::string StillFramesAse(const AseMesh& m, const char* name)
+{
+    return AnimatedAse(m, name, 2, [](int, const OMedia3DVector& v) { return v; });
 }
 
 bool WriteStillShape(const fs::path& dir, int id, const std::string& name, const AseMesh& m, std::string& manifest,

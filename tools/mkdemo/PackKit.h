@@ -26,6 +26,12 @@ void AddModelFileNames(const std::vector<ModelFile>& files, std::vector<std::str
 /// `m` as the ASE text of a one-frame scene holding the object `name`.
 std::string StillAse(const std::string& name, const AseMesh& m);
 
+/// Frames of one mesh; `move(k, vertex)` places a vertex in frame k (the identity gives a still model).
+std::string AnimatedAse(const AseMesh& m, const char* name, int frames,
+                        const std::function<OMedia3DVector(int, const OMedia3DVector&)>& move);
+/// `m` over two like frames, as `AnimatedAse` with the identity.
+std::string StillFramesAse(const AseMesh& m, const char* name);
+
 /// `m` held over two like frames: a model the game loads as a sequence needs an animation.
 std::string HeldAse(const std::string& name, const AseMesh& m);
 

@@ -122,25 +122,6 @@ omt_Ref<OMediaCanvas> FourColours(const uint32_t (&rgb)[4][3], uint32_t seed)
     });
 }
 
-// Frames of one mesh; `move(k, vertex)` places a vertex in frame k (the identity gives a still model).
-std::string Animated(const AseMesh& m, const char* name, int frames, const std::function<V(int, const V&)>& move)
-{
-    AseWriter w;
-    w.scene(0, (frames - 1) * 4, 30, 160);
-    std::vector<std::vector<OMedia3DVector>> at;
-    for (int k = 0; k < frames; ++k) {
-        std::vector<OMedia3DVector> f;
-        for (const V& v : m.vertices)
-            f.push_back(move(k, v));
-        at.push_back(std::move(f));
-    }
-    w.add_object(name, m, at, 4 * 160);
-    return w.text();
-}
-std::string Still(const AseMesh& m, const char* name)
-{
-    return Animated(m, name, 2, [](int, const V& v) { return v; });
-}
 
 // A yellow drilling rig: a tracked base, a mast and a steel bit that bobs up and down.
 std::string DrillAse()
@@ -153,7 +134,7 @@ std::string DrillAse()
     const size_t bitFrom = m.vertices.size();
     Box(m, {-8, 40, -8, 1}, {8, 300, 8, 1}, kQ2);  // bit
     const int frames = 8;
-    return Animated(m, "drill", frames, [bitFrom, &m](int k, const V& v) {
+    return AnimatedAse(m, "drill", frames, [bitFrom, &m](int k, const V& v) {
         const size_t i = size_t(&v - m.vertices.data());
         V p = v;
         if (i >= bitFrom)
@@ -171,7 +152,7 @@ std::string FlagAse()
     for (int s = 0; s < 4; ++s)
         Box(m, {5 + float(s) * 40, 300, -2, 1}, {45 + float(s) * 40, 390, 2, 1}, s % 2 ? kQ1 : kQ0);
     const int frames = 8;
-    return Animated(m, "flag", frames, [clothFrom, &m](int k, const V& v) {
+    return AnimatedAse(m, "flag", frames, [clothFrom, &m](int k, const V& v) {
         const size_t i = size_t(&v - m.vertices.data());
         V p = v;
         if (i >= clothFrom)
@@ -201,7 +182,7 @@ std::string GrillAse(GrillLook look)
         Box(m, {-20, 122, -20, 1}, {20, 134, 20, 1}, kQ2);
     else
         Box(m, {-1, 100, -1, 1}, {1, 101, 1, 1}, kQ2);
-    return Still(m, look == GrillLook::Closed ? "grillclosed" : look == GrillLook::Open ? "grillopen" : "grillempty");
+    return StillFramesAse(m, look == GrillLook::Closed ? "grillclosed" : look == GrillLook::Open ? "grillopen" : "grillempty");
 }
 
 // A crane hook: a steel cable from above, a block and a red hook.
@@ -213,7 +194,7 @@ std::string HookAse()
     Box(m, {-6, 30, -6, 1}, {6, 80, 6, 1}, kQ1);       // shank
     Box(m, {-6, 0, -6, 1}, {40, 12, 6, 1}, kQ1);       // the hook's bend
     Box(m, {28, 12, -6, 1}, {40, 40, 6, 1}, kQ1);      // its tip
-    return Still(m, "hook");
+    return StillFramesAse(m, "hook");
 }
 
 std::vector<ModelFile> ModelFiles()

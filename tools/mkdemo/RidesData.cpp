@@ -110,25 +110,6 @@ omt_Ref<OMediaCanvas> Palette(const std::vector<uint32_t>& rgb, uint32_t seed)
     });
 }
 
-/// Frames of one mesh; `move(k, vertex)` places a vertex in frame k (the identity gives a still model).
-std::string Animated(const AseMesh& m, const char* name, int frames, const std::function<V(int, const V&)>& move)
-{
-    AseWriter w;
-    w.scene(0, (frames - 1) * 4, 30, 160);
-    std::vector<std::vector<OMedia3DVector>> at;
-    for (int k = 0; k < frames; ++k) {
-        std::vector<OMedia3DVector> f;
-        for (const V& v : m.vertices)
-            f.push_back(move(k, v));
-        at.push_back(std::move(f));
-    }
-    w.add_object(name, m, at, 4 * 160);
-    return w.text();
-}
-std::string Still(const AseMesh& m, const char* name)
-{
-    return Animated(m, name, 2, [](int, const V& v) { return v; });
-}
 
 // ---- the octopus: a purple head on a steel base, eight arms with a car at each end
 
@@ -163,7 +144,7 @@ AseMesh Octopus()
 }
 
 // Still: drawing a mesh this large whose frames move allocates every frame.
-std::string OctopusAse() { return Still(Octopus(), "octopus"); }
+std::string OctopusAse() { return StillFramesAse(Octopus(), "octopus"); }
 
 // ---- the pirate ship: hung from its axle 650 above the deck, its length along x
 
@@ -197,7 +178,7 @@ std::string ShipAse()
     for (int s = 0; s < 4; ++s)
         Block(m, {-200, -600 + 70.0f * float(s), -4, 1}, {200, -530 + 70.0f * float(s), 4, 1},
               Cell(s % 2 ? kShipStripe : kShipSail));
-    return Still(m, "pirateship");
+    return StillFramesAse(m, "pirateship");
 }
 
 // ---- the sumo: a red ring that turns, a big wrestler in its middle, four seats round him
@@ -239,7 +220,7 @@ std::string SumoAse()
         Block(m, {std::min(bx0, bx1), 185, std::min(bz0, bz1), 1}, {std::max(bx0, bx1), 330, std::max(bz0, bz1), 1},
               Cell(kSumoSteel));
     }
-    return Still(m, "sumo");
+    return StillFramesAse(m, "sumo");
 }
 
 // ---- the pendulum: a wrecking ball on a chain, hung from its axle
@@ -261,7 +242,7 @@ std::string ChainAse()
     Drum(m, 0, 0, 50, -480, -455, 10, Cell(kChainDark));
     Drum(m, 0, 0, 95, -630, -480, 14, Cell(kChainBall));
     Drum(m, 0, 0, 97, -565, -545, 14, Cell(kChainStripe));
-    return Still(m, "pendulum");
+    return StillFramesAse(m, "pendulum");
 }
 
 // ---- the ferris wheel: two rims and their spokes about a hub on z; the chairs hang below
@@ -285,7 +266,7 @@ std::string WheelAse()
                  Cell(kWheelWhite));
         }
     }
-    return Still(m, "ferriswheel");
+    return StillFramesAse(m, "ferriswheel");
 }
 
 std::string ChairAse()
@@ -302,7 +283,7 @@ std::string ChairAse()
         Block(m, {-70, -170, z, 1}, {70, -125, z + 10, 1}, Cell(kWheelBlue));
     for (float x : {-70.0f, 60.0f})
         Block(m, {x, -170, -45, 1}, {x + 10, -125, 45, 1}, Cell(kWheelWhite));
-    return Still(m, "ferrischair");
+    return StillFramesAse(m, "ferrischair");
 }
 
 // ---- the merry-go-round, on the props' four colours: green, grey, brown, dark green
