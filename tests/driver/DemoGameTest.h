@@ -191,6 +191,17 @@ protected:
         Point(265, 270);  // on Yes
         Click();
     }
+    /// From the splash screens: past them and the lab's welcome, then the gadget trial on the hub.
+    void SplashToTheGadgetTrial()
+    {
+        for (int i = 0; i < 3; ++i)
+            Press(27);  // Escape
+        Play(1.0);
+        ASSERT_NE(Tobin(), nullptr);
+        Press(13);  // Enter
+        Play(0.5);
+        LoadTheGadgetTrial();
+    }
     /// F2, the save page, its last slot (the gadget trial on the hub), load, Yes: from wherever he
     /// is to the hub, with any pop-up of its start answered.
     void LoadTheGadgetTrial()

@@ -31,13 +31,7 @@ protected:
     /// From the lab's start: the save page's last slot (the gadget trial) takes him to the hub.
     void ToTheHub()
     {
-        for (int i = 0; i < 3; ++i)
-            Press(kEscape);
-        Play(1.0);
-        ASSERT_NE(Tobin(), nullptr);
-        Press(kEnter);
-        Play(0.5);
-        LoadTheGadgetTrial();
+        SplashToTheGadgetTrial();
     }
     static C3DBalloon* Balloon(const char* tag) { return dynamic_cast<C3DBalloon*>(FindObjectByTag(tag)); }
     /// The pop's distance bonus: from beyond 1000 of the controlled object, (d x 0.0333333 - 33)

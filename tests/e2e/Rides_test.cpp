@@ -38,13 +38,7 @@ protected:
     void Capture(const std::string& name) { DemoGameTest::Capture("rides-" + name); }
     void ToTheHub()
     {
-        for (int i = 0; i < 3; ++i)
-            Press(kEscape);
-        Play(1.0);
-        ASSERT_NE(Tobin(), nullptr);
-        Press(kEnter);
-        Play(0.5);
-        LoadTheGadgetTrial();
+        SplashToTheGadgetTrial();
     }
     bool WalkTo(const FairPlace& p, float near, double seconds)
     {
