@@ -1,11 +1,15 @@
 // Cost of the busiest frames of the demo with the player in them: the real game headless on the
 // demo data, Tobin walking and turning on each demo level, the frame's logic, physics, sound
 // (mixed on a loopback device) and render together, and beside it the same frame with the view
-// hidden, so the render's share shows; and what a warm frame allocates. Built once per
-// configuration.
+// hidden, so the render's share shows; what a warm frame allocates; how long the level took to
+// load and how much memory the game holds once it has been played. Built once per configuration.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +43,32 @@ void Press(HeadlessGame& g, int key)
     g.key_up(key);
     g.pass(kFrame);
 }
+
+/// The process's resident memory in megabytes, from the kernel's page counts; 0 when unread.
+double ResidentMegabytes()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return 0;
+    long size = 0, resident = 0;
+    const bool read = std::fscanf(f, "%ld %ld", &size, &resident) == 2;
+    std::fclose(f);
+    return read ? double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
+
+/// Passes until the asked level runs (its swap comes with the next pass); the wall time in
+/// milliseconds, or -1 when it never came.
+double LoadMilliseconds(HeadlessGame& g, const char* level)
+{
+    const auto start = std::chrono::steady_clock::now();
+    GameShell->LoadLevel(level);
+    for (int i = 0; i < 30; ++i) {
+        g.pass(kFrame);
+        if (!GameShell->PendingLoad && std::string(GameShell->CurrentLevelFile) == level)
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    return -1;
+}
 }  // namespace
 
 static void BM_WalkingFrame(benchmark::State& state)
@@ -59,8 +89,7 @@ static void BM_WalkingFrame(benchmark::State& state)
         for (int i = 0; i < 3; ++i)
             Press(g, kEscape);
         g.passes(30, kFrame);
-        if (GameShell)
-            GameShell->LoadLevel(level);
+        const double loadMs = GameShell ? LoadMilliseconds(g, level) : -1;
         g.passes(60, kFrame);
         if (IsPopupOpen())
             Press(g, kEnter);
@@ -96,6 +125,8 @@ static void BM_WalkingFrame(benchmark::State& state)
             state.counters["driver_allocs_per_frame"] = double(sDriverAllocations.load() - driverBefore) / n;
             if (renderer)
                 state.counters["triangles"] = double(renderer->triangles_drawn());
+            state.counters["load_ms"] = loadMs;
+            state.counters["rss_mb"] = ResidentMegabytes();  // the level loaded and walked
             g.key_up(kUp);
             if (!render && GameViewPort)
                 GameViewPort->show();
@@ -104,5 +135,12 @@ static void BM_WalkingFrame(benchmark::State& state)
     omt_sound_device::use_default();
     fs::current_path(old);
 }
-// Arguments: the demo level (0..7), and 1 to draw the frame or 0 to hide the view.
-BENCHMARK(BM_WalkingFrame)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 0}})->Unit(benchmark::kMillisecond);
+// Arguments: the demo level (an index into the list above), and 1 to draw the frame or 0 to hide
+// the view.
+BENCHMARK(BM_WalkingFrame)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int level = 0; level < int(std::size(kLevels)); ++level)
+            for (int render : {1, 0})
+                b->Args({level, render});
+    })
+    ->Unit(benchmark::kMillisecond);
