@@ -4,6 +4,7 @@
 // hidden, so the render's share shows; what a warm frame allocates; how long the level took to
 // load and how much memory the game holds once it has been played. Built once per configuration.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -44,9 +45,11 @@ void Press(HeadlessGame& g, int key)
     g.pass(kFrame);
 }
 
-/// The process's resident memory in megabytes, from the kernel's page counts; 0 when unread.
+/// The process's resident memory in megabytes, from the kernel's page counts, once the allocator
+/// has handed back what it keeps free (so earlier runs in this process do not count); 0 when unread.
 double ResidentMegabytes()
 {
+    malloc_trim(0);
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f)
         return 0;

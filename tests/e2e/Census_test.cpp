@@ -259,7 +259,8 @@ protected:
 
 TEST_F(DamagedCensus, aLevelFileWithAnObjectCodeNoClassAnswersToFailsTheCensus)
 {
-    // The smallest demo level; its third object (after the start and the player) gets the bad code.
+    // The smallest demo level; its third object in the file gets the bad code, so the reader
+    // leaves it and the records after it unread.
     const std::vector<mkdemo::DemoLevel> levels = mkdemo::DemoLevels();
     const mkdemo::DemoLevel* level = &levels.front();
     for (const mkdemo::DemoLevel& l : levels)
@@ -276,5 +277,7 @@ TEST_F(DamagedCensus, aLevelFileWithAnObjectCodeNoClassAnswersToFailsTheCensus)
     EXPECT_TRUE(std::any_of(c.faults.begin(), c.faults.end(), [](const std::string& l) {
         return l.find("Unknown object code 0x51515151") != std::string::npos;
     })) << Describe(c);
-    EXPECT_NE(GameShell->CurrentLevelFile, std::string()) << "a level still runs";
+    // The objects before the bad record stand, and the level plays on with the player.
+    EXPECT_EQ(LevelCode(), Code(level->code));
+    EXPECT_NE(Tobin(), nullptr);
 }
