@@ -16,7 +16,7 @@ constexpr int kGrass = 50, kRock = 56, kWallMaterial = 130;
 constexpr float kWallThick = 60;
 constexpr float kDoorGap = 110;  // half the south opening: the door panel is 200 wide
 constexpr float kGateGap = 150;  // half the north opening: the gate is 280 wide
-constexpr float kYardNorthZ = 3200;  // the exit's walled yard behind the gate
+constexpr float kCell = 500;
 
 std::string Num(float v) { return std::to_string(int(std::lround(v))); }
 
@@ -79,10 +79,9 @@ std::vector<std::pair<std::string, AseMesh>> BaseWingShapes()
 {
     // The field from the start south of the compound to beyond the exit's yard; rock inside the walls.
     AseMesh field;
-    constexpr float x0 = 17500, z0 = -6000, cell = 500;
-    FloorGrid(field, x0, z0, 12, 20, cell, 0, [&](int i, int j) {
-        const float x = x0 + (float(i) + 0.5f) * cell, z = z0 + (float(j) + 0.5f) * cell;
-        return x > kBaseWestX && x < kBaseEastX && z > kBaseSouthZ && z < kYardNorthZ ? kRock : kGrass;
+    FloorGrid(field, kBaseWingWestX, kBaseWingSouthZ, 8, 20, kCell, 0, [&](int i, int j) {
+        const float x = kBaseWingWestX + (float(i) + 0.5f) * kCell, z = kBaseWingSouthZ + (float(j) + 0.5f) * kCell;
+        return x > kBaseWestX && x < kBaseEastX && z > kBaseSouthZ && z < kBaseYardNorthZ ? kRock : kGrass;
     });
     const float mid = (kBaseWestX + kBaseEastX) / 2;
     AseMesh walls;
@@ -91,11 +90,11 @@ std::vector<std::pair<std::string, AseMesh>> BaseWingShapes()
     WallAlongX(walls, mid + kDoorGap, kBaseEastX, kBaseSouthZ);
     WallAlongX(walls, kBaseWestX, mid - kGateGap, kBaseNorthZ);
     WallAlongX(walls, mid + kGateGap, kBaseEastX, kBaseNorthZ);
-    WallAlongX(walls, kBaseWestX, kBaseEastX, kYardNorthZ);
-    WallAlongZ(walls, kBaseSouthZ - kWallThick / 2, kYardNorthZ + kWallThick / 2, kBaseWestX);
-    WallAlongZ(walls, kBaseSouthZ - kWallThick / 2, kYardNorthZ + kWallThick / 2, kBaseEastX);
+    WallAlongX(walls, kBaseWestX, kBaseEastX, kBaseYardNorthZ);
+    WallAlongZ(walls, kBaseSouthZ - kWallThick / 2, kBaseYardNorthZ + kWallThick / 2, kBaseWestX);
+    WallAlongZ(walls, kBaseSouthZ - kWallThick / 2, kBaseYardNorthZ + kWallThick / 2, kBaseEastX);
     // A roof over the yard, so the way on is through the gate and not down from the air.
-    TiledBox(walls, {kBaseWestX, kBaseWallHeight, kBaseNorthZ, 1}, {kBaseEastX, kBaseWallHeight + 20, kYardNorthZ, 1},
+    TiledBox(walls, {kBaseWestX, kBaseWallHeight, kBaseNorthZ, 1}, {kBaseEastX, kBaseWallHeight + 20, kBaseYardNorthZ, 1},
              kWallMaterial, 300);
     std::vector<std::pair<std::string, AseMesh>> shapes;
     shapes.emplace_back("basefield", std::move(field));
@@ -114,7 +113,7 @@ DemoLevel BaseLevel()
                      // Over the field, over the compound and over the yard beyond the gate.
                      Lamp("LAMP1", kBaseFromRacePlace.x, kBaseFromRacePlace.z + 500),
                      Lamp("LAMP2", kBaseDoor.x, kBaseDoor.z + 1000),
-                     Lamp("LAMP3", kBaseGate.x, kYardNorthZ),
+                     Lamp("LAMP3", kBaseGate.x, kBaseYardNorthZ),
                      // The cargo craft goes round over the field from the start.
                      {"3ZCA", kBaseCargoTag, c.x - r, y, c.z - r, {{"AIState", "3"}, {"PatrolPoint", "CARGOPAT1"}}},
                      Point("CARGOPAT1", c.x + r, y, c.z - r, "CARGOPAT2"), Point("CARGOPAT2", c.x + r, y, c.z + r, "CARGOPAT3"),
