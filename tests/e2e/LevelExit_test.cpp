@@ -25,6 +25,8 @@
 #include "game/ui/HudTables.h"
 #include "tests/driver/DemoGameTest.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
+#include "game/vehicles/RocketShip.h"
+#include "tools/mkdemo/ChapterTwoData.h"
 #include "tools/mkdemo/TriggerData.h"
 
 namespace {
@@ -50,6 +52,8 @@ protected:
         EXPECT_NEAR(Tobin()->GetPosition().x, p.x, 2.0f);
         EXPECT_NEAR(Tobin()->GetPosition().z, p.z, 2.0f);
     }
+    static C3DRocketShip* Rocket() { return Tobin() ? dynamic_cast<C3DRocketShip*>(Tobin()->RocketShip) : nullptr; }
+    static bool Flying() { return Rocket() && Rocket()->Pilot; }
     static C3DCutSceneCamera* Intro() { return dynamic_cast<C3DCutSceneCamera*>(FindObjectByTag("INTRO")); }
     static bool HasControl() { return Tobin() && CameraTarget == static_cast<CGameObject*>(Tobin()); }
     static float CameraDistanceToTobin()
@@ -194,5 +198,73 @@ TEST_F(LevelExit, fadeTypeMinusOneSwapsAtTheNextTickAndOtherFadesWaitForTheDarkS
         ExpectAt(mkdemo::kHallArrivalPlace);
         EXPECT_TRUE(FadeIdle) << "the fades have ended";
         EXPECT_FALSE(GameShell->PendingLoad);
+    }
+}
+
+// The second chapter's links, each walked into: its level loads with Tobin at its start point and
+// steering; the race's way to the base stays shut until the race is won.
+TEST_F(LevelExit, theSecondChaptersExitsEachLoadTheirLevelAtTheirStartPointAndTheRacesOpensWhenItIsWon)
+{
+    PastTheSplashAndTheWelcome();
+    ASSERT_NE(Tobin(), nullptr);
+    struct Row {
+        const mkdemo::ChapterTwoExit& exit;
+        const char* start;   // where the level is entered for the test
+        float fromX, fromZ;  // where he sets off towards the exit
+        const char (&code)[5], (&toCode)[5];
+    } rows[] = {
+        {mkdemo::kRaceBaseExit, "START1", -1400, 100, "LV2A", "LV5A"},
+        {mkdemo::kBaseCaveExit, "FROMRACE", 20000, 2250, "LV5A", "LV3B"},
+        {mkdemo::kCaveStreetExit, "START1", 1200, -1400, "LV3B", "LV1C"},
+        {mkdemo::kStreetHubExit, "START1", -800, -900, "LV1C", "LEV1"},
+        {mkdemo::kHubSeaExit, "START1", -3600, 4200, "LEV1", "LV4C"},
+        {mkdemo::kSeaHubExit, "START1", -300, -150, "LV4C", "LEV1"},
+    };
+    auto walkIn = [&](const Row& r, double seconds) {
+        PutAt({r.fromX, r.fromZ, 0});
+        Play(0.3);
+        return WalkTo(r.exit.place.x, r.exit.place.z, 20, seconds, [] { return !FadeIdle; });
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.exit.tag);
+        Tobin()->PlayerLoadLevel(r.exit.level, r.start);
+        ASSERT_TRUE(PlayUntil([&] { return CurrentLevel() == Level(r.code) && FadeIdle; }, 8.0));
+        Play(1.0);
+        if (IsPopupOpen())
+            Press(kEnter);  // the base's start asks the lab's question
+        if (Flying())
+            LeaveTheRocket();
+        Play(1.0);
+        ASSERT_TRUE(HasControl());
+        if (&r.exit == &mkdemo::kRaceBaseExit) {
+            SetTask("SCENE", mkdemo::kRaceBaseExitScene - 1);
+            walkIn(r, 4);
+            Play(1.0);
+            EXPECT_TRUE(FadeIdle) << "shut before the race is won";
+            EXPECT_EQ(CurrentLevel(), Level(r.code));
+            SetTask("SCENE", mkdemo::kRaceBaseExitScene);
+        }
+        walkIn(r, 6);
+        ASSERT_FALSE(FadeIdle) << "the exit fades out";
+        PlayUntilLevel(Level(r.toCode), 4.0);
+        ASSERT_EQ(CurrentLevel(), Level(r.toCode));
+        ASSERT_TRUE(PlayUntil([] { return FadeIdle; }, 3.0));
+        Play(1.0);
+        if (IsPopupOpen())
+            Press(kEnter);
+        Play(0.5);
+        EXPECT_STREQ(Tobin()->StartPoint, r.exit.toStart);
+        const std::string name = std::string("c2-") + r.exit.level + "-" + r.exit.tag;
+        if (Flying()) {
+            // The base opens in the rocket ship, set off north from its start point.
+            EXPECT_NEAR(Rocket()->GetPosition().x, r.exit.toPlace.x, 10.0f);
+            EXPECT_GE(Rocket()->GetPosition().z, r.exit.toPlace.z);
+            EXPECT_LT(Rocket()->GetPosition().z, r.exit.toPlace.z + 600.0f);
+            Capture(name);
+        } else {
+            ExpectAt({r.exit.toPlace.x, r.exit.toPlace.z, 0});
+            EXPECT_TRUE(HasControl());
+            Capture(name);
+        }
     }
 }

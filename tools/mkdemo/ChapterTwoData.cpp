@@ -38,6 +38,7 @@ DemoObject Exit(const ChapterTwoExit& e, std::vector<DemoProperty> gate = {})
 }
 
 DemoObject Lamp(const char* tag, float x, float z) { return {"3LIG", tag, x, 1500, z, {{"LightRange", "30000"}}}; }
+DemoObject BackLamp(const char* tag, const ChapterTwoPlace& arrival) { return Lamp(tag, arrival.x, arrival.z - 2500); }
 DemoObject At(const char* code, const char* tag, const ChapterTwoPlace& p, float y, std::vector<DemoProperty> props = {})
 {
     return {code, tag, p.x, y, p.z, std::move(props)};
@@ -146,19 +147,27 @@ std::vector<DemoObject> RaceChapterTwoObjects()
     return {Exit(kRaceBaseExit, {{"RequiredTask", "SCENE"}, {"RequiredLevel", std::to_string(kRaceBaseExitScene)}})};
 }
 
-std::vector<DemoObject> CaveChapterTwoObjects() { return {Arrival(kCaveFromBase, kCaveFromBasePlace), Exit(kCaveStreetExit)}; }
+// Each arrival has a lamp far behind it, so that Tobin, seen from behind as he arrives, is lit.
+std::vector<DemoObject> CaveChapterTwoObjects()
+{
+    return {Arrival(kCaveFromBase, kCaveFromBasePlace), BackLamp("LAMPBASE", kCaveFromBasePlace), Exit(kCaveStreetExit)};
+}
 
 std::vector<DemoObject> StreetChapterTwoObjects()
 {
-    return {Arrival(kStreetFromCave, kStreetFromCavePlace), Exit(kStreetHubExit)};
+    return {Arrival(kStreetFromCave, kStreetFromCavePlace), BackLamp("LAMPCAVE", kStreetFromCavePlace), Exit(kStreetHubExit)};
 }
 
 std::vector<DemoObject> HubChapterTwoObjects()
 {
-    return {Arrival(kHubFromStreet, kHubFromStreetPlace), Exit(kHubSeaExit), Arrival(kHubFromSea, kHubFromSeaPlace)};
+    return {Arrival(kHubFromStreet, kHubFromStreetPlace), BackLamp("LAMPSTREET", kHubFromStreetPlace), Exit(kHubSeaExit),
+            Arrival(kHubFromSea, kHubFromSeaPlace)};
 }
 
-std::vector<DemoObject> SeaChapterTwoObjects() { return {Arrival(kSeaFromHub, kSeaFromHubPlace), Exit(kSeaHubExit)}; }
+std::vector<DemoObject> SeaChapterTwoObjects()
+{
+    return {Arrival(kSeaFromHub, kSeaFromHubPlace), BackLamp("LAMPHUB", kSeaFromHubPlace), Exit(kSeaHubExit)};
+}
 
 bool WriteChapterTwoSlot(const std::string& outDir, std::ostream& log, std::string* error)
 {

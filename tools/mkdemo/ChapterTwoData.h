@@ -42,7 +42,7 @@ inline constexpr const char* kHubFromSea = "SEABACK";       // level1.gam, by th
 inline constexpr ChapterTwoPlace kBaseFromRacePlace{20000, -4000, 0};
 inline constexpr ChapterTwoPlace kCaveFromBasePlace{1200, -1500, 0};
 inline constexpr ChapterTwoPlace kStreetFromCavePlace{-800, -600, 0};
-inline constexpr ChapterTwoPlace kHubFromStreetPlace{1000, 600, 0};
+inline constexpr ChapterTwoPlace kHubFromStreetPlace{1200, -400, 0};
 inline constexpr ChapterTwoPlace kSeaFromHubPlace{0, -250, 0};
 inline constexpr ChapterTwoPlace kHubFromSeaPlace{-3600, 4200, 0};
 
