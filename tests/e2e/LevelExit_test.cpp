@@ -25,6 +25,8 @@
 #include "game/ui/HudTables.h"
 #include "tests/driver/DemoGameTest.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
+#include "game/levelobjects/SlidingDoors.h"
+#include "game/levelobjects/Switches.h"
 #include "game/vehicles/RocketShip.h"
 #include "tools/mkdemo/ChapterTwoData.h"
 #include "tools/mkdemo/TriggerData.h"
@@ -267,4 +269,73 @@ TEST_F(LevelExit, theSecondChaptersExitsEachLoadTheirLevelAtTheirStartPointAndTh
             Capture(name);
         }
     }
+}
+
+// The base as a player first sees it: from the rocket over the field, then on foot at the door its
+// lever opens, and inside over the pads to the gate the story has unlocked.
+TEST_F(LevelExit, theBaseReadsFromTheAirAndAtItsDoorAndGate)
+{
+    PastTheSplashAndTheWelcome();
+    ASSERT_NE(Tobin(), nullptr);
+    Tobin()->PlayerLoadLevel(mkdemo::kBaseLevelFile, mkdemo::kBaseFromRace);
+    ASSERT_TRUE(PlayUntil([] { return CurrentLevel() == Level("LV5A") && FadeIdle; }, 8.0));
+    Play(1.0);
+    if (IsPopupOpen())
+        Press(kEnter);
+    ASSERT_TRUE(Flying()) << "the base opens in the rocket ship";
+    EXPECT_EQ(GetTask("SCENE"), mkdemo::kBaseLevelScene);
+    Capture("base-1-start");
+    mGame->key_down(kUp);
+    ASSERT_TRUE(PlayUntil([&] { return Rocket()->GetPosition().z > mkdemo::kBaseCargo.z; }, 6.0));
+    mGame->key_up(kUp);
+    Capture("base-2-over-the-field");
+    ASSERT_TRUE(PlayUntil([&] { return Rocket()->GetPosition().z > mkdemo::kBaseLanding.z; }, 6.0));
+    Capture("base-3-nearing-the-walls");
+    LeaveTheRocket();
+    ASSERT_TRUE(PlayUntil([] { return HasControl(); }, 4.0));
+    Play(1.5);
+
+    auto* lever = dynamic_cast<C3DSwitch*>(FindObjectByTag(mkdemo::kBaseSwitchTag));
+    auto* door = dynamic_cast<C3DDoorUpDown*>(FindObjectByTag(mkdemo::kBaseDoorTag));
+    auto* gate = dynamic_cast<C3DGate1*>(FindObjectByTag(mkdemo::kBaseGateTag));
+    ASSERT_TRUE(lever && door && gate);
+    const mkdemo::ChapterTwoPlace d = mkdemo::kBaseDoor, s = mkdemo::kBaseSwitch;
+    PutAt({d.x, d.z - 700, 0});
+    TurnTo(0);
+    Play(0.5);
+    Capture("base-4-at-the-door");
+    EXPECT_EQ(door->Travel.Closed, 1);
+    ASSERT_TRUE(WalkTo(s.x, s.z, 10, 8, [&] { return lever->MyState == 0; }));
+    EXPECT_EQ(door->Travel.Closed, 0) << "the lever opens the door";
+    ASSERT_TRUE(WalkTo(s.x, s.z - 350, 30, 6));  // out of the lever's reach, or it shuts the door again
+    ASSERT_TRUE(WalkTo(d.x, d.z - 300, 30, 6));
+    TurnTo(0);
+    ASSERT_TRUE(PlayUntil([&] { return !door->Travel.Moving(); }, door->DoorSpeed + 1.0));
+    Capture("base-5-door-open");
+
+    // Through the doorway, over the pads in their order, to the gate.
+    ASSERT_TRUE(WalkTo(d.x, d.z + 250, 30, 6));
+    for (int i = 0; i < 3; ++i) {
+        const mkdemo::ChapterTwoPlace p = mkdemo::kBaseFloorPads[i];
+        auto* pad = dynamic_cast<C3DSteamVent*>(FindObjectByTag(mkdemo::kBaseFloorPadTags[i]));
+        ASSERT_NE(pad, nullptr);
+        if (i == 0) {
+            ASSERT_TRUE(WalkTo(d.x + 300, d.z + 300, 30, 6));
+            TurnTo(HeadingTowards(mkdemo::kBaseGate.x, mkdemo::kBaseGate.z));
+            Play(0.3);
+            Capture("base-6-inside-the-pads-and-the-gate");
+        }
+        ASSERT_TRUE(WalkTo(p.x, p.z, 15, 8, [&] { return pad->ButtonAvailable == 0; })) << i;
+        EXPECT_EQ(pad->ButtonAvailable, 0) << i;
+    }
+    EXPECT_EQ(gate->Travel.Closed, 0) << "the last pad opens the gate the story unlocked";
+    ASSERT_TRUE(WalkTo(mkdemo::kBaseGate.x - 250, mkdemo::kBaseGate.z - 700, 30, 6));
+    TurnTo(HeadingTowards(mkdemo::kBaseGate.x, mkdemo::kBaseGate.z));
+    ASSERT_TRUE(PlayUntil([&] { return !gate->Travel.Moving(); }, gate->DoorSpeed + 1.0));
+    Capture("base-7-gate-open");
+    ASSERT_TRUE(WalkTo(mkdemo::kBaseGate.x, mkdemo::kBaseGate.z - 200, 30, 6));
+    WalkTo(mkdemo::kBaseCaveExit.place.x, mkdemo::kBaseCaveExit.place.z, 20, 8, [] { return !FadeIdle; });
+    EXPECT_FALSE(FadeIdle) << "through the gate to the way on";
+    PlayUntilLevel(Level("LV3B"), 4.0);
+    EXPECT_EQ(CurrentLevel(), Level("LV3B"));
 }

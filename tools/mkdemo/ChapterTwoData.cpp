@@ -81,8 +81,9 @@ std::vector<std::pair<std::string, AseMesh>> BaseWingShapes()
     // The field from the start south of the compound to beyond the exit's yard; rock inside the walls.
     AseMesh field;
     FloorGrid(field, kBaseWingWestX, kBaseWingSouthZ, 8, 20, kCell, 0, [&](int i, int j) {
-        const float x = kBaseWingWestX + (float(i) + 0.5f) * kCell, z = kBaseWingSouthZ + (float(j) + 0.5f) * kCell;
-        return x > kBaseWestX && x < kBaseEastX && z > kBaseSouthZ && z < kBaseYardNorthZ ? kRock : kGrass;
+        const float x = kBaseWingWestX + float(i) * kCell, z = kBaseWingSouthZ + float(j) * kCell;
+        const bool under = x < kBaseEastX && x + kCell > kBaseWestX && z < kBaseYardNorthZ && z + kCell > kBaseSouthZ;
+        return under ? kRock : kGrass;
     });
     const float mid = (kBaseWestX + kBaseEastX) / 2;
     AseMesh walls;
@@ -123,9 +124,10 @@ DemoLevel BaseLevel()
                      {"3MIN", "MINE1", c.x - 600, 300, c.z - 400, {}},
                      {"3MIN", "MINE2", c.x + 500, 300, c.z + 300, {}},
                      {"3MIN", "MINE3", c.x, 400, c.z + r, {}},
-                     // The lever outside the south wall works the door in its opening.
+                     // The lever outside the south wall works the door in its opening; the door stays open long
+                     // enough for the walk from the lever round into the doorway.
                      At("3SWI", kBaseSwitchTag, kBaseSwitch, 0, {{"MyState", "1"}, {"SwitchObject", kBaseDoorTag}, {"Toggle", "-1"}}),
-                     At("3DUD", kBaseDoorTag, kBaseDoor, 0, {{"TouchActivated", "0"}, {"DoorSpeed", "2"}, {"OpenTime", "8"}}),
+                     At("3DUD", kBaseDoorTag, kBaseDoor, 0, {{"TouchActivated", "0"}, {"DoorSpeed", "2"}, {"OpenTime", "20"}}),
                      // Inside: the pair that takes turns, and the pads that lead to the gate.
                      At("3BUT", kBaseButtonTags[0], kBaseButtons[0], 0,
                         {{"ButtonAvailable", "1"}, {"ActivateButton", kBaseButtonTags[1]}, {"AvailSound", press}}),
@@ -137,7 +139,7 @@ DemoLevel BaseLevel()
                         {{"NextButton", kBaseFloorPadTags[2]}, {"AvailSound", press}, {"NASound", refused}}),
                      At("3STE", kBaseFloorPadTags[2], kBaseFloorPads[2], 0,
                         {{"NextButton", kBaseGateTag}, {"AvailSound", press}, {"NASound", refused}}),
-                     At("3GAT", kBaseGateTag, kBaseGate, 0, {{"DoorSpeed", "3"}, {"OpenTime", "10"}}),
+                     At("3GAT", kBaseGateTag, kBaseGate, 0, {{"DoorSpeed", "3"}, {"OpenTime", "20"}}),
                      Exit(kBaseCaveExit)}};
     return level;
 }
