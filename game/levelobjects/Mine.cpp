@@ -98,6 +98,12 @@ void C3DMine::Update(float dt)
     }
 }
 
+void C3DMine::EditorUpdate(float dt)
+{
+    if (!WaitingInPool)
+        C3DSpriteObject::EditorUpdate(dt);
+}
+
 void C3DMine::Explode()
 {
     if (State == kMineIdle || State == kMineLit)
@@ -106,6 +112,7 @@ void C3DMine::Explode()
 
 void C3DMine::MakeLive()
 {
+    WaitingInPool = false;
     State = kMineIdle;
     FrameIndex = 0;
     BlinkTimer = 0.0f;

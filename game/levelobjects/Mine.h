@@ -22,6 +22,9 @@ public:
 
     void PostLoad() override;  ///< the sprite's image, then the ten frames
     void Update(float dt) override;
+    /// A placed mine shows in the editor as every sprite does; a craft's mine not laid yet (waiting
+    /// at the origin) stays out of the designer's way.
+    void EditorUpdate(float dt) override;
 
     /// Starts the blast; only an idle or lit mine explodes.
     void Explode();
@@ -32,6 +35,7 @@ public:
     int32_t FrameIndex = 0;
     float BlinkTimer = 0.0f;  // s
     int32_t State = kMineIdle;
+    bool WaitingInPool = false;  // made by a cargo craft and not dropped yet
 
 private:
     void ShowFrame(int32_t frame);

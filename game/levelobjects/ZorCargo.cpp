@@ -53,6 +53,7 @@ C3DZorCargo::C3DZorCargo()
             if (!mine)
                 continue;
             mine->SetSavedInLevel(false);
+            mine->WaitingInPool = true;
             mine->hide();
         }
 }

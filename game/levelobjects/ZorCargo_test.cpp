@@ -152,3 +152,22 @@ TEST_F(ZorCargoTest, inLev5ItShowsOnlyFromScene490ElsewhereAlways)
     other->SetTaskState(0);
     EXPECT_FALSE(other->hidden());
 }
+
+// In the editor every sprite shows itself; the craft's mines not laid yet would stand in a heap at
+// the origin and take the designer's clicks, so only placed and laid mines show there.
+TEST_F(ZorCargoTest, inTheEditorOnlyPlacedAndLaidMinesShowNotTheCraftsWaitingOnes)
+{
+    auto* placed = Make<C3DMine>("MINE1");
+    C3DZorCargo* c = Cargo("LV3B");
+    ASSERT_EQ(MineCount(*c), 30);
+    placed->hide();
+    c->DropMine();
+    C3DMine* laid = c->Mines[0];
+    laid->hide();
+    for (C3DMine* m : {placed, laid, c->Mines[1], c->Mines[29]})
+        m->EditorUpdate(kDt);
+    EXPECT_FALSE(placed->hidden());
+    EXPECT_FALSE(laid->hidden());
+    EXPECT_TRUE(c->Mines[1]->hidden());
+    EXPECT_TRUE(c->Mines[29]->hidden());
+}

@@ -155,7 +155,7 @@ TEST_F(Editor, aDesignersRoundTripByKeysAndMouse)
     int sx = 0, sy = 0;
     ASSERT_TRUE(mGame->screen_of(at.x, at.y, at.z, sx, sy)) << "the sign is not in view";
     ClickAt(sx, sy);
-    ASSERT_EQ(GameShell->SelectedObject, sign);
+    ASSERT_EQ(GameShell->SelectedObject, sign) << (GameShell->SelectedObject ? GameShell->SelectedObject->ObjectTag : "none") << " " << (GameShell->SelectedObject ? GameShell->SelectedObject->GetPosition().x : 0.0f);
     ASSERT_GE(PropertyLine("ObjectTag"), 0);
     Capture("selected");
 

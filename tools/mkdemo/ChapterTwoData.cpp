@@ -105,18 +105,16 @@ std::vector<std::pair<std::string, AseMesh>> BaseWingShapes()
     return shapes;
 }
 
-DemoLevel BaseLevel()
+std::vector<DemoObject> BaseObjects()
 {
     const std::string press = std::to_string(kPressSound), refused = std::to_string(kFloorButtonRefusedSound);
     const ChapterTwoPlace& c = kBaseCargo;
     constexpr float r = 1200, y = kBaseCargoY;
-    DemoLevel level{kBaseLevelFile, kBaseLevelCode,
-                    {Arrival(kBaseFromRace, kBaseFromRacePlace),
-                     At("3TOB", "TOB1", kBaseFromRacePlace, 10, {{"StartPoint", kBaseFromRace}}),
+    return {Arrival(kBaseFromRace, kBaseFromRacePlace),
                      // Over the field, over the compound and over the yard beyond the gate.
-                     Lamp("LAMP1", kBaseFromRacePlace.x, kBaseFromRacePlace.z + 500),
-                     Lamp("LAMP2", kBaseDoor.x, kBaseDoor.z + 1000),
-                     Lamp("LAMP3", kBaseGate.x, kBaseYardNorthZ),
+                     Lamp("BASELAMP1", kBaseFromRacePlace.x, kBaseFromRacePlace.z + 500),
+                     Lamp("BASELAMP2", kBaseDoor.x, kBaseDoor.z + 1000),
+                     Lamp("BASELAMP3", kBaseGate.x, kBaseYardNorthZ),
                      // The cargo craft goes round over the field from the start.
                      {"3ZCA", kBaseCargoTag, c.x - r, y, c.z - r, {{"AIState", "3"}, {"PatrolPoint", "CARGOPAT1"}}},
                      Point("CARGOPAT1", c.x + r, y, c.z - r, "CARGOPAT2"), Point("CARGOPAT2", c.x + r, y, c.z + r, "CARGOPAT3"),
@@ -141,8 +139,7 @@ DemoLevel BaseLevel()
                      At("3STE", kBaseFloorPadTags[2], kBaseFloorPads[2], 0,
                         {{"NextButton", kBaseGateTag}, {"AvailSound", press}, {"NASound", refused}}),
                      At("3GAT", kBaseGateTag, kBaseGate, 0, {{"DoorSpeed", "3"}, {"OpenTime", "20"}}),
-                     Exit(kBaseCaveExit)}};
-    return level;
+                     Exit(kBaseCaveExit)};
 }
 
 std::vector<DemoObject> RaceChapterTwoObjects()
@@ -183,6 +180,6 @@ bool WriteChapterTwoSlot(const std::string& outDir, std::ostream& log, std::stri
     return true;
 }
 
-std::vector<std::string> ChapterTwoFiles() { return {std::string("gam/") + kBaseLevelFile, kChapterTwoSlotFile}; }
+std::vector<std::string> ChapterTwoFiles() { return {kChapterTwoSlotFile}; }
 
 }  // namespace mkdemo

@@ -1,5 +1,5 @@
 // The demo's second chapter: save slot 8 on the hub beside the race, the race's gated way to the
-// alien base ("alienbase.gam", LV5A, on the lab terrain's east wing), the base compound with its
+// alien base (on the lab terrain's east wing, in the lab's own level file), the base compound with its
 // door, buttons, floor pads and gate, and the links on from the base to the cave, the street, the
 // hub and the sea and back.
 #pragma once
@@ -22,7 +22,9 @@ inline constexpr int32_t kChapterTwoScene = 115;
 inline constexpr int32_t kChapterTwoScooterItem = 4;  // menu 0
 
 // ---- the base level
-inline constexpr const char* kBaseLevelFile = "alienbase.gam";
+// The base stands in the lab's level file: a save keeps only the level code, and LV5A always
+// loads "level5a.gam", so a base of its own file could not be saved in.
+inline constexpr const char* kBaseLevelFile = "level5a.gam";
 inline constexpr const char* kBaseLevelCode = "LV5A";
 inline constexpr int32_t kBaseLevelScene = 500;  // what the LV5A level start sets
 
@@ -32,7 +34,7 @@ struct ChapterTwoPlace {
 };
 
 // ---- the start points of the road
-inline constexpr const char* kBaseFromRace = "FROMRACE";    // alienbase.gam, south of the compound
+inline constexpr const char* kBaseFromRace = "FROMRACE";    // level5a.gam, south of the compound
 inline constexpr const char* kCaveFromBase = "FROMBASE";    // level3b.gam
 inline constexpr const char* kStreetFromCave = "FROMCAVE";  // level1c.gam
 inline constexpr const char* kHubFromStreet = "FROMSTREET"; // level1.gam, by the fair's path
@@ -102,8 +104,8 @@ inline constexpr ChapterTwoPlace kBaseGate{20000, kBaseNorthZ, 0};
 /// The east wing of "omt/level5a.omt": the field's floor, the compound's walls with their two
 /// openings and the roof over the exit's yard (materials 50, 56 and 130 of the lab terrain).
 std::vector<std::pair<std::string, AseMesh>> BaseWingShapes();
-/// "alienbase.gam".
-DemoLevel BaseLevel();
+/// The base's objects, placed in the lab's level.
+std::vector<DemoObject> BaseObjects();
 /// The race's gated way to the base.
 std::vector<DemoObject> RaceChapterTwoObjects();
 /// The cave's arrival from the base and its way on to the street.

@@ -60,8 +60,8 @@ TEST(ChapterTwoData, theRoadRunsFromTheRaceThroughTheBaseCaveStreetAndHubToTheSe
         const char* gate;  // the task that holds it shut, "" for none
         int gateLevel;
     } road[] = {
-        {"level2a.gam", "TOBASE", "alienbase.gam", "FROMRACE", "SCENE", 130},
-        {"alienbase.gam", "TOCAVE", "level3b.gam", "FROMBASE", "", 0},
+        {"level2a.gam", "TOBASE", "level5a.gam", "FROMRACE", "SCENE", 130},
+        {"level5a.gam", "TOCAVE", "level3b.gam", "FROMBASE", "", 0},
         {"level3b.gam", "TOSTREET", "level1c.gam", "FROMCAVE", "", 0},
         {"level1c.gam", "TOHUB", "level1.gam", "FROMSTREET", "", 0},
         {"level1.gam", "TOSEA", "level4c.gam", "FROMHUB", "", 0},
@@ -114,9 +114,6 @@ TEST(ChapterTwoData, theBaseLeadsFromTheFieldThroughTheDoorButtonsPadsAndGateToT
     EXPECT_STREQ(base->code, "LV5A");
     const DemoObject* start = Find(*base, "STRT", "FROMRACE");
     ASSERT_NE(start, nullptr);
-    const DemoObject* tobin = Find(*base, "3TOB", "TOB1");
-    ASSERT_NE(tobin, nullptr);
-    EXPECT_EQ(Value(*tobin, "StartPoint"), "FROMRACE");
     EXPECT_LT(start->z, kBaseSouthZ - 3000) << "a flight to the compound";
 
     // The cargo craft patrols from the start, over the field between the start and the walls.

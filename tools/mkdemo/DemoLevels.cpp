@@ -129,7 +129,7 @@ std::vector<DemoLevel> DemoLevels()
          With({Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
                // Beside the start: taking them makes the bubble and the baseballs available in the lab.
                {"3BUP", "BUBBLEPICKUP", 700, 60, 300, {}}, {"3BPU", "BASEBALLS", 700, 60, -300, {}}},
-              With(With(LabEffects(), LabLevelCreatures()), LabFlight()))},
+              With(With(With(LabEffects(), LabLevelCreatures()), LabFlight()), BaseObjects()))},
         {"level1b.gam", "LV1B",
          With(With(With(WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500), BackLamp(-2500)}, StoryLevelPickups())),
                    StoryLevelCharacters()),
@@ -144,7 +144,6 @@ std::vector<DemoLevel> DemoLevels()
         Linked(HazardsLevel(), CaveChapterTwoObjects()),
         Linked(SeaLevel(), SeaChapterTwoObjects()),
         Linked(StreetLevel(), StreetChapterTwoObjects()),
-        BaseLevel(),
     };
 }
 
