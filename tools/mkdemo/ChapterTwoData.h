@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tools/mkdemo/AseWriter.h"
 #include "tools/mkdemo/DemoLevels.h"
 
 namespace mkdemo {
@@ -92,5 +94,25 @@ inline constexpr ChapterTwoPlace kBaseFloorPads[3] = {{19600, 900, 0}, {20400, 1
 /// The gate in the north wall's opening; the exit "TOCAVE" is beyond it.
 inline constexpr const char* kBaseGateTag = "GATE1";
 inline constexpr ChapterTwoPlace kBaseGate{20000, kBaseNorthZ, 0};
+
+/// The east wing of "omt/level5a.omt": the field's floor, the compound's walls with their two
+/// openings and the roof over the exit's yard (materials 50, 56 and 130 of the lab terrain).
+std::vector<std::pair<std::string, AseMesh>> BaseWingShapes();
+/// "alienbase.gam".
+DemoLevel BaseLevel();
+/// The race's gated way to the base.
+std::vector<DemoObject> RaceChapterTwoObjects();
+/// The cave's arrival from the base and its way on to the street.
+std::vector<DemoObject> CaveChapterTwoObjects();
+/// The street's arrival from the cave and its way on to the hub.
+std::vector<DemoObject> StreetChapterTwoObjects();
+/// The hub's arrivals from the street and the sea, and its way to the sea.
+std::vector<DemoObject> HubChapterTwoObjects();
+/// The sea's arrival from the hub and its way back.
+std::vector<DemoObject> SeaChapterTwoObjects();
+/// Writes slot 8: the hub at "RACEBACK", SCENE 115, energy full, the scooter and the baseballs.
+bool WriteChapterTwoSlot(const std::string& outDir, std::ostream& log, std::string* error);
+/// The files the chapter adds, relative to the program folder.
+std::vector<std::string> ChapterTwoFiles();
 
 }  // namespace mkdemo
