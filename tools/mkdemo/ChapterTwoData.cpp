@@ -16,7 +16,7 @@ constexpr int kGrass = 50, kRock = 56, kWallMaterial = 130;
 constexpr float kWallThick = 60;
 constexpr float kDoorGap = 110;  // half the south opening: the door panel is 200 wide
 constexpr float kGateGap = 150;  // half the north opening: the gate is 280 wide
-constexpr float kYardNorthZ = 3200;  // the exit's walled yard behind the gate
+constexpr float kCell = 500;
 
 std::string Num(float v) { return std::to_string(int(std::lround(v))); }
 
@@ -38,6 +38,7 @@ DemoObject Exit(const ChapterTwoExit& e, std::vector<DemoProperty> gate = {})
 }
 
 DemoObject Lamp(const char* tag, float x, float z) { return {"3LIG", tag, x, 1500, z, {{"LightRange", "30000"}}}; }
+DemoObject BackLamp(const char* tag, const ChapterTwoPlace& arrival) { return Lamp(tag, arrival.x, arrival.z - 2500); }
 DemoObject At(const char* code, const char* tag, const ChapterTwoPlace& p, float y, std::vector<DemoProperty> props = {})
 {
     return {code, tag, p.x, y, p.z, std::move(props)};
@@ -79,10 +80,10 @@ std::vector<std::pair<std::string, AseMesh>> BaseWingShapes()
 {
     // The field from the start south of the compound to beyond the exit's yard; rock inside the walls.
     AseMesh field;
-    constexpr float x0 = 17500, z0 = -6000, cell = 500;
-    FloorGrid(field, x0, z0, 12, 20, cell, 0, [&](int i, int j) {
-        const float x = x0 + (float(i) + 0.5f) * cell, z = z0 + (float(j) + 0.5f) * cell;
-        return x > kBaseWestX && x < kBaseEastX && z > kBaseSouthZ && z < kYardNorthZ ? kRock : kGrass;
+    FloorGrid(field, kBaseWingWestX, kBaseWingSouthZ, 8, 20, kCell, 0, [&](int i, int j) {
+        const float x = kBaseWingWestX + float(i) * kCell, z = kBaseWingSouthZ + float(j) * kCell;
+        const bool under = x < kBaseEastX && x + kCell > kBaseWestX && z < kBaseYardNorthZ && z + kCell > kBaseSouthZ;
+        return under ? kRock : kGrass;
     });
     const float mid = (kBaseWestX + kBaseEastX) / 2;
     AseMesh walls;
@@ -91,11 +92,11 @@ std::vector<std::pair<std::string, AseMesh>> BaseWingShapes()
     WallAlongX(walls, mid + kDoorGap, kBaseEastX, kBaseSouthZ);
     WallAlongX(walls, kBaseWestX, mid - kGateGap, kBaseNorthZ);
     WallAlongX(walls, mid + kGateGap, kBaseEastX, kBaseNorthZ);
-    WallAlongX(walls, kBaseWestX, kBaseEastX, kYardNorthZ);
-    WallAlongZ(walls, kBaseSouthZ - kWallThick / 2, kYardNorthZ + kWallThick / 2, kBaseWestX);
-    WallAlongZ(walls, kBaseSouthZ - kWallThick / 2, kYardNorthZ + kWallThick / 2, kBaseEastX);
+    WallAlongX(walls, kBaseWestX, kBaseEastX, kBaseYardNorthZ);
+    WallAlongZ(walls, kBaseSouthZ - kWallThick / 2, kBaseYardNorthZ + kWallThick / 2, kBaseWestX);
+    WallAlongZ(walls, kBaseSouthZ - kWallThick / 2, kBaseYardNorthZ + kWallThick / 2, kBaseEastX);
     // A roof over the yard, so the way on is through the gate and not down from the air.
-    TiledBox(walls, {kBaseWestX, kBaseWallHeight, kBaseNorthZ, 1}, {kBaseEastX, kBaseWallHeight + 20, kYardNorthZ, 1},
+    TiledBox(walls, {kBaseWestX, kBaseWallHeight, kBaseNorthZ, 1}, {kBaseEastX, kBaseWallHeight + 20, kBaseYardNorthZ, 1},
              kWallMaterial, 300);
     std::vector<std::pair<std::string, AseMesh>> shapes;
     shapes.emplace_back("basefield", std::move(field));
@@ -114,7 +115,7 @@ DemoLevel BaseLevel()
                      // Over the field, over the compound and over the yard beyond the gate.
                      Lamp("LAMP1", kBaseFromRacePlace.x, kBaseFromRacePlace.z + 500),
                      Lamp("LAMP2", kBaseDoor.x, kBaseDoor.z + 1000),
-                     Lamp("LAMP3", kBaseGate.x, kYardNorthZ),
+                     Lamp("LAMP3", kBaseGate.x, kBaseYardNorthZ),
                      // The cargo craft goes round over the field from the start.
                      {"3ZCA", kBaseCargoTag, c.x - r, y, c.z - r, {{"AIState", "3"}, {"PatrolPoint", "CARGOPAT1"}}},
                      Point("CARGOPAT1", c.x + r, y, c.z - r, "CARGOPAT2"), Point("CARGOPAT2", c.x + r, y, c.z + r, "CARGOPAT3"),
@@ -123,9 +124,10 @@ DemoLevel BaseLevel()
                      {"3MIN", "MINE1", c.x - 600, 300, c.z - 400, {}},
                      {"3MIN", "MINE2", c.x + 500, 300, c.z + 300, {}},
                      {"3MIN", "MINE3", c.x, 400, c.z + r, {}},
-                     // The lever outside the south wall works the door in its opening.
+                     // The lever outside the south wall works the door in its opening; the door stays open long
+                     // enough for the walk from the lever round into the doorway.
                      At("3SWI", kBaseSwitchTag, kBaseSwitch, 0, {{"MyState", "1"}, {"SwitchObject", kBaseDoorTag}, {"Toggle", "-1"}}),
-                     At("3DUD", kBaseDoorTag, kBaseDoor, 0, {{"TouchActivated", "0"}, {"DoorSpeed", "2"}, {"OpenTime", "8"}}),
+                     At("3DUD", kBaseDoorTag, kBaseDoor, 0, {{"TouchActivated", "0"}, {"DoorSpeed", "2"}, {"OpenTime", "20"}}),
                      // Inside: the pair that takes turns, and the pads that lead to the gate.
                      At("3BUT", kBaseButtonTags[0], kBaseButtons[0], 0,
                         {{"ButtonAvailable", "1"}, {"ActivateButton", kBaseButtonTags[1]}, {"AvailSound", press}}),
@@ -137,7 +139,7 @@ DemoLevel BaseLevel()
                         {{"NextButton", kBaseFloorPadTags[2]}, {"AvailSound", press}, {"NASound", refused}}),
                      At("3STE", kBaseFloorPadTags[2], kBaseFloorPads[2], 0,
                         {{"NextButton", kBaseGateTag}, {"AvailSound", press}, {"NASound", refused}}),
-                     At("3GAT", kBaseGateTag, kBaseGate, 0, {{"DoorSpeed", "3"}, {"OpenTime", "10"}}),
+                     At("3GAT", kBaseGateTag, kBaseGate, 0, {{"DoorSpeed", "3"}, {"OpenTime", "20"}}),
                      Exit(kBaseCaveExit)}};
     return level;
 }
@@ -147,19 +149,27 @@ std::vector<DemoObject> RaceChapterTwoObjects()
     return {Exit(kRaceBaseExit, {{"RequiredTask", "SCENE"}, {"RequiredLevel", std::to_string(kRaceBaseExitScene)}})};
 }
 
-std::vector<DemoObject> CaveChapterTwoObjects() { return {Arrival(kCaveFromBase, kCaveFromBasePlace), Exit(kCaveStreetExit)}; }
+// Each arrival has a lamp far behind it, so that Tobin, seen from behind as he arrives, is lit.
+std::vector<DemoObject> CaveChapterTwoObjects()
+{
+    return {Arrival(kCaveFromBase, kCaveFromBasePlace), BackLamp("LAMPBASE", kCaveFromBasePlace), Exit(kCaveStreetExit)};
+}
 
 std::vector<DemoObject> StreetChapterTwoObjects()
 {
-    return {Arrival(kStreetFromCave, kStreetFromCavePlace), Exit(kStreetHubExit)};
+    return {Arrival(kStreetFromCave, kStreetFromCavePlace), BackLamp("LAMPCAVE", kStreetFromCavePlace), Exit(kStreetHubExit)};
 }
 
 std::vector<DemoObject> HubChapterTwoObjects()
 {
-    return {Arrival(kHubFromStreet, kHubFromStreetPlace), Exit(kHubSeaExit), Arrival(kHubFromSea, kHubFromSeaPlace)};
+    return {Arrival(kHubFromStreet, kHubFromStreetPlace), BackLamp("LAMPSTREET", kHubFromStreetPlace), Exit(kHubSeaExit),
+            Arrival(kHubFromSea, kHubFromSeaPlace)};
 }
 
-std::vector<DemoObject> SeaChapterTwoObjects() { return {Arrival(kSeaFromHub, kSeaFromHubPlace), Exit(kSeaHubExit)}; }
+std::vector<DemoObject> SeaChapterTwoObjects()
+{
+    return {Arrival(kSeaFromHub, kSeaFromHubPlace), BackLamp("LAMPHUB", kSeaFromHubPlace), Exit(kSeaHubExit)};
+}
 
 bool WriteChapterTwoSlot(const std::string& outDir, std::ostream& log, std::string* error)
 {

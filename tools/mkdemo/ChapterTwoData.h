@@ -42,7 +42,7 @@ inline constexpr const char* kHubFromSea = "SEABACK";       // level1.gam, by th
 inline constexpr ChapterTwoPlace kBaseFromRacePlace{20000, -4000, 0};
 inline constexpr ChapterTwoPlace kCaveFromBasePlace{1200, -1500, 0};
 inline constexpr ChapterTwoPlace kStreetFromCavePlace{-800, -600, 0};
-inline constexpr ChapterTwoPlace kHubFromStreetPlace{1000, 600, 0};
+inline constexpr ChapterTwoPlace kHubFromStreetPlace{1200, -400, 0};
 inline constexpr ChapterTwoPlace kSeaFromHubPlace{0, -250, 0};
 inline constexpr ChapterTwoPlace kHubFromSeaPlace{-3600, 4200, 0};
 
@@ -56,7 +56,7 @@ struct ChapterTwoExit {
     ChapterTwoPlace toPlace;  // where that start point stands
 };
 inline constexpr int32_t kRaceBaseExitScene = 130;  // "TOBASE" opens once the race is won
-inline constexpr ChapterTwoExit kRaceBaseExit{"TOBASE", "level2a.gam", {-1800, 400, 150},
+inline constexpr ChapterTwoExit kRaceBaseExit{"TOBASE", "level2a.gam", {-1750, 400, 150},
                                               kBaseLevelFile, kBaseFromRace, kBaseFromRacePlace};
 inline constexpr ChapterTwoExit kBaseCaveExit{"TOCAVE", kBaseLevelFile, {20000, 2600, 150},
                                               "level3b.gam", kCaveFromBase, kCaveFromBasePlace};
@@ -74,7 +74,11 @@ inline constexpr ChapterTwoExit kChapterTwoExits[] = {kRaceBaseExit, kBaseCaveEx
 
 // ---- the base: a field to fly over (south), the walled compound (x 19000..21000, z 0..2000)
 inline constexpr float kBaseWestX = 19000, kBaseEastX = 21000, kBaseSouthZ = 0, kBaseNorthZ = 2000;
+inline constexpr float kBaseYardNorthZ = 3200;  // the exit's walled, roofed yard behind the gate
 inline constexpr float kBaseWallHeight = 400;
+/// The wing's floor: x 18000..22000, z -6000..4000. From anywhere on the lab's floor (x <= 2000)
+/// it is at least the LV5A fog's end (16000) away, so neither sees the other.
+inline constexpr float kBaseWingWestX = 18000, kBaseWingSouthZ = -6000;
 inline constexpr ChapterTwoPlace kBaseLanding{20000, -1200, 0};  // south of the compound, in the open
 /// The cargo craft's round over the field, and how high it flies.
 inline constexpr ChapterTwoPlace kBaseCargo{20000, -2600, 0};
