@@ -15,6 +15,8 @@
 #include "game/characters/AI.h"
 #include "game/characters/TalkingCharacters.h"
 #include "game/core/BuildDefaults.h"
+#include "game/engine/GameViewPort.h"
+#include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/player/3DPlayer.h"
@@ -114,6 +116,22 @@ protected:
                             (name + "-" + std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + ".png"))
                                .string());
         return f;
+    }
+
+    /// One frame seen from `eye` toward `at`, with `shoot` (a capture) run on it; the chase
+    /// camera is held back for it and given back after.
+    template <class F>
+    void SeenFrom(const OMedia3DVector& eye, const OMedia3DVector& at, F shoot)
+    {
+        CGameObject* held = CameraTarget;
+        CameraTarget = nullptr;
+        GameViewPort->place(eye.x, eye.y, eye.z);
+        int ax = 0, ay = 0;
+        OMedia3DVector(at.x - eye.x, at.y - eye.y, at.z - eye.z, 0).angles(ax, ay);
+        GameViewPort->set_angles(ax, ay, 0);
+        Frame();
+        shoot();
+        CameraTarget = held;
     }
 
     /// Past the three splash screens (Escape) and the lab's welcome (Enter), as a player starts,
@@ -273,17 +291,6 @@ protected:
         if (IsPopupOpen())
             Press(13);  // Enter
         ASSERT_NE(Tobin(), nullptr);
-    }
-    /// F2, the save page, the empty slot `slot` and save: written at once, the menu closed.
-    void SaveIntoEmptySlot(int slot)
-    {
-        ASSERT_NO_FATAL_FAILURE(OpenTheSavePage());
-        ASSERT_NO_FATAL_FAILURE(ChooseSlot(slot));
-        ClickItem(4, 4);
-        Play(0.3);
-        ASSERT_FALSE(IsPopupOpen()) << "an empty slot asks nothing";
-        ASSERT_EQ(MenuOpen, 0);
-        ASSERT_TRUE(std::filesystem::exists("TobinGame" + std::to_string(slot) + ".tsk"));
     }
 
     // ---- Tobin walked by keys and mouse

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -257,11 +258,16 @@ protected:
         Capture("base-landed");
         // The craft's own drops begin after its first rounds: seen from the ground.
         ASSERT_TRUE(PlayUntil([&] { return cargo->MineIndex >= 2; }, 30)) << "the cargo craft's mines";
-        Look(cargo->GetPosition().x, cargo->GetPosition().z);
         C3DMine* dropped = cargo->Mines[cargo->MineIndex - 1];
         ASSERT_NE(dropped, nullptr);
         EXPECT_FALSE(dropped->hidden());
-        Capture("base-mines-dropping");
+        Play(0.2);
+        const OMedia3DVector m = dropped->GetPosition();
+        EXPECT_NEAR(m.y, mkdemo::kBaseCargoY, 100.0f) << "laid where the craft flies";
+        Look(m.x, m.z);
+        // From the field's edge, the craft and the mine under it in one picture.
+        SeenFrom(OMedia3DVector(m.x - 1400, 500, m.z - 1400, 1), OMedia3DVector(m.x, m.y + 150, m.z, 1),
+                 [&] { Capture("base-mines-dropping"); });
     }
     /// The lever outside the south wall: thrown, it opens the door; he walks in.
     void TheLeverOpensTheDoor()
@@ -348,10 +354,12 @@ protected:
         const float low = ship->Abductee->GetPosition().y;
         ASSERT_TRUE(PlayUntil([&] { return ship->Abductee->GetPosition().y > low + 250.0f; }, 5)) << "the abductee rises";
         Capture("street-saucer-lifts");
+        SeenFrom(OMedia3DVector(mkdemo::kStreetSaucer.x + 2600, 900, mkdemo::kStreetSaucer.z - 600, 1),
+                 ship->Abductee->GetPosition(), [&] { Capture("street-saucer-from-the-side"); });
         const float energy = Energy;
         WalkTo(0, -200, 60, 10);  // round the block, as from the street's start
-        bool hit = WalkTo(mkdemo::kStreetTurret.x, mkdemo::kStreetTurret.z + 1300, 100.0f, 25.0,
-                          [&] { return Energy < energy; });
+        WalkTo(mkdemo::kStreetTurret.x, mkdemo::kStreetTurret.z + 1300, 100.0f, 25.0, [&] { return Energy < energy; });
+        bool hit = Energy < energy;
         if (!hit) {
             Look(mkdemo::kStreetTurret.x, mkdemo::kStreetTurret.z);  // in its line of fire
             hit = PlayUntil([&] { return Energy < energy; }, 12.0);
@@ -361,8 +369,10 @@ protected:
             fired = fired || (m && (m->Flying || m->Spent));
         EXPECT_TRUE(fired) << "the turret fired";
         ASSERT_TRUE(hit) << "a missile hit him; at " << At().x << ", " << At().z;
-        Play(0.3);
+        Play(0.5);
         Capture("street-missile-hit");
+        SeenFrom(OMedia3DVector(mkdemo::kStreetTurret.x - 900, 900, mkdemo::kStreetTurret.z + 1600, 1),
+                 turret->GetPosition(), [&] { Capture("street-the-turret"); });
         ASSERT_TRUE(InControl());
     }
     /// Into the cave's coil from the side: it throws him back, and his energy drops.
@@ -424,6 +434,18 @@ protected:
         EXPECT_EQ(GetPickupCount(kRideTicket), tickets + 3);
         Capture("hub-tickets");
     }
+    /// F2, the save page, the empty middle slot and save: written at once, the menu closed.
+    void SaveIntoTheMiddleSlot()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenTheSavePage());
+        ASSERT_NO_FATAL_FAILURE(ChooseSlot(kMiddleSlot));
+        Capture("cave-save-page");
+        ClickItem(4, 4);
+        Play(0.3);
+        ASSERT_FALSE(IsPopupOpen()) << "an empty slot asks nothing";
+        ASSERT_EQ(MenuOpen, 0);
+        ASSERT_TRUE(std::filesystem::exists("TobinGame" + std::to_string(kMiddleSlot) + ".tsk"));
+    }
     /// The saved game loaded back: every value its file keeps as it was at the save.
     void LoadTheMiddleSlotBack(const SavedState& saved, float startX, float startZ)
     {
@@ -472,7 +494,7 @@ TEST_F(Chapter2, theRoadRaceWonBaseDoorAndGateCaveHurtSavedStreetHubRideAndTheMi
     ASSERT_NO_FATAL_FAILURE(HurtInTheCave());
 
     // Saved here, in the middle of the road.
-    ASSERT_NO_FATAL_FAILURE(SaveIntoEmptySlot(kMiddleSlot));
+    ASSERT_NO_FATAL_FAILURE(SaveIntoTheMiddleSlot());
     const SavedState saved = SavedState::Now();
     EXPECT_EQ(saved.startPoint, mkdemo::kCaveFromBase);
     EXPECT_GE(saved.tasks.at("SCENE"), mkdemo::kBaseLevelScene);
@@ -516,5 +538,6 @@ TEST_F(Chapter2, theRaceLostAndTheBaseExitRefuses)
     EXPECT_EQ(LevelCode(), Code("LV2A")) << "refused";
     EXPECT_TRUE(FadeIdle);
     EXPECT_TRUE(HasControl());
+    Look(-1400, 0);
     Capture("race-exit-refuses");
 }
