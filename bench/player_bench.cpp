@@ -104,5 +104,7 @@ static void BM_WalkingFrame(benchmark::State& state)
     omt_sound_device::use_default();
     fs::current_path(old);
 }
-// Arguments: the demo level (0..7), and 1 to draw the frame or 0 to hide the view.
-BENCHMARK(BM_WalkingFrame)->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 0}})->Unit(benchmark::kMillisecond);
+// Arguments: the demo level (an index of kLevels), and 1 to draw the frame or 0 to hide the view.
+BENCHMARK(BM_WalkingFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(std::size(kLevels)) - 1, 1), {1, 0}})
+    ->Unit(benchmark::kMillisecond);

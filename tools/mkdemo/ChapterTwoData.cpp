@@ -16,7 +16,8 @@ constexpr int kGrass = 50, kRock = 56, kWallMaterial = 130;
 constexpr float kWallThick = 60;
 constexpr float kDoorGap = 110;  // half the south opening: the door panel is 200 wide
 constexpr float kGateGap = 150;  // half the north opening: the gate is 280 wide
-constexpr float kCell = 500;
+constexpr float kCell = 1000;  // the compound's edges lie on cell edges
+constexpr float kWallTile = 600;
 
 std::string Num(float v) { return std::to_string(int(std::lround(v))); }
 
@@ -51,11 +52,11 @@ DemoObject Point(const char* tag, float x, float y, float z, const char* next)
 // A wall along x from x0 to x1 centred on z, or along z from z0 to z1 centred on x.
 void WallAlongX(AseMesh& m, float x0, float x1, float z)
 {
-    TiledBox(m, {x0, 0, z - kWallThick / 2, 1}, {x1, kBaseWallHeight, z + kWallThick / 2, 1}, kWallMaterial, 300);
+    TiledBox(m, {x0, 0, z - kWallThick / 2, 1}, {x1, kBaseWallHeight, z + kWallThick / 2, 1}, kWallMaterial, kWallTile);
 }
 void WallAlongZ(AseMesh& m, float z0, float z1, float x)
 {
-    TiledBox(m, {x - kWallThick / 2, 0, z0, 1}, {x + kWallThick / 2, kBaseWallHeight, z1, 1}, kWallMaterial, 300);
+    TiledBox(m, {x - kWallThick / 2, 0, z0, 1}, {x + kWallThick / 2, kBaseWallHeight, z1, 1}, kWallMaterial, kWallTile);
 }
 
 // Slot 8 as the task files see it: the hub, full energy, the scooter and the baseballs on page 0.
@@ -80,7 +81,7 @@ std::vector<std::pair<std::string, AseMesh>> BaseWingShapes()
 {
     // The field from the start south of the compound to beyond the exit's yard; rock inside the walls.
     AseMesh field;
-    FloorGrid(field, kBaseWingWestX, kBaseWingSouthZ, 8, 20, kCell, 0, [&](int i, int j) {
+    FloorGrid(field, kBaseWingWestX, kBaseWingSouthZ, 4, 10, kCell, 0, [&](int i, int j) {
         const float x = kBaseWingWestX + float(i) * kCell, z = kBaseWingSouthZ + float(j) * kCell;
         const bool under = x < kBaseEastX && x + kCell > kBaseWestX && z < kBaseYardNorthZ && z + kCell > kBaseSouthZ;
         return under ? kRock : kGrass;
@@ -97,7 +98,7 @@ std::vector<std::pair<std::string, AseMesh>> BaseWingShapes()
     WallAlongZ(walls, kBaseSouthZ - kWallThick / 2, kBaseYardNorthZ + kWallThick / 2, kBaseEastX);
     // A roof over the yard, so the way on is through the gate and not down from the air.
     TiledBox(walls, {kBaseWestX, kBaseWallHeight, kBaseNorthZ, 1}, {kBaseEastX, kBaseWallHeight + 20, kBaseYardNorthZ, 1},
-             kWallMaterial, 300);
+             kWallMaterial, 1000);
     std::vector<std::pair<std::string, AseMesh>> shapes;
     shapes.emplace_back("basefield", std::move(field));
     shapes.emplace_back("basewalls", std::move(walls));
