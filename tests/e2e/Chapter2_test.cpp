@@ -265,8 +265,10 @@ protected:
         const OMedia3DVector m = dropped->GetPosition();
         EXPECT_NEAR(m.y, mkdemo::kBaseCargoY, 100.0f) << "laid where the craft flies";
         Look(m.x, m.z);
-        // From the field's edge, the craft and the mine under it in one picture.
-        SeenFrom(OMedia3DVector(m.x - 1400, 500, m.z - 1400, 1), OMedia3DVector(m.x, m.y + 150, m.z, 1),
+        // From below and behind the craft's round: the craft and the mine it left behind it.
+        const OMedia3DVector craft = cargo->GetPosition();
+        SeenFrom(OMedia3DVector(m.x - 1600, 300, m.z - 1600, 1),
+                 OMedia3DVector((m.x + craft.x) / 2, (m.y + craft.y) / 2, (m.z + craft.z) / 2, 1),
                  [&] { Capture("base-mines-dropping"); });
     }
     /// The lever outside the south wall: thrown, it opens the door; he walks in.
