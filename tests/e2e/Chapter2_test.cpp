@@ -529,6 +529,7 @@ TEST_F(Chapter2, theRaceLostAndTheBaseExitRefuses)
     ASSERT_TRUE(PlayUntil([] { return GetTask("SCENE") == 125; }, 90)) << "Emil won";
     ASSERT_TRUE(PlayUntil([] { return HasControl(); }, 3));
     Play(0.5);
+    Look(Emil()->GetPosition().x, Emil()->GetPosition().z);
     Capture("race-emil-won");
 
     // The base's exit does nothing below 130.
