@@ -53,15 +53,7 @@ protected:
     /// A frame seen from `eye` toward `at`, the chase camera held back for it.
     void CaptureFrom(const std::string& name, const OMedia3DVector& eye, const OMedia3DVector& at)
     {
-        CGameObject* held = CameraTarget;
-        CameraTarget = nullptr;
-        GameViewPort->place(eye.x, eye.y, eye.z);
-        int ax = 0, ay = 0;
-        OMedia3DVector(at.x - eye.x, at.y - eye.y, at.z - eye.z, 0).angles(ax, ay);
-        GameViewPort->set_angles(ax, ay, 0);
-        Frame();
-        Capture(name);
-        CameraTarget = held;
+        SeenFrom(eye, at, [&] { Capture(name); });
     }
     template <class T>
     static T* Find(const char* tag) { return dynamic_cast<T*>(FindObjectByTag(tag)); }

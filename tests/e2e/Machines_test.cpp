@@ -42,16 +42,7 @@ protected:
     /// A frame seen from `eye` toward `who`, written as a capture; the chase camera is held back.
     void CaptureFrom(const OMedia3DVector& eye, CGameObject* who, const std::string& name)
     {
-        CGameObject* held = CameraTarget;
-        CameraTarget = nullptr;
-        const OMedia3DVector a = who->GetPosition();
-        GameViewPort->place(eye.x, eye.y, eye.z);
-        int ax = 0, ay = 0;
-        OMedia3DVector(a.x - eye.x, a.y - eye.y, a.z - eye.z, 0).angles(ax, ay);
-        GameViewPort->set_angles(ax, ay, 0);
-        mGame->pass(1.0 / 30);
-        Capture(name);
-        CameraTarget = held;
+        SeenFrom(eye, who->GetPosition(), [&] { Capture(name); });
     }
     void EnterStreet()
     {

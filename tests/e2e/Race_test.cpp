@@ -22,7 +22,7 @@
 #include "tests/driver/DemoGameTest.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kF2 = 113, kLeft = 37, kUp = 38, kRight = 39, kTurbo = 'X';
+constexpr int kEscape = 27, kEnter = 13;
 const char* const kCourse[] = {"STARTLINE", "CP1", "CP2", "FINISHLINE"};
 
 class Race : public DemoGameTest {
@@ -30,25 +30,6 @@ protected:
     Race() : DemoGameTest("gam/level2a.gam") {}
 
     void Capture(const std::string& name) { DemoGameTest::Capture("race-" + name); }
-    static C3DTobin* Tobin() { return dynamic_cast<C3DTobin*>(ThePlayer); }
-    static C3DEmil* Emil() { return dynamic_cast<C3DEmil*>(FindObjectByTag("Emil1")); }
-    static bool HasControl() { return Tobin() && CameraTarget == static_cast<CGameObject*>(Tobin()); }
-
-    void ClickAt(float x, float y)
-    {
-        mGame->mouse_move(int(std::lround(x * ScreenScaleX)), int(std::lround(y * ScreenScaleY)));
-        Frame();
-        mGame->mouse_button(1, true);
-        Frame();
-        mGame->mouse_button(1, false);
-        Frame();
-        Frame();
-    }
-    void ClickItem(int page, int item)
-    {
-        const MenuItem& it = HudMenus[page].Items[item];
-        ClickAt(it.X + 20, it.Y + 15);
-    }
     /// Past the lab's welcome, then F2, the save page, slot 9, load and yes.
     void LoadRaceSlot()
     {
@@ -57,103 +38,16 @@ protected:
         Play(1.0);
         Press(kEnter);
         Play(0.5);
-        Press(kF2);
-        Play(0.2);
-        ASSERT_EQ(MenuOpen, 1);
-        ClickItem(3, 3);
-        Play(0.2);
-        ASSERT_EQ(TheHud->GetCurrentMenu(), 4);
-        ClickItem(4, 14);  // slot 9
-        Play(0.1);
-        ClickItem(4, 3);
-        Play(0.2);
-        ASSERT_TRUE(IsPopupOpen());
-        ClickAt(265, 270);
-        const int32_t race = int32_t(omt_FourCCFrom("LV2A"));
-        for (int i = 0; i < 8 * 30 && !(CurrentGame && CurrentGame->ObjectID == race && FadeIdle); ++i)
-            Frame();
-        ASSERT_NE(CurrentGame, nullptr);
-        ASSERT_EQ(CurrentGame->ObjectID, race) << "the race level";
-        Play(1.0);
-        if (IsPopupOpen())
-            Press(kEnter);
-        ASSERT_NE(Tobin(), nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoadSlot(9, "LV2A"));
     }
     static C3DCheckPoint* Check(const char* tag) { return FindCheckPoint(tag); }
-    static C3DJeep* Scooter() { return dynamic_cast<C3DJeep*>(CameraTarget); }
 
-    /// Up to Emil until he talks; true when he did.
-    bool WalkUpToEmil()
-    {
-        C3DEmil* emil = Emil();
-        for (int leg = 0; leg < 6 && emil->CurrentState != AI_TALK; ++leg) {
-            const OMedia3DVector a = emil->LocalToWorld(0, 0, 200);
-            WalkTo(a.x, a.z, 60, 3, [&] { return emil->CurrentState == AI_TALK; });
-            PlayUntil([&] { return emil->CurrentState == AI_TALK; }, 1.0);
-        }
-        return emil->CurrentState == AI_TALK;
-    }
     /// Slot 9, Emil's talk to its end: the race is open and Tobin has control.
     void OpenTheRace()
     {
         LoadRaceSlot();
         ASSERT_TRUE(WalkUpToEmil());
         ASSERT_TRUE(PlayUntil([&] { return Emil()->CurrentState != AI_TALK && HasControl(); }, 15));
-    }
-    /// Into the corner behind the start, where "PUTRUSKO" makes the scooter (the dog turned into
-    /// it where the dog stands), and up to the scooter, which he boards.
-    void OntoTheScooter()
-    {
-        WalkTo(-1000, -1750, 60, 20, [] { return PlayerMode == 4; });
-        ASSERT_TRUE(PlayUntil([] { return PlayerMode == 4; }, 3))
-            << "scooter mode; Tobin at " << At().x << ", " << At().z << ", SCENE " << GetTask("SCENE");
-        C3DJeep* made = dynamic_cast<C3DJeep*>(Tobin()->Scooter);
-        ASSERT_NE(made, nullptr);
-        EXPECT_FALSE(made->hidden()) << "made ready";
-        const OMedia3DVector p = made->GetPosition();
-        WalkTo(p.x, p.z, 40, 10, [] { return Scooter() != nullptr; });
-        ASSERT_TRUE(PlayUntil([] { return Scooter() != nullptr; }, 2)) << "he boards it";
-        Play(0.5);
-    }
-
-    /// Drives the scooter round the block by the keys alone (up, X, left, right), steering by
-    /// where it is: through the corners of the ring, so along every side's checkpoint. Stops
-    /// when `done` holds or the seconds run out.
-    template <class F>
-    bool DriveRound(F done, double seconds)
-    {
-        const float corners[][2] = {{1300, -1300}, {1300, 1300}, {-1300, 1300}, {-1300, -1300}};
-        int next = 0;
-        mGame->key_down(kUp);
-        int held = 0;
-        bool turbo = false, up = true;
-        for (int i = 0; i < int(seconds * 30) && !done(); ++i) {
-            C3DJeep* j = Scooter();
-            if (!j) {
-                ADD_FAILURE() << "off the scooter at frame " << i << ", target "
-                              << (CameraTarget ? CameraTarget->ObjectTag : "none") << ", mode " << PlayerMode
-                              << ", Tobin at " << At().x << " " << At().z << ", Emil at " << Emil()->GetPosition().x
-                              << " " << Emil()->GetPosition().z << ", SCENE " << GetTask("SCENE");
-                break;
-            }
-            const OMedia3DVector p = j->GetPosition();
-            if (std::hypot(p.x - corners[next][0], p.z - corners[next][1]) < 600)
-                next = (next + 1) % 4;
-            const float want = std::atan2(p.x - corners[next][0], corners[next][1] - p.z) * 180.0f / 3.14159265f;
-            const float off = std::remainder(want - j->GetRotation().y, 360.0f);
-            const int key = off > 4 ? kLeft : off < -4 ? kRight : 0;
-            // Full speed on the straights only, so the turns stay tight.
-            const bool straight = std::fabs(off) < 15;
-            const bool sharp = std::fabs(off) > 40 && std::fabs(j->ShownSpeed) > 700;  // coast through a sharp turn
-            HoldKey(kUp, !sharp, up);
-            HoldKey(kTurbo, straight, turbo);
-            HoldOnly(key, held);
-            Frame();
-        }
-        for (int k : {kUp, kTurbo, kLeft, kRight})
-            mGame->key_up(k);
-        Frame();
-        return done();
     }
 };
 }  // namespace
