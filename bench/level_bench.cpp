@@ -1,11 +1,13 @@
-// Cost of loading the largest demo level file as a level swap does: the file read, the game
-// type's set-up with its terrain entering the collision grid, the objects built from their
-// records and the reset after the load; and what one load allocates. The level is torn down
-// between loads outside the timing.
+// Cost of loading a demo level file as a level swap does: the file read, the game type's set-up
+// with its terrain entering the collision grid, the objects built from their records and the
+// reset after the load; and what one load allocates. The level is torn down between loads outside
+// the timing. BM_LoadLargestDemoLevel loads the largest file; BM_LoadDemoLevel/<file> each one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/AllocationCount.h"
 #include "game/engine/AnimatedTextures.h"
@@ -52,9 +54,8 @@ void TearDownLevel()
 }
 }  // namespace
 
-static void BM_LoadLargestDemoLevel(benchmark::State& state)
+static void LoadLevelLoop(benchmark::State& state, const std::string& file)
 {
-    const std::string file = LargestLevel();
     if (file.empty()) {
         state.SkipWithError("no demo levels in " TP_RUNTIME_DIR "/gam");
         return;
@@ -94,4 +95,22 @@ static void BM_LoadLargestDemoLevel(benchmark::State& state)
     ClosePermanentDatabases();
     fs::current_path(old);
 }
+static void BM_LoadLargestDemoLevel(benchmark::State& state) { LoadLevelLoop(state, LargestLevel()); }
 BENCHMARK(BM_LoadLargestDemoLevel)->Unit(benchmark::kMillisecond);
+
+namespace {
+// One benchmark per demo level file, by name.
+const bool sEachLevel = [] {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(TP_RUNTIME_DIR) / "gam", ec))
+        if (e.is_regular_file() && e.path().extension() == ".gam")
+            files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files)
+        benchmark::RegisterBenchmark(("BM_LoadDemoLevel/" + f).c_str(),
+                                     [f](benchmark::State& state) { LoadLevelLoop(state, f); })
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+}  // namespace
