@@ -51,6 +51,27 @@ void OMediaCanvas::fill(uint32_t argb)
             set_pixel(x, y, argb);
 }
 
+bool OMediaCanvas::adopt_pixels(int width, int height, std::vector<uint8_t>&& pixels)
+{
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
+        pixels.size() != size_t(width) * size_t(height) * 4)
+        return false;
+    mWidth = width;
+    mHeight = height;
+    mPixels = std::move(pixels);
+    changed();
+    return true;
+}
+
+std::vector<uint8_t> OMediaCanvas::release_pixels()
+{
+    std::vector<uint8_t> out = std::move(mPixels);
+    mPixels.clear();
+    mWidth = mHeight = 0;
+    changed();
+    return out;
+}
+
 bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
 {
     auto fail = [&](const char* why) {

@@ -30,6 +30,11 @@ public:
     uint32_t get_pixel(int x, int y) const;
     void set_pixel(int x, int y, uint32_t argb);  ///< ignored outside the canvas
     void fill(uint32_t argb);
+    /// Takes width x height RGBA pixels (a picture decoded before); false, and the canvas left
+    /// unchanged, when the sides are out of range or the bytes are not width * height * 4.
+    bool adopt_pixels(int width, int height, std::vector<uint8_t>&& pixels);
+    /// Gives the pixels away and leaves the canvas 0 x 0.
+    std::vector<uint8_t> release_pixels();
 
     // ---- the two display switches the game sets on display canvases, and the change count
     bool display_switch1() const { return mSwitch1; }
