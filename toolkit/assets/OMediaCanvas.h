@@ -24,7 +24,11 @@ public:
 
     /// RGBA bytes, 4 per pixel, row after row from the top; size width * height * 4.
     const uint8_t* pixels() const { return mPixels.data(); }
-    uint8_t* pixels() { return mPixels.data(); }
+    uint8_t* pixels()
+    {
+        ++mPixelWrites;
+        return mPixels.data();
+    }
     size_t pixel_bytes() const { return mPixels.size(); }
     /// 0xAARRGGBB of one pixel; 0 outside the canvas.
     uint32_t get_pixel(int x, int y) const;
@@ -44,6 +48,9 @@ public:
     /// Tells renderers that pixels or switches changed: they re-upload when revision() moves.
     void changed() { ++mRevision; }
     uint32_t revision() const { return mRevision; }
+    /// Counts the calls that may have changed the pixels (the writable pixels(), set_pixel, fill,
+    /// the resizes and decodes); the switches leave it alone.
+    uint64_t pixel_writes() const { return mPixelWrites; }
     /// Unique per canvas for the whole run (renderers key their texture caches on it).
     uint64_t serial() const { return mSerial; }
 
@@ -62,6 +69,7 @@ private:
     std::vector<uint8_t> mPixels;
     bool mSwitch1 = false, mSwitch2 = false;
     uint32_t mRevision = 0;
+    uint64_t mPixelWrites = 0;
     uint64_t mSerial = NextSerial();
 
     static uint64_t NextSerial();

@@ -109,7 +109,7 @@ void OMediaDataBase::open_archive(OMediaStreamOperators* stream)
         mEntries.clear();
         mObjects.clear();
         mBad.clear();
-        mDecodedRevision.clear();
+        mDecodedWrites.clear();
         mById.clear();
         mFreeIdFrom.clear();
         mArchive.reset();
@@ -171,7 +171,7 @@ bool OMediaDataBase::parse_index(const std::string& text)
         mEntries.push_back(std::move(e));
         mObjects.emplace_back();
         mBad.push_back(0);
-        mDecodedRevision.push_back(-1);
+        mDecodedWrites.push_back(-1);
     }
     return true;
 }
@@ -293,7 +293,7 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
                 omt_Trace("OMediaDataBase %s: %s: texture canvas %d missing", mLabel.c_str(), what.c_str(), int(textureId));
         }
     } else if (auto canvas = dynamic_cast<OMediaCanvas*>(obj.get()); canvas && take_stored_picture(e, *canvas)) {
-        mDecodedRevision[slot] = canvas->revision();
+        mDecodedWrites[slot] = int64_t(canvas->pixel_writes());
     } else {
         std::string bytes;
         if (!read_payload(e, bytes))
@@ -302,7 +302,7 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
         if (auto canvas = dynamic_cast<OMediaCanvas*>(obj.get())) {
             if (!canvas->decode_png(bytes.data(), bytes.size(), &error))
                 return bad("PNG: " + error);
-            mDecodedRevision[slot] = canvas->revision();
+            mDecodedWrites[slot] = int64_t(canvas->pixel_writes());
         } else if (auto sound = dynamic_cast<OMediaSound*>(obj.get())) {
             if (!sound->decode_wav(bytes.data(), bytes.size(), &error))
                 return bad("WAV: " + error);
@@ -405,7 +405,7 @@ bool OMediaDataBase::add_object(OMediaDBObject* object, int32_t id, std::string_
     mEntries.push_back(std::move(e));
     mObjects.push_back(keep);
     mBad.push_back(0);
-    mDecodedRevision.push_back(-1);
+    mDecodedWrites.push_back(-1);
     object->set_db_record(id, std::string(name));
     mLoadedBytes += ApproxBytes(object);
     return true;
@@ -441,7 +441,7 @@ void OMediaDataBase::prepare_for_deletion()
     for (size_t i = 0; i < mObjects.size(); ++i) {
         auto* canvas = dynamic_cast<OMediaCanvas*>(mObjects[i].get());
         OMediaPictureStore::Key key;
-        if (canvas && int64_t(canvas->revision()) == mDecodedRevision[i] && picture_key(mEntries[i], key))
+        if (canvas && int64_t(canvas->pixel_writes()) == mDecodedWrites[i] && picture_key(mEntries[i], key))
             kept.emplace_back(std::move(key), omt_Ref<OMediaCanvas>(canvas));
     }
     for (auto& o : mObjects)

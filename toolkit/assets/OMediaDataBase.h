@@ -118,7 +118,7 @@ private:
     std::vector<OMediaDBEntry> mEntries;
     std::vector<omt_Ref<OMediaDBObject>> mObjects;  // parallel to mEntries; null until loaded
     std::vector<uint8_t> mBad;                      // parallel: 1 once an entry failed to load
-    std::vector<int64_t> mDecodedRevision;          // parallel: a canvas's revision as read, else -1
+    std::vector<int64_t> mDecodedWrites;            // parallel: a canvas's pixel_writes() as read, else -1
     std::map<std::pair<omt_FourCC, int32_t>, size_t> mById;
     mutable std::map<omt_FourCC, int32_t> mFreeIdFrom;  // per type: no id below it is free
     std::string mArchiveBytes;

@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "toolkit/assets/OMediaPictureStore.h"
 #include "toolkit/io/OMediaFileStream.h"
@@ -219,7 +220,12 @@ TEST(OMediaDataBase, aFileOpenedAgainTakesTheDecodedPicturesItsLastDatabaseLeft)
     ArchiveFile file(bytes);
     {
         auto db = file.open();
-        EXPECT_EQ(PixelsOf(db->get_canvas(1)), decoded);
+        OMediaCanvas* c = db->get_canvas(1);
+        EXPECT_EQ(PixelsOf(c), decoded);
+        // Shown by the game: switches set and the renderers told, the pixels only read.
+        c->set_display_switch1(true);
+        c->changed();
+        EXPECT_NE(std::as_const(*c).pixels(), nullptr);
     }
     // Only the picture that was read is kept.
     EXPECT_EQ(OMediaPictureStore::count(), 1u);
@@ -250,6 +256,9 @@ TEST(OMediaDataBase, changedPicturesAndRewrittenFilesAreNotTakenFromTheStore)
         ASSERT_NE(c, nullptr);
         c->set_pixel(0, 0, 0xFF112233);  // drawn on while the level ran
         c->changed();
+        OMediaCanvas* other = db->get_canvas(2);
+        ASSERT_NE(other, nullptr);
+        other->pixels()[0] = 7;  // written through the writable pixels
     }
     EXPECT_EQ(OMediaPictureStore::count(), 0u);
     {
