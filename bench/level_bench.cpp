@@ -1,11 +1,15 @@
-// Cost of loading the largest demo level file as a level swap does: the file read, the game
-// type's set-up with its terrain entering the collision grid, the objects built from their
-// records and the reset after the load; and what one load allocates. The level is torn down
-// between loads outside the timing.
+// Cost of loading a demo level file as a level swap does: the file read, the game type's set-up
+// with its terrain entering the collision grid, the objects built from their records and the
+// reset after the load; and what one load allocates. The level is torn down between loads outside
+// the timing. BM_LoadLargestDemoLevel loads the largest file; BM_LoadDemoLevel/<file> each one, as
+// a swap back to the same level does (the pictures its databases decoded kept); and
+// BM_FirstLoadDemoLevel/<file> as the first level to use its databases (no pictures kept).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/AllocationCount.h"
 #include "game/engine/AnimatedTextures.h"
@@ -16,6 +20,7 @@
 #include "game/physics/Physics.h"
 #include "game/shell/Editor.h"
 #include "game/ui/ScrollingTextures.h"
+#include "toolkit/assets/OMediaPictureStore.h"
 
 namespace fs = std::filesystem;
 
@@ -41,7 +46,7 @@ std::string LargestLevel()
 
 // What a swap undoes before the next level: its objects, the records into its terrain, its
 // databases and the collision grid.
-void TearDownLevel()
+void TearDownLevel(bool keepPictures = true)
 {
     UnInitObjects();
     ClearScrollingTextures();
@@ -49,12 +54,13 @@ void TearDownLevel()
     CloseAllDatabases();
     CPhysics::Reset();
     ResetGameTypeGlobals();
+    if (!keepPictures)
+        OMediaPictureStore::clear();
 }
 }  // namespace
 
-static void BM_LoadLargestDemoLevel(benchmark::State& state)
+static void LoadLevelLoop(benchmark::State& state, const std::string& file, bool keepPictures = true)
 {
-    const std::string file = LargestLevel();
     if (file.empty()) {
         state.SkipWithError("no demo levels in " TP_RUNTIME_DIR "/gam");
         return;
@@ -68,7 +74,7 @@ static void BM_LoadLargestDemoLevel(benchmark::State& state)
         CEditor shell;
         shell.LoadGame(file.c_str(), -1);  // warm up: first uses size their buffers
         const bool loaded = CurrentGame != nullptr;
-        TearDownLevel();
+        TearDownLevel(keepPictures);
         if (!loaded) {
             state.SkipWithError("the demo level did not load");
         } else {
@@ -81,7 +87,7 @@ static void BM_LoadLargestDemoLevel(benchmark::State& state)
                 state.PauseTiming();
                 objects = CObjectList::Count();
                 polygons = CPhysics::PolyRecords.size();
-                TearDownLevel();
+                TearDownLevel(keepPictures);
                 state.ResumeTiming();
             }
             state.counters["allocs_per_load"] =
@@ -94,4 +100,26 @@ static void BM_LoadLargestDemoLevel(benchmark::State& state)
     ClosePermanentDatabases();
     fs::current_path(old);
 }
+static void BM_LoadLargestDemoLevel(benchmark::State& state) { LoadLevelLoop(state, LargestLevel()); }
 BENCHMARK(BM_LoadLargestDemoLevel)->Unit(benchmark::kMillisecond);
+
+namespace {
+// One benchmark per demo level file, by name.
+const bool sEachLevel = [] {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(TP_RUNTIME_DIR) / "gam", ec))
+        if (e.is_regular_file() && e.path().extension() == ".gam")
+            files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    for (const std::string& f : files)
+        benchmark::RegisterBenchmark(("BM_LoadDemoLevel/" + f).c_str(),
+                                     [f](benchmark::State& state) { LoadLevelLoop(state, f); })
+            ->Unit(benchmark::kMillisecond);
+    for (const std::string& f : files)
+        benchmark::RegisterBenchmark(("BM_FirstLoadDemoLevel/" + f).c_str(),
+                                     [f](benchmark::State& state) { LoadLevelLoop(state, f, false); })
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+}  // namespace

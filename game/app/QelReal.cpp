@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "platform/WinConstants.h"
 #include "toolkit/app/OMediaApplication.h"
+#include "toolkit/assets/OMediaPictureStore.h"
 #include "toolkit/scene/OMediaPick.h"
 #include "toolkit/video/OMediaWindow.h"
 
@@ -226,6 +227,7 @@ void ShutDownGame()
     UnInitAlpha();
     CloseAllDatabases();
     ClosePermanentDatabases();  // they live for the run, and no longer
+    OMediaPictureStore::clear();
     delete GameShell;
     GameShell = nullptr;
     delete sInput;

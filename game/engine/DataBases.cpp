@@ -12,6 +12,7 @@
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaPictureStore.h"
 #include "toolkit/assets/OMediaSound.h"
 #include "toolkit/io/OMediaFileStream.h"
 
@@ -168,4 +169,5 @@ void ResetDatabasesForTest()
 {
     CloseAllDatabases();
     ClosePermanentDatabases();
+    OMediaPictureStore::clear();
 }

@@ -9,6 +9,7 @@
 #include "toolkit/app/OMediaBroadcaster.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaPictureStore.h"
 #include "toolkit/io/OMediaFileStream.h"
 
 namespace {
@@ -160,6 +161,21 @@ TEST_F(DataBases, aCanvasStillShownOutlivesItsDatabase)
     CloseAllDatabases();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->get_width(), 2);
+}
+
+TEST_F(DataBases, aLevelChangeToTheSameDatabaseDoesNotDecodeItsPicturesAgain)
+{
+    OMediaDataBase* db = OpenDatabase("level1a.omt");
+    ASSERT_NE(db, nullptr);
+    ASSERT_NE(db->get_canvas(1), nullptr);
+    CloseAllDatabases();
+    EXPECT_EQ(OMediaPictureStore::count(), 1u);
+    db = OpenDatabase("LEVEL1A.omt");
+    ASSERT_NE(db, nullptr);
+    OMediaCanvas* again = db->get_canvas(1);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->get_width(), 2);
+    EXPECT_EQ(OMediaPictureStore::count(), 0u);
 }
 
 TEST_F(DataBases, typeRegistrationSetsTheCache)

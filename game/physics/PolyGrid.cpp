@@ -33,8 +33,9 @@ void CPolyGrid::Add(int i, int j, PolyRecord* record)
     entries.push_back(e);
 
     if (mPartsOf[cell] < 0) {
-        mPartsOf[cell] = int32_t(mParts.size());
-        mParts.emplace_back();
+        if (mPartsUsed == mParts.size())
+            mParts.emplace_back();
+        mPartsOf[cell] = int32_t(mPartsUsed++);
     }
     SParts& parts = mParts[size_t(mPartsOf[cell])];
     // A part takes every entry whose ray reach, with a wide margin, meets it; the outer parts of a
@@ -61,8 +62,9 @@ void CPolyGrid::Add(int i, int j, PolyRecord* record)
     if (mSweepPartsOf.empty())
         return;
     if (mSweepPartsOf[cell] < 0) {
-        mSweepPartsOf[cell] = int32_t(mSweepParts.size());
-        mSweepParts.emplace_back();
+        if (mSweepPartsUsed == mSweepParts.size())
+            mSweepParts.emplace_back();
+        mSweepPartsOf[cell] = int32_t(mSweepPartsUsed++);
     }
     SSweepParts& sweep = mSweepParts[size_t(mSweepPartsOf[cell])];
     const double sweepReach = reach + kSweepMargin;
@@ -127,13 +129,20 @@ const std::vector<uint32_t>* CPolyGrid::Part(int i, int j, float minx, float max
 
 void CPolyGrid::Clear()
 {
+    // Emptied, not freed: the next level fills the same arrays instead of growing new ones
+    // entry by entry (a level's terrain is a few thousand polygons, each in 52 part lists).
     for (std::vector<SCellEntry>& cell : mCells)
-        if (cell.capacity() != 0)
-            std::vector<SCellEntry>().swap(cell);
+        cell.clear();
     std::fill(mPartsOf.begin(), mPartsOf.end(), -1);
-    std::vector<SParts>().swap(mParts);
+    for (size_t p = 0; p < mPartsUsed; ++p)
+        for (std::vector<uint32_t>& part : mParts[p])
+            part.clear();
+    mPartsUsed = 0;
     std::fill(mSweepPartsOf.begin(), mSweepPartsOf.end(), -1);
-    std::vector<SSweepParts>().swap(mSweepParts);
+    for (size_t p = 0; p < mSweepPartsUsed; ++p)
+        for (std::vector<uint32_t>& part : mSweepParts[p])
+            part.clear();
+    mSweepPartsUsed = 0;
     mMaxNormalLength = 0;
 }
 

@@ -129,10 +129,12 @@ private:
 
     std::vector<std::vector<SCellEntry>> mCells;  // cell (i, j) at i x 260 + j
     std::vector<int32_t> mPartsOf;                // per cell: its index in mParts, or -1
-    std::vector<SParts> mParts;
+    std::vector<SParts> mParts;                   // the first mPartsUsed are in use; the rest wait empty
+    size_t mPartsUsed = 0;
     static constexpr int kSweepParts = kParts + 2;  // the quarters and the sides beyond the cell
     using SSweepParts = std::array<std::vector<uint32_t>, kSweepParts * kSweepParts>;
     std::vector<int32_t> mSweepPartsOf;  // empty when the grid keeps no sweep parts
     std::vector<SSweepParts> mSweepParts;
+    size_t mSweepPartsUsed = 0;
     float mMaxNormalLength = 0;
 };

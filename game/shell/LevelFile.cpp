@@ -13,6 +13,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
 #include "game/shell/Editor.h"
+#include "toolkit/assets/OMediaPictureStore.h"
 #include "toolkit/io/OMediaFileStream.h"
 #include "toolkit/scene/OMediaCanvasElement.h"
 
@@ -153,6 +154,10 @@ bool WriteLevel(OMediaStreamOperators& stream)
 
 void CEditor::LoadGame(const char* file, int32_t defaultCode)
 {
+    // However the load ends, the pictures of databases the new level did not open again go.
+    struct DropUnclaimed {
+        ~DropUnclaimed() { OMediaPictureStore::drop_unclaimed(); }
+    } dropUnclaimed;
     if (!IsPlainFileName(file, sizeof CurrentLevelFile)) {
         DebugLog("ERROR: LoadGame refuses the level name \"%.100s\"", file ? file : "");
         CurrentGame = nullptr;

@@ -22,6 +22,7 @@ void OMediaCanvas::set_size(int width, int height)
     mWidth = width;
     mHeight = height;
     mPixels.assign(size_t(width) * size_t(height) * 4, 0);
+    ++mPixelWrites;
     changed();
 }
 
@@ -37,6 +38,7 @@ void OMediaCanvas::set_pixel(int x, int y, uint32_t argb)
 {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return;
+    ++mPixelWrites;
     uint8_t* p = &mPixels[(size_t(y) * size_t(mWidth) + size_t(x)) * 4];
     p[0] = uint8_t(argb >> 16);
     p[1] = uint8_t(argb >> 8);
@@ -49,6 +51,29 @@ void OMediaCanvas::fill(uint32_t argb)
     for (int y = 0; y < mHeight; ++y)
         for (int x = 0; x < mWidth; ++x)
             set_pixel(x, y, argb);
+}
+
+bool OMediaCanvas::adopt_pixels(int width, int height, std::vector<uint8_t>&& pixels)
+{
+    if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide ||
+        pixels.size() != size_t(width) * size_t(height) * 4)
+        return false;
+    mWidth = width;
+    mHeight = height;
+    mPixels = std::move(pixels);
+    ++mPixelWrites;
+    changed();
+    return true;
+}
+
+std::vector<uint8_t> OMediaCanvas::release_pixels()
+{
+    std::vector<uint8_t> out = std::move(mPixels);
+    mPixels.clear();
+    mWidth = mHeight = 0;
+    ++mPixelWrites;
+    changed();
+    return out;
 }
 
 bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
@@ -87,6 +112,7 @@ bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
     mHeight = int(image.height);
     mPixels = std::move(pixels);
     png_image_free(&image);
+    ++mPixelWrites;
     changed();
     return true;
 }

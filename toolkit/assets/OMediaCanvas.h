@@ -24,12 +24,21 @@ public:
 
     /// RGBA bytes, 4 per pixel, row after row from the top; size width * height * 4.
     const uint8_t* pixels() const { return mPixels.data(); }
-    uint8_t* pixels() { return mPixels.data(); }
+    uint8_t* pixels()
+    {
+        ++mPixelWrites;
+        return mPixels.data();
+    }
     size_t pixel_bytes() const { return mPixels.size(); }
     /// 0xAARRGGBB of one pixel; 0 outside the canvas.
     uint32_t get_pixel(int x, int y) const;
     void set_pixel(int x, int y, uint32_t argb);  ///< ignored outside the canvas
     void fill(uint32_t argb);
+    /// Takes width x height RGBA pixels (a picture decoded before); false, and the canvas left
+    /// unchanged, when the sides are out of range or the bytes are not width * height * 4.
+    bool adopt_pixels(int width, int height, std::vector<uint8_t>&& pixels);
+    /// Gives the pixels away and leaves the canvas 0 x 0.
+    std::vector<uint8_t> release_pixels();
 
     // ---- the two display switches the game sets on display canvases, and the change count
     bool display_switch1() const { return mSwitch1; }
@@ -39,6 +48,9 @@ public:
     /// Tells renderers that pixels or switches changed: they re-upload when revision() moves.
     void changed() { ++mRevision; }
     uint32_t revision() const { return mRevision; }
+    /// Counts the calls that may have changed the pixels (the writable pixels(), set_pixel, fill,
+    /// the resizes and decodes); the switches leave it alone.
+    uint64_t pixel_writes() const { return mPixelWrites; }
     /// Unique per canvas for the whole run (renderers key their texture caches on it).
     uint64_t serial() const { return mSerial; }
 
@@ -57,6 +69,7 @@ private:
     std::vector<uint8_t> mPixels;
     bool mSwitch1 = false, mSwitch2 = false;
     uint32_t mRevision = 0;
+    uint64_t mPixelWrites = 0;
     uint64_t mSerial = NextSerial();
 
     static uint64_t NextSerial();

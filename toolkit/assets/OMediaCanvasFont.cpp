@@ -1,6 +1,7 @@
 #include "toolkit/assets/OMediaCanvasFont.h"
 
 #include <cstring>
+#include <utility>
 
 OMediaCanvasFont::OMediaCanvasFont(OMediaCanvas* canvas, int cellWidth, int cellHeight, int firstCode)
     : mCanvas(canvas), mCellW(cellWidth > 0 ? cellWidth : 0), mCellH(cellHeight > 0 ? cellHeight : 0),
@@ -37,7 +38,7 @@ void OMediaCanvasFont::draw_text(OMediaCanvas& dest, int x, int y, const char* t
         return;
     const int dw = dest.get_width(), dh = dest.get_height();
     const int sw = mCanvas->get_width();
-    const uint8_t* src = mCanvas->pixels();
+    const uint8_t* src = std::as_const(*mCanvas).pixels();
     uint8_t* out = dest.pixels();
     for (const char* p = text; *p; ++p, x += mCellW) {
         int gx = 0, gy = 0;

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "toolkit/app/OMediaBroadcaster.h"
@@ -60,12 +61,27 @@ OMediaDataBase::OMediaDataBase() = default;
 
 OMediaDataBase::OMediaDataBase(OMediaStreamOperators* stream)
 {
-    if (auto fs = dynamic_cast<OMediaFileStream*>(stream))
+    std::string file;
+    if (auto fs = dynamic_cast<OMediaFileStream*>(stream)) {
         mLabel = fs->filepath().path();
+        file = fs->filepath().resolved();
+    }
     open_archive(stream);
+    // Only a file has a name the next database on it can be matched by: the file as found, so
+    // names that differ in case only meet.
+    if (mValid && !file.empty() && mArchive) {
+        mStoreArchive = file;
+        mArchiveSize = mArchiveBytes.size();
+        OMediaPictureStore::archive_opened(mStoreArchive);
+    }
 }
 
-OMediaDataBase::~OMediaDataBase() { prepare_for_deletion(); }
+OMediaDataBase::~OMediaDataBase()
+{
+    prepare_for_deletion();
+    if (!mStoreArchive.empty())
+        OMediaPictureStore::archive_closed(mStoreArchive);
+}
 
 void OMediaDataBase::set_cache_size(uint64_t bytes) { gCacheSize = bytes; }
 uint64_t OMediaDataBase::get_cache_size() { return gCacheSize; }
@@ -93,7 +109,9 @@ void OMediaDataBase::open_archive(OMediaStreamOperators* stream)
         mEntries.clear();
         mObjects.clear();
         mBad.clear();
+        mDecodedWrites.clear();
         mById.clear();
+        mFreeIdFrom.clear();
         mArchive.reset();
         mArchiveBytes.clear();
     };
@@ -153,6 +171,7 @@ bool OMediaDataBase::parse_index(const std::string& text)
         mEntries.push_back(std::move(e));
         mObjects.emplace_back();
         mBad.push_back(0);
+        mDecodedWrites.push_back(-1);
     }
     return true;
 }
@@ -194,6 +213,26 @@ bool OMediaDataBase::read_payload(const OMediaDBEntry& e, std::string& out)
     if (!ok)
         out.clear();
     return ok;
+}
+
+bool OMediaDataBase::picture_key(const OMediaDBEntry& e, OMediaPictureStore::Key& key) const
+{
+    if (mStoreArchive.empty() || !mArchive || !mArchive->zip || e.path.empty())
+        return false;
+    zip_int64_t idx = zip_name_locate(mArchive->zip, e.path.c_str(), 0);
+    if (idx < 0)
+        return false;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(mArchive->zip, zip_uint64_t(idx), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        !(st.valid & ZIP_STAT_CRC))
+        return false;
+    key.archive = mStoreArchive;
+    key.archiveSize = mArchiveSize;
+    key.path = e.path;
+    key.crc = st.crc;
+    key.size = st.size;
+    return true;
 }
 
 long OMediaDataBase::find_slot(omt_FourCC type, int32_t id) const
@@ -253,6 +292,8 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
             else
                 omt_Trace("OMediaDataBase %s: %s: texture canvas %d missing", mLabel.c_str(), what.c_str(), int(textureId));
         }
+    } else if (auto canvas = dynamic_cast<OMediaCanvas*>(obj.get()); canvas && take_stored_picture(e, *canvas)) {
+        mDecodedWrites[slot] = int64_t(canvas->pixel_writes());
     } else {
         std::string bytes;
         if (!read_payload(e, bytes))
@@ -261,6 +302,7 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
         if (auto canvas = dynamic_cast<OMediaCanvas*>(obj.get())) {
             if (!canvas->decode_png(bytes.data(), bytes.size(), &error))
                 return bad("PNG: " + error);
+            mDecodedWrites[slot] = int64_t(canvas->pixel_writes());
         } else if (auto sound = dynamic_cast<OMediaSound*>(obj.get())) {
             if (!sound->decode_wav(bytes.data(), bytes.size(), &error))
                 return bad("WAV: " + error);
@@ -363,6 +405,7 @@ bool OMediaDataBase::add_object(OMediaDBObject* object, int32_t id, std::string_
     mEntries.push_back(std::move(e));
     mObjects.push_back(keep);
     mBad.push_back(0);
+    mDecodedWrites.push_back(-1);
     object->set_db_record(id, std::string(name));
     mLoadedBytes += ApproxBytes(object);
     return true;
@@ -370,15 +413,49 @@ bool OMediaDataBase::add_object(OMediaDBObject* object, int32_t id, std::string_
 
 int32_t OMediaDataBase::get_unique_id(omt_FourCC type) const
 {
-    int32_t id = 1;
-    while (mById.count({type, id}))
+    // Ids are never removed, so the smallest free one only grows: search on from the last answer.
+    auto hint = mFreeIdFrom.find(type);
+    int32_t id = hint == mFreeIdFrom.end() ? 1 : hint->second;
+    auto it = mById.lower_bound({type, id});
+    while (it != mById.end() && it->first.first == type && it->first.second == id && id < INT32_MAX) {
         ++id;
+        ++it;
+    }
+    mFreeIdFrom[type] = id;
     return id;
+}
+
+bool OMediaDataBase::take_stored_picture(const OMediaDBEntry& e, OMediaCanvas& canvas)
+{
+    OMediaPictureStore::Key key;
+    OMediaPictureStore::Picture picture;
+    if (!picture_key(e, key) || !OMediaPictureStore::take(key, picture))
+        return false;
+    return canvas.adopt_pixels(picture.width, picture.height, std::move(picture.pixels));
 }
 
 void OMediaDataBase::prepare_for_deletion()
 {
+    // Canvases as read go to the store once the objects that may share them are gone.
+    std::vector<std::pair<OMediaPictureStore::Key, omt_Ref<OMediaCanvas>>> kept;
+    for (size_t i = 0; i < mObjects.size(); ++i) {
+        auto* canvas = dynamic_cast<OMediaCanvas*>(mObjects[i].get());
+        OMediaPictureStore::Key key;
+        if (canvas && int64_t(canvas->pixel_writes()) == mDecodedWrites[i] && picture_key(mEntries[i], key))
+            kept.emplace_back(std::move(key), omt_Ref<OMediaCanvas>(canvas));
+    }
     for (auto& o : mObjects)
         o.reset();
     mLoadedBytes = 0;
+    for (auto& [key, canvas] : kept) {
+        OMediaPictureStore::Picture picture;
+        picture.width = canvas->get_width();
+        picture.height = canvas->get_height();
+        // Still shown somewhere: the holder keeps its pixels and the store gets a copy.
+        if (canvas->refcount() == 1)
+            picture.pixels = canvas->release_pixels();
+        else
+            picture.pixels.assign(canvas->pixels(), canvas->pixels() + canvas->pixel_bytes());
+        OMediaPictureStore::put(key, std::move(picture));
+    }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolkit/assets/OMediaDBObject.h"
+#include "toolkit/assets/OMediaPictureStore.h"
 
 class OMediaBroadcaster;
 class OMediaStreamOperators;
@@ -96,6 +97,8 @@ public:
     int32_t get_unique_id(omt_FourCC type) const;
 
     /// Drops every cached object (callers that hold references keep theirs). The destructor does it.
+    /// The decoded pictures of an archive file's canvases whose pixels did not change go to the
+    /// picture store (OMediaPictureStore), where the next database on that file takes them.
     void prepare_for_deletion();
 
     /// Approximate bytes of the loaded objects.
@@ -109,15 +112,21 @@ private:
     bool parse_index(const std::string& text);
     long find_slot(omt_FourCC type, int32_t id) const;
     long find_slot(omt_FourCC type, std::string_view name) const;
+    bool picture_key(const OMediaDBEntry& e, OMediaPictureStore::Key& key) const;
+    bool take_stored_picture(const OMediaDBEntry& e, OMediaCanvas& canvas);
 
     std::vector<OMediaDBEntry> mEntries;
     std::vector<omt_Ref<OMediaDBObject>> mObjects;  // parallel to mEntries; null until loaded
     std::vector<uint8_t> mBad;                      // parallel: 1 once an entry failed to load
+    std::vector<int64_t> mDecodedWrites;            // parallel: a canvas's pixel_writes() as read, else -1
     std::map<std::pair<omt_FourCC, int32_t>, size_t> mById;
+    mutable std::map<omt_FourCC, int32_t> mFreeIdFrom;  // per type: no id below it is free
     std::string mArchiveBytes;
     struct ArchiveHandle;
     std::unique_ptr<ArchiveHandle> mArchive;
     bool mValid = true;
     std::string mError, mLabel;
     uint64_t mLoadedBytes = 0;
+    std::string mStoreArchive;  // the archive file once the picture store counts this database
+    uint64_t mArchiveSize = 0;
 };

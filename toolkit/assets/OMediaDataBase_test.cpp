@@ -12,6 +12,14 @@
 #include "toolkit/io/OMediaStreamOperators.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+#include "toolkit/assets/OMediaPictureStore.h"
+#include "toolkit/io/OMediaFileStream.h"
 
 namespace {
 struct TraceLines {
@@ -161,6 +169,133 @@ TEST(OMediaDataBase, aResourceStillHeldOutlivesItsDatabase)
     EXPECT_EQ(kept->polygons()[0].get_material()->get_texture()->get_width(), 4);
 }
 
+namespace {
+// An archive with one many-coloured picture (id 1) and a second one (id 2), as a file.
+std::string PictureArchive(uint32_t tint)
+{
+    OMediaOmtWriter w;
+    OMediaCanvas pic(8, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 8; ++x)
+            pic.set_pixel(x, y, (uint32_t(40 * y + 15) << 24) | (uint32_t(x * 30) << 16) | (uint32_t(y * 50) << 8) | tint);
+    w.add_canvas(1, "pic", pic);
+    w.add_canvas(2, "other", OMediaCanvas(3, 3));
+    return w.write_to_memory();
+}
+
+struct ArchiveFile {
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("tp-store-" + std::to_string(getpid()) + ".omt")).string();
+    explicit ArchiveFile(const std::string& bytes) { write(bytes); }
+    ~ArchiveFile() { std::filesystem::remove(path); }
+    void write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+    std::unique_ptr<OMediaDataBase> open() const
+    {
+        OMediaFileStream s(path);
+        EXPECT_TRUE(s.open(omt_FileMode::Read));
+        return std::make_unique<OMediaDataBase>(&s);
+    }
+};
+
+std::vector<uint8_t> PixelsOf(const OMediaCanvas* c)
+{
+    return c ? std::vector<uint8_t>(c->pixels(), c->pixels() + c->pixel_bytes()) : std::vector<uint8_t>();
+}
+
+// The pixels a fresh decode of the archive gives (a database in memory never uses the store).
+std::vector<uint8_t> DecodedPixels(const std::string& bytes, int32_t id)
+{
+    auto db = Open(bytes);
+    return PixelsOf(db->get_canvas(id));
+}
+}  // namespace
+
+TEST(OMediaDataBase, aFileOpenedAgainTakesTheDecodedPicturesItsLastDatabaseLeft)
+{
+    OMediaPictureStore::clear();
+    const std::string bytes = PictureArchive(200);
+    const std::vector<uint8_t> decoded = DecodedPixels(bytes, 1);
+    ASSERT_EQ(decoded.size(), 8u * 5u * 4u);
+    EXPECT_EQ(OMediaPictureStore::count(), 0u);
+    ArchiveFile file(bytes);
+    {
+        auto db = file.open();
+        OMediaCanvas* c = db->get_canvas(1);
+        EXPECT_EQ(PixelsOf(c), decoded);
+        // Shown by the game: switches set and the renderers told, the pixels only read.
+        c->set_display_switch1(true);
+        c->changed();
+        EXPECT_NE(std::as_const(*c).pixels(), nullptr);
+    }
+    // Only the picture that was read is kept.
+    EXPECT_EQ(OMediaPictureStore::count(), 1u);
+    {
+        auto db = file.open();
+        OMediaCanvas* again = db->get_canvas(1);
+        EXPECT_EQ(OMediaPictureStore::count(), 0u);  // taken, not decoded
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->get_width(), 8);
+        EXPECT_EQ(again->get_height(), 5);
+        EXPECT_EQ(PixelsOf(again), decoded);
+        // Nothing of the database's own left over: while it is open the store can drop the rest.
+        OMediaPictureStore::drop_unclaimed();
+    }
+    EXPECT_EQ(OMediaPictureStore::count(), 1u);
+    OMediaPictureStore::drop_unclaimed();  // no database holds the file any more
+    EXPECT_EQ(OMediaPictureStore::count(), 0u);
+}
+
+TEST(OMediaDataBase, changedPicturesAndRewrittenFilesAreNotTakenFromTheStore)
+{
+    OMediaPictureStore::clear();
+    const std::string first = PictureArchive(200), second = PictureArchive(10);
+    ArchiveFile file(first);
+    {
+        auto db = file.open();
+        OMediaCanvas* c = db->get_canvas(1);
+        ASSERT_NE(c, nullptr);
+        c->set_pixel(0, 0, 0xFF112233);  // drawn on while the level ran
+        c->changed();
+        OMediaCanvas* other = db->get_canvas(2);
+        ASSERT_NE(other, nullptr);
+        other->pixels()[0] = 7;  // written through the writable pixels
+    }
+    EXPECT_EQ(OMediaPictureStore::count(), 0u);
+    {
+        auto db = file.open();
+        EXPECT_EQ(PixelsOf(db->get_canvas(1)), DecodedPixels(first, 1));
+    }
+    ASSERT_EQ(OMediaPictureStore::count(), 1u);
+    // The same name written again with another picture: its own pixels, not the kept ones.
+    file.write(second);
+    {
+        auto db = file.open();
+        EXPECT_EQ(PixelsOf(db->get_canvas(1)), DecodedPixels(second, 1));
+    }
+    EXPECT_NE(DecodedPixels(first, 1), DecodedPixels(second, 1));
+    OMediaPictureStore::clear();
+}
+
+TEST(OMediaDataBase, aPictureStillShownKeepsItsPixelsWhenItsDatabaseCloses)
+{
+    OMediaPictureStore::clear();
+    const std::string bytes = PictureArchive(99);
+    const std::vector<uint8_t> decoded = DecodedPixels(bytes, 1);
+    ArchiveFile file(bytes);
+    omt_Ref<OMediaCanvas> shown;
+    {
+        auto db = file.open();
+        shown = db->get_canvas(1);
+    }
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(PixelsOf(shown.get()), decoded);
+    EXPECT_EQ(OMediaPictureStore::count(), 1u);
+    auto db = file.open();
+    EXPECT_EQ(PixelsOf(db->get_canvas(1)), decoded);
+    EXPECT_NE(db->get_canvas(1), shown.get());
+    OMediaPictureStore::clear();
+}
+
 TEST(OMediaDataBase, anEmptyStreamGivesAnEmptyDatabaseThatImportsFill)
 {
     OMediaMemStream empty;
@@ -176,6 +311,23 @@ TEST(OMediaDataBase, anEmptyStreamGivesAnEmptyDatabaseThatImportsFill)
     EXPECT_EQ(db.get_unique_id(ommt_MorphAnim), 2);
     EXPECT_EQ(db.get_morph_def(1), def.get());
     EXPECT_EQ(def->db_name(), "walk");
+}
+
+TEST(OMediaDataBase, uniqueIdsFillTheGapsOfTheirOwnTypeOnly)
+{
+    OMediaDataBase db;
+    for (int32_t id : {1, 2, 4, 6})
+        ASSERT_TRUE(db.add_object(omt_MakeRef<OMedia3DMorphAnimDef>().get(), id));
+    ASSERT_TRUE(db.add_object(omt_MakeRef<OMedia3DShape>().get(), 3));
+    EXPECT_EQ(db.get_unique_id(ommt_MorphAnim), 3);
+    EXPECT_EQ(db.get_unique_id(ommt_Shape), 1);
+    ASSERT_TRUE(db.add_object(omt_MakeRef<OMedia3DMorphAnimDef>().get(), 3));
+    EXPECT_EQ(db.get_unique_id(ommt_MorphAnim), 5);
+    ASSERT_TRUE(db.add_object(omt_MakeRef<OMedia3DMorphAnimDef>().get(), 5));
+    EXPECT_EQ(db.get_unique_id(ommt_MorphAnim), 7);
+    ASSERT_TRUE(db.add_object(omt_MakeRef<OMedia3DShape>().get(), 1));
+    ASSERT_TRUE(db.add_object(omt_MakeRef<OMedia3DShape>().get(), 2));
+    EXPECT_EQ(db.get_unique_id(ommt_Shape), 4);
 }
 
 TEST(OMediaDataBase, garbageIsAnInvalidEmptyDatabaseWithOneTrace)

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "toolkit/assets/OMedia3DMaterial.h"
@@ -358,7 +359,7 @@ struct OMediaGLRenderer::Impl {
 
     bool bind_texture(OMediaCanvas* canvas, bool repeat)
     {
-        if (!canvas || canvas->get_width() <= 0 || canvas->get_height() <= 0 || !canvas->pixels()) {
+        if (!canvas || canvas->get_width() <= 0 || canvas->get_height() <= 0 || !std::as_const(*canvas).pixels()) {
             glDisable(GL_TEXTURE_2D);
             return false;
         }
@@ -377,7 +378,7 @@ struct OMediaGLRenderer::Impl {
         }
         if (t.revision != canvas->revision()) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, canvas->get_width(), canvas->get_height(), 0, GL_RGBA,
-                         GL_UNSIGNED_BYTE, canvas->pixels());
+                         GL_UNSIGNED_BYTE, std::as_const(*canvas).pixels());
             t.revision = canvas->revision();
         }
         t.lastUsed = frame;
@@ -427,7 +428,7 @@ struct OMediaGLRenderer::Impl {
     // is too large or the atlas is full (the picture then keeps its own texture).
     const AtlasSlot* atlas_slot(OMediaCanvas* c)
     {
-        if (!c || !c->pixels() || c->get_width() <= 0 || c->get_height() <= 0 || c->get_width() > kAtlasMaxPicture ||
+        if (!c || !std::as_const(*c).pixels() || c->get_width() <= 0 || c->get_height() <= 0 || c->get_width() > kAtlasMaxPicture ||
             c->get_height() > kAtlasMaxPicture)
             return nullptr;
         auto it = atlasSlots.find(c->serial());
