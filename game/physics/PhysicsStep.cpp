@@ -171,17 +171,17 @@ bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const OMedia3DVe
            SSegmentReach(t, t).Reaches(e.cx, e.cy, e.cz, e.radius + SweepContext.edgeBound + e.slack);
 }
 
-SCellEntry entryOf(const PolyRecord& record)
+// Whether the segment from a to b comes within `reach` of point c: the full test of
+// SSegmentReach::Reaches, without the box it works out for the many points of a cell walk.
+inline bool plainReaches(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c, float reach)
 {
-    SCellEntry e;
-    e.cx = record.centre.x;
-    e.cy = record.centre.y;
-    e.cz = record.centre.z;
-    e.radius = record.radius;
-    e.slack = RejectionSlack(record);
-    e.normalLength = record.normalLength;
-    e.wall = record.normal.y > -kSteepNormalY && record.normal.y < kSteepNormalY;
-    return e;
+    const float abx = b.x - a.x, aby = b.y - a.y, abz = b.z - a.z;
+    const float len2 = abx * abx + aby * aby + abz * abz;
+    const float acx = c.x - a.x, acy = c.y - a.y, acz = c.z - a.z;
+    float k = len2 > 0.0f ? (acx * abx + acy * aby + acz * abz) / len2 : 0.0f;
+    k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);
+    const float dx = acx - abx * k, dy = acy - aby * k, dz = acz - abz * k;
+    return dx * dx + dy * dy + dz * dz <= reach * reach;
 }
 }  // namespace
 
@@ -191,8 +191,16 @@ bool CollideWithPolygon(const CGameObject* object, const PolyRecord& record, con
     if (!record.testable)
         return false;
     const float r = object->GetRadius();
-    if (!mayCollide(entryOf(record), SSegmentReach(p, t), t, r, edges))
-        return false;
+    // mayCollide's rejection on the record itself: one polygon is tested here, so nothing is
+    // worked out for a walk that does not come.
+    if (!plainReaches(p, t, record.centre, record.radius + r * record.normalLength + record.slack)) {
+        const bool wall = record.normal.y > -kSteepNormalY && record.normal.y < kSteepNormalY;
+        if (!edges || !wall)
+            return false;
+        if (SweepContext.edgeBound != -1.0f &&
+            !plainReaches(t, t, record.centre, record.radius + SweepContext.edgeBound + record.slack))
+            return false;
+    }
     return SphereTriangleContact(record.a, record.b, record.c, record.normal, p, t, r, edges,
                                  object->PreciseCollision != 0);
 }
