@@ -16,7 +16,7 @@ namespace CPhysics {
 std::vector<CGameObject*> ObjectList;
 CPolyGrid FloorGrid;
 CPolyGrid WallGrid(true);
-std::deque<PolyRecord> PolyRecords;
+CPolyRecordStore PolyRecords;
 OMedia3DVector Gravity{0, -5000, 0, 0};
 
 int ListWalks = 0;
@@ -181,7 +181,6 @@ void ClearPolyTerrains()
     FloorGrid.Clear();
     WallGrid.Clear();
     PolyRecords.clear();
-    PolyRecords.shrink_to_fit();
     sTerrainShapes.clear();
     sGeneration = sGeneration % 127 + 1;
     SweepContext.lastHit = nullptr;
