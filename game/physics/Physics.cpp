@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/objects/GameObject.h"
@@ -100,6 +101,20 @@ PolyRecord MakePolyRecord(OMedia3DPolygon* polygon, OMedia3DShape* shape)
     }
     r.testable = PolygonTriangle(*shape, *polygon, r.a, r.b, r.c);
     r.slack = RejectionSlack(r);
+    r.planeScale = std::numeric_limits<float>::infinity();
+    if (r.testable) {
+        const double e1[3] = {double(r.b.x) - r.a.x, double(r.b.y) - r.a.y, double(r.b.z) - r.a.z};
+        const double e2[3] = {double(r.c.x) - r.a.x, double(r.c.y) - r.a.y, double(r.c.z) - r.a.z};
+        const double nx = e1[1] * e2[2] - e1[2] * e2[1], ny = e1[2] * e2[0] - e1[0] * e2[2], nz = e1[0] * e2[1] - e1[1] * e2[0];
+        const double area = std::sqrt(nx * nx + ny * ny + nz * nz);
+        const double l1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
+        const double l2 = std::sqrt(e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2]);
+        const double scale = area > 0.0 ? l1 * l2 / area : 0.0;
+        if (area > 0.0 && std::isfinite(scale) && scale < 1e6) {
+            r.plane = OMedia3DVector(float(nx / area), float(ny / area), float(nz / area), 0);
+            r.planeScale = float(scale);
+        }
+    }
     return r;
 }
 

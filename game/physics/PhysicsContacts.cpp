@@ -318,7 +318,7 @@ bool visitPair(size_t i, size_t j, CGameObject* a)
 // skipping it changes nothing, and visiting one more changes nothing either. After a callback the
 // snapshot is checked again: the objects that left their allowance or whose touching lists
 // changed are taken again and their new pairs merged into those still to come; a changed list
-// of objects builds everything again.
+// of objects, or a changed list longer than the touch table's threshold, builds everything again.
 class CPairFinder {
 public:
     /// The snapshot and the pairs of the whole pass; the pass starts at the first pair.
@@ -392,12 +392,15 @@ public:
         if (ObjectList.size() != mCount)
             return rebuild(key);
         mChanged.clear();
+        // The pairs still to come hold no object before this pair's row: those are looked at only
+        // for a change of the list.
+        const size_t row = size_t(key >> 32);
         for (size_t k = 0; k < mCount; ++k) {
             const SSnap& e = mSnap[k];
             CGameObject* o = ObjectList[k];
             if (o != e.object)
                 return rebuild(key);
-            if (!o)
+            if (!o || k < row)
                 continue;
             const std::vector<CGameObject*>& touching = o->TouchingList;
             bool listChanged = touching.size() != e.touchSize;
@@ -425,6 +428,9 @@ public:
                 takeTouching(e);
             longLists |= e.touchSize > kShortTouchList;
         }
+        // The touch table holds every object's long list, also those before the row.
+        if (longLists)
+            return rebuild(key);
         mAdded.clear();
         for (const SChange& c : mChanged) {
             const SSnap& e = mSnap[c.index];
@@ -450,8 +456,6 @@ public:
         std::set_union(mPairs.begin() + long(mNext), mPairs.end(), mAdded.begin(), mAdded.end(), std::back_inserter(mMerged));
         mPairs.swap(mMerged);
         mNext = 0;
-        if (longLists)
-            indexTouching();
     }
 
     static uint64_t Key(uint32_t i, uint32_t j) { return uint64_t(i) << 32 | j; }

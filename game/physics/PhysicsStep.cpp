@@ -1,6 +1,7 @@
 // The per-frame step: integrate every physics object, sweep it against the steep terrain
 // polygons, put it on the floor, slow it by friction and stop it when slow.
 #include <algorithm>
+#include <cmath>
 
 #include "game/objects/GameObject.h"
 #include "game/physics/Physics.h"
@@ -171,6 +172,39 @@ bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const OMedia3DVe
            SSegmentReach(t, t).Reaches(e.cx, e.cy, e.cz, e.radius + SweepContext.edgeBound + e.slack);
 }
 
+// True only when the sweep of a sphere of radius r from p to t surely makes no contact with the
+// record's triangle: the face test's segment (p to the sphere's deepest point) stays on one side
+// of the triangle's plane, and no edge point can count (the plane lies beyond the edge bound, or,
+// for an object without precise collision, every corner lies below the centre), each by a margin
+// far above the rounding of the full test, which then answers false as well.
+bool surelyApart(const PolyRecord& rec, const OMedia3DVector& p, const OMedia3DVector& t, float r, bool edges,
+                 bool precise)
+{
+    if (!(rec.planeScale < 1e6f))
+        return false;
+    const OMedia3DVector& a = rec.a;
+    const OMedia3DVector& n = rec.normal;
+    const float size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + std::fabs(t.x) + std::fabs(t.y) +
+                       std::fabs(t.z) + std::fabs(a.x) + std::fabs(a.y) + std::fabs(a.z) + std::fabs(rec.b.x) +
+                       std::fabs(rec.b.y) + std::fabs(rec.b.z) + std::fabs(rec.c.x) + std::fabs(rec.c.y) +
+                       std::fabs(rec.c.z) + 3 * r * rec.normalLength;
+    const float margin = (1e-4f * size + 1e-3f) * rec.planeScale;
+    if (!(margin < 1e18f))
+        return false;
+    const OMedia3DVector& u = rec.plane;
+    const float sp = u.x * (p.x - a.x) + u.y * (p.y - a.y) + u.z * (p.z - a.z);
+    const float dx = t.x - n.x * r, dy = std::max(t.y - n.y * r, t.y), dz = t.z - n.z * r;
+    const float sd = u.x * (dx - a.x) + u.y * (dy - a.y) + u.z * (dz - a.z);
+    if (!((sp > margin && sd > margin) || (sp < -margin && sd < -margin)))
+        return false;
+    if (!edges || !(n.y > -kSteepNormalY && n.y < kSteepNormalY))
+        return true;
+    if (!precise && std::max({a.y, rec.b.y, rec.c.y}) + margin < t.y)
+        return true;
+    const float st = u.x * (t.x - a.x) + u.y * (t.y - a.y) + u.z * (t.z - a.z);
+    return SweepContext.edgeBound != -1.0f && std::fabs(st) > SweepContext.edgeBound + margin;
+}
+
 // Whether the segment from a to b comes within `reach` of point c: the full test of
 // SSegmentReach::Reaches, without the box it works out for the many points of a cell walk.
 inline bool plainReaches(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c, float reach)
@@ -237,6 +271,8 @@ void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMed
                 if (!e.testable || !mayCollide(e, path, target, r, edges))
                     return false;
                 const PolyRecord& record = *e.record;
+                if (!UseReferencePasses && surelyApart(record, position, target, r, edges, precise))
+                    return false;
                 if (!SphereTriangleContact(record.a, record.b, record.c, record.normal, position, target, r, edges,
                                            precise))
                     return false;

@@ -26,6 +26,11 @@ struct PolyRecord {
     int32_t handle = 0;                  // what an object keeps as its ground polygon
     int32_t shapeHandle = 0;             // and as its ground object
     float slack = 0;                     // of the quick rejections (see RejectionSlack)
+    // The plane of the triangle (a, b, c), for the sweep's plane rejection: its unit normal, and
+    // how much the rounding of the full test grows with the triangle's shape (|b - a| |c - a| /
+    // |(b - a) x (c - a)|; infinite when the corners are in a line, which rejects nothing).
+    OMedia3DVector plane{0, 0, 0, 0};
+    float planeScale = 0;
 };
 
 /// A record as a cell keeps it: the values of the quick rejections beside the reference, so that
