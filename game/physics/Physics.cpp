@@ -110,6 +110,9 @@ PolyRecord MakePolyRecord(OMedia3DPolygon* polygon, OMedia3DShape* shape)
         const double l1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
         const double l2 = std::sqrt(e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2]);
         const double scale = area > 0.0 ? l1 * l2 / area : 0.0;
+        r.cornerSize = std::fabs(r.a.x) + std::fabs(r.a.y) + std::fabs(r.a.z) + std::fabs(r.b.x) + std::fabs(r.b.y) +
+                       std::fabs(r.b.z) + std::fabs(r.c.x) + std::fabs(r.c.y) + std::fabs(r.c.z);
+        r.top = std::max({r.a.y, r.b.y, r.c.y});
         if (area > 0.0 && std::isfinite(scale) && scale < 1e6) {
             r.plane = OMedia3DVector(float(nx / area), float(ny / area), float(nz / area), 0);
             r.planeScale = float(scale);

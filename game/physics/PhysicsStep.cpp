@@ -117,16 +117,18 @@ void ApplyFriction(CGameObject* object, float dt)
 
 // ---- the sweep
 
-bool SphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c,
+namespace {
+// SphereTriangleContact; without `face` the face test is known to fail and is not made.
+bool sphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c,
                            const OMedia3DVector& n, const OMedia3DVector& p, OMedia3DVector& t, float r,
-                           bool edges, bool precise)
+                           bool edges, bool precise, bool face)
 {
     // The point of the sphere deepest toward the triangle; never below the centre except for a
     // ceiling, which is met from below.
     const OMedia3DVector deepest(t.x - n.x * r, std::max(t.y - n.y * r, t.y), t.z - n.z * r, 1);
     SSegment segment = MakeSegment(p, deepest);
     float u, v, d;
-    if (RayTriangleIntersect(segment, a, b, c, u, v, d, false)) {
+    if (face && RayTriangleIntersect(segment, a, b, c, u, v, d, false)) {
         if (SweepContext.faceBound != kNoBound && !(d < SweepContext.faceBound))
             return false;
         SweepContext.faceBound = d;
@@ -157,6 +159,14 @@ bool SphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, con
     t.z = closest.z - unit.z * r;
     return true;
 }
+}  // namespace
+
+bool SphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c,
+                           const OMedia3DVector& n, const OMedia3DVector& p, OMedia3DVector& t, float r,
+                           bool edges, bool precise)
+{
+    return sphereTriangleContact(a, b, c, n, p, t, r, edges, precise, true);
+}
 
 namespace {
 // The quick rejection of CollideWithPolygon, on a cell's copy of the record's values. Exact in
@@ -172,37 +182,38 @@ bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const OMedia3DVe
            SSegmentReach(t, t).Reaches(e.cx, e.cy, e.cz, e.radius + SweepContext.edgeBound + e.slack);
 }
 
-// True only when the sweep of a sphere of radius r from p to t surely makes no contact with the
-// record's triangle: the face test's segment (p to the sphere's deepest point) stays on one side
-// of the triangle's plane, and no edge point can count (the plane lies beyond the edge bound, or,
-// for an object without precise collision, every corner lies below the centre), each by a margin
-// far above the rounding of the full test, which then answers false as well.
-bool surelyApart(const PolyRecord& rec, const OMedia3DVector& p, const OMedia3DVector& t, float r, bool edges,
-                 bool precise)
+// What of the full contact test of a sphere of radius r swept from p to t can succeed on the
+// record's triangle. The face test cannot when its segment (p to the sphere's deepest point) does
+// not cross the triangle's plane from its front; the edge test cannot when the plane lies beyond the edge
+// bound or, for an object without precise collision, every corner lies below the centre. Each
+// by a margin far above the rounding of the full test, which then answers false as well.
+struct SPlaneSides {
+    bool face, edge;
+};
+SPlaneSides planeSides(const PolyRecord& rec, const OMedia3DVector& p, const OMedia3DVector& t, float r, bool edges,
+                       bool precise)
 {
-    if (!(rec.planeScale < 1e6f))
-        return false;
-    const OMedia3DVector& a = rec.a;
     const OMedia3DVector& n = rec.normal;
+    const bool edgeTest = edges && n.y > -kSteepNormalY && n.y < kSteepNormalY;
+    if (!(rec.planeScale < 1e6f))
+        return {true, edgeTest};
+    const OMedia3DVector& a = rec.a;
     const float size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + std::fabs(t.x) + std::fabs(t.y) +
-                       std::fabs(t.z) + std::fabs(a.x) + std::fabs(a.y) + std::fabs(a.z) + std::fabs(rec.b.x) +
-                       std::fabs(rec.b.y) + std::fabs(rec.b.z) + std::fabs(rec.c.x) + std::fabs(rec.c.y) +
-                       std::fabs(rec.c.z) + 3 * r * rec.normalLength;
+                       std::fabs(t.z) + rec.cornerSize + 3 * r * rec.normalLength;
     const float margin = (1e-4f * size + 1e-3f) * rec.planeScale;
     if (!(margin < 1e18f))
-        return false;
+        return {true, edgeTest};
     const OMedia3DVector& u = rec.plane;
     const float sp = u.x * (p.x - a.x) + u.y * (p.y - a.y) + u.z * (p.z - a.z);
     const float dx = t.x - n.x * r, dy = std::max(t.y - n.y * r, t.y), dz = t.z - n.z * r;
     const float sd = u.x * (dx - a.x) + u.y * (dy - a.y) + u.z * (dz - a.z);
-    if (!((sp > margin && sd > margin) || (sp < -margin && sd < -margin)))
-        return false;
-    if (!edges || !(n.y > -kSteepNormalY && n.y < kSteepNormalY))
-        return true;
-    if (!precise && std::max({a.y, rec.b.y, rec.c.y}) + margin < t.y)
-        return true;
+    // Counted from one side only: the segment must start on the side (b - a) x (c - a) faces
+    // away from and end on the side it faces.
+    const bool face = sp < margin && sd > -margin;
+    if (!edgeTest || (!precise && rec.top + margin < t.y))
+        return {face, false};
     const float st = u.x * (t.x - a.x) + u.y * (t.y - a.y) + u.z * (t.z - a.z);
-    return SweepContext.edgeBound != -1.0f && std::fabs(st) > SweepContext.edgeBound + margin;
+    return {face, !(SweepContext.edgeBound != -1.0f && std::fabs(st) > SweepContext.edgeBound + margin)};
 }
 
 // Whether the segment from a to b comes within `reach` of point c: the full test of
@@ -271,10 +282,14 @@ void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMed
                 if (!e.testable || !mayCollide(e, path, target, r, edges))
                     return false;
                 const PolyRecord& record = *e.record;
-                if (!UseReferencePasses && surelyApart(record, position, target, r, edges, precise))
-                    return false;
-                if (!SphereTriangleContact(record.a, record.b, record.c, record.normal, position, target, r, edges,
-                                           precise))
+                SPlaneSides sides{true, edges};
+                if (!UseReferencePasses) {
+                    sides = planeSides(record, position, target, r, edges, precise);
+                    if (!sides.face && !sides.edge)
+                        return false;
+                }
+                if (!sphereTriangleContact(record.a, record.b, record.c, record.normal, position, target, r,
+                                           sides.edge, precise, sides.face))
                     return false;
                 SweepContext.lastHit = &record;
                 stoppedBy = &record;

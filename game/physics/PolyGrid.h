@@ -31,6 +31,8 @@ struct PolyRecord {
     // |(b - a) x (c - a)|; infinite when the corners are in a line, which rejects nothing).
     OMedia3DVector plane{0, 0, 0, 0};
     float planeScale = 0;
+    float cornerSize = 0;  // |a| + |b| + |c|, each the sum of its coordinates' sizes
+    float top = 0;         // the highest of the three corners' y
 };
 
 /// A record as a cell keeps it: the values of the quick rejections beside the reference, so that
