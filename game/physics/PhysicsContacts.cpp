@@ -318,7 +318,7 @@ bool visitPair(size_t i, size_t j, CGameObject* a)
 // skipping it changes nothing, and visiting one more changes nothing either. After a callback the
 // snapshot is checked again: the objects that left their allowance or whose touching lists
 // changed are taken again and their new pairs merged into those still to come; a changed list
-// of objects, or a changed list longer than the touch table's threshold, builds everything again.
+// of objects builds everything again.
 class CPairFinder {
 public:
     /// The snapshot and the pairs of the whole pass; the pass starts at the first pair.
@@ -402,11 +402,7 @@ public:
                 return rebuild(key);
             if (!o || k < row)
                 continue;
-            const std::vector<CGameObject*>& touching = o->TouchingList;
-            bool listChanged = touching.size() != e.touchSize;
-            // Lists are short: a plain loop is cheaper than a call per list.
-            for (uint32_t t = 0; !listChanged && t < e.touchSize; ++t)
-                listChanged = touching[t] != mTouchFlat[e.touchAt + t];
+            const bool listChanged = !sameTouching(e);
             bool moved = false;
             if (!e.wild) {  // a wild object is paired with everything already
                 const OMedia3DVector p = o->GetPosition();
@@ -428,9 +424,13 @@ public:
                 takeTouching(e);
             longLists |= e.touchSize > kShortTouchList;
         }
-        // The touch table holds every object's long list, also those before the row.
-        if (longLists)
-            return rebuild(key);
+        if (longLists) {
+            // The touch table holds every long list, also those of the objects before the row.
+            for (size_t k = 0; k < row && k < mCount; ++k)
+                if (mSnap[k].object && !sameTouching(mSnap[k]))
+                    takeTouching(mSnap[k]);
+            indexTouching();
+        }
         mAdded.clear();
         for (const SChange& c : mChanged) {
             const SSnap& e = mSnap[c.index];
@@ -450,12 +450,14 @@ public:
         }
         // Only the pairs after this one are still to come.
         std::erase_if(mAdded, [key](uint64_t k) { return k <= key; });
-        std::sort(mAdded.begin(), mAdded.end());
-        mAdded.erase(std::unique(mAdded.begin(), mAdded.end()), mAdded.end());
-        mMerged.clear();
-        std::set_union(mPairs.begin() + long(mNext), mPairs.end(), mAdded.begin(), mAdded.end(), std::back_inserter(mMerged));
-        mPairs.swap(mMerged);
-        mNext = 0;
+        if (!mAdded.empty()) {
+            std::sort(mAdded.begin(), mAdded.end());
+            mAdded.erase(std::unique(mAdded.begin(), mAdded.end()), mAdded.end());
+            mMerged.clear();
+            std::set_union(mPairs.begin() + long(mNext), mPairs.end(), mAdded.begin(), mAdded.end(), std::back_inserter(mMerged));
+            mPairs.swap(mMerged);
+            mNext = 0;
+        }
     }
 
     static uint64_t Key(uint32_t i, uint32_t j) { return uint64_t(i) << 32 | j; }
@@ -508,6 +510,16 @@ private:
         e.touchAt = uint32_t(mTouchFlat.size());
         e.touchSize = uint32_t(touching.size());
         mTouchFlat.insert(mTouchFlat.end(), touching.begin(), touching.end());
+    }
+    bool sameTouching(const SSnap& e) const
+    {
+        const std::vector<CGameObject*>& touching = e.object->TouchingList;
+        if (touching.size() != e.touchSize)
+            return false;
+        for (uint32_t t = 0; t < e.touchSize; ++t)
+            if (touching[t] != mTouchFlat[e.touchAt + t])
+                return false;
+        return true;
     }
     // The pairs of object k with each listed object of its recorded touching list.
     void addTouchingPairs(uint32_t k, bool filter)
