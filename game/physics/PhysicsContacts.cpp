@@ -373,6 +373,11 @@ public:
         std::sort(mPairs.begin(), mPairs.end());
         mPairs.erase(std::unique(mPairs.begin(), mPairs.end()), mPairs.end());
         indexTouching();
+        // Room for the lists and pairs a pass's changes add, so that a settled frame allocates nothing.
+        if (mTouchFlat.capacity() < 2 * mTouchFlat.size() + 64)
+            mTouchFlat.reserve(2 * mTouchFlat.size() + 64);
+        if (mMerged.capacity() < mPairs.capacity())
+            mMerged.reserve(mPairs.capacity());
     }
 
     /// The next pair of the pass; false when none is left.
