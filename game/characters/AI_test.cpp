@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "game/characters/AITestSupport.h"
+#include "game/physics/GridTerrain.h"
+#include "game/physics/PhysicsPrivate.h"
+#include "toolkit/assets/OMedia3DShape.h"
 
 using namespace ai_test;
 
@@ -455,3 +461,112 @@ TEST_F(AIStateTest, theVerticalPullByStateAndFlying)
         delete ai;
     }
 }
+
+namespace {
+
+// A level of many AIs as the AI benchmark builds it: patrollers on the lookout walking rings of
+// three points, wanderers and followers of a target that walks a wide circle, over a bumpy ground
+// whose walls block their sight; the followers crowd each other. Each frame runs every AI, then
+// the physics step. The record holds, frame by frame, every AI's position, state and target.
+struct SAIRun {
+    std::vector<std::string> frames;
+    int sightings = 0;
+    int touches = 0;  // touching-list entries summed over the frames
+};
+
+SAIRun RunAILevel(bool plainPasses, int ais, int frames)
+{
+    CPhysics::Reset();
+    CPhysics::Gravity = OMedia3DVector(0, -800, 0, 0);
+    CPhysics::UseReferencePasses = plainPasses;
+    CFakeAIServices services;
+    services.realWorld = true;
+    uint32_t seed = 77;
+    for (int i = 0; i < 400000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        services.randoms.push_back((seed >> 8) & 0xffff);
+    }
+    uint32_t heights = 11;
+    omt_Ref<OMedia3DShape> terrain = omt_MakeRef<OMedia3DShape>();
+    constexpr int kSide = 60;
+    constexpr float kTile = 100;
+    for (int i = 0; i <= kSide; ++i)
+        for (int j = 0; j <= kSide; ++j) {
+            heights = heights * 1664525u + 1013904223u;
+            const float h = (heights >> 8) % 9 == 0 ? 400.0f : 0.0f;
+            terrain->vertices().push_back(OMedia3DVector((i - kSide / 2) * kTile, h, (j - kSide / 2) * kTile, 1));
+        }
+    TriangulateGrid(*terrain, kSide);
+    CPhysics::Add3DTerrain(terrain.get());
+
+    auto* walker = new CTarget("TOB1");
+    std::vector<CTestAI*> list;
+    uint32_t place = 3;
+    auto unit = [&place] {
+        place = place * 1664525u + 1013904223u;
+        return float((place >> 8) % 10000) / 10000.0f;
+    };
+    for (int i = 0; i < ais; ++i) {
+        const float x = (unit() * 2 - 1) * 2500, z = (unit() * 2 - 1) * 2500;
+        char tag[32], next[32];
+        for (int k = 0; k < 3; ++k) {
+            std::snprintf(tag, sizeof tag, "PT%d_%d", i, k);
+            std::snprintf(next, sizeof next, "PT%d_%d", i, (k + 1) % 3);
+            MakePoint(tag, x + (unit() - 0.5f) * 1200, z + (unit() - 0.5f) * 1200, next);
+        }
+        auto* ai = new CTestAI;
+        std::snprintf(tag, sizeof tag, "AI%d", i);
+        ai->CopyTag(tag);
+        std::snprintf(ai->PatrolPoint, sizeof ai->PatrolPoint, "PT%d_0", i);
+        ai->AIState = ai->CurrentState = i % 4 == 0 ? AI_WANDER : i % 4 == 1 ? AI_FOLLOW : AI_PATROL_LOOKOUT;
+        ai->FollowOffset = OMedia3DVector(0, 0, 300, 0);
+        ai->FOV = 120;
+        ai->SetDesignPosition(x, 20, z);
+        ai->PostLoad();
+        ai->InitPhysics();
+        list.push_back(ai);
+    }
+    SAIRun run;
+    const float dt = 1.0f / 30;
+    char buf[400];
+    for (int f = 0; f < frames; ++f) {
+        const float t = float(f + 1) * dt;
+        walker->SetPosition4(std::cos(t * 0.2f) * 2000, 10, std::sin(t * 0.2f) * 2000, 1);
+        walker->SetRotation(0, std::fmod(t * 11.0f, 360.0f), 0);
+        for (CTestAI* ai : list) {
+            ai->Update(dt);
+            if (ai->CurrentState == AI_ATTACK) {
+                ++run.sightings;
+                ai->SetAIState(AI_PATROL_LOOKOUT);
+            }
+        }
+        CPhysics::Step(dt);
+        std::string frame;
+        for (CTestAI* ai : list) {
+            const OMedia3DVector p = ai->GetPosition();
+            std::snprintf(buf, sizeof buf, "%s %a %a %a %d %s %d %a %a|", ai->ObjectTag, p.x, p.y, p.z, int(ai->CurrentState),
+                          ai->TargetObject ? ai->TargetObject->ObjectTag : "-", int(ai->FixedTargetPoint),
+                          ai->TargetPoint.x, ai->TargetPoint.z);
+            frame += buf;
+            run.touches += int(ai->TouchingList.size());
+        }
+        run.frames.push_back(std::move(frame));
+    }
+    UnInitObjects();
+    CPhysics::Reset();
+    CPhysics::UseReferencePasses = false;
+    return run;
+}
+
+TEST_F(AIStateTest, aCrowdedLevelOfAIsRunsTheSameOverTheBroadPhaseAsOverThePlainPasses)
+{
+    const SAIRun plain = RunAILevel(true, 120, 240);
+    const SAIRun fast = RunAILevel(false, 120, 240);
+    EXPECT_GT(plain.sightings, 0) << "lookouts should see the target";
+    EXPECT_GT(plain.touches, 0) << "followers should crowd";
+    ASSERT_EQ(plain.frames.size(), fast.frames.size());
+    for (size_t f = 0; f < plain.frames.size(); ++f)
+        ASSERT_EQ(plain.frames[f], fast.frames[f]) << "frame " << f;
+}
+
+}  // namespace

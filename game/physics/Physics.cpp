@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "game/objects/GameObject.h"
@@ -16,7 +17,7 @@ namespace CPhysics {
 std::vector<CGameObject*> ObjectList;
 CPolyGrid FloorGrid;
 CPolyGrid WallGrid(true);
-std::deque<PolyRecord> PolyRecords;
+CPolyRecordStore PolyRecords;
 OMedia3DVector Gravity{0, -5000, 0, 0};
 
 int ListWalks = 0;
@@ -100,6 +101,23 @@ PolyRecord MakePolyRecord(OMedia3DPolygon* polygon, OMedia3DShape* shape)
     }
     r.testable = PolygonTriangle(*shape, *polygon, r.a, r.b, r.c);
     r.slack = RejectionSlack(r);
+    r.planeScale = std::numeric_limits<float>::infinity();
+    if (r.testable) {
+        const double e1[3] = {double(r.b.x) - r.a.x, double(r.b.y) - r.a.y, double(r.b.z) - r.a.z};
+        const double e2[3] = {double(r.c.x) - r.a.x, double(r.c.y) - r.a.y, double(r.c.z) - r.a.z};
+        const double nx = e1[1] * e2[2] - e1[2] * e2[1], ny = e1[2] * e2[0] - e1[0] * e2[2], nz = e1[0] * e2[1] - e1[1] * e2[0];
+        const double area = std::sqrt(nx * nx + ny * ny + nz * nz);
+        const double l1 = std::sqrt(e1[0] * e1[0] + e1[1] * e1[1] + e1[2] * e1[2]);
+        const double l2 = std::sqrt(e2[0] * e2[0] + e2[1] * e2[1] + e2[2] * e2[2]);
+        const double scale = area > 0.0 ? l1 * l2 / area : 0.0;
+        r.cornerSize = std::fabs(r.a.x) + std::fabs(r.a.y) + std::fabs(r.a.z) + std::fabs(r.b.x) + std::fabs(r.b.y) +
+                       std::fabs(r.b.z) + std::fabs(r.c.x) + std::fabs(r.c.y) + std::fabs(r.c.z);
+        r.top = std::max({r.a.y, r.b.y, r.c.y});
+        if (area > 0.0 && std::isfinite(scale) && scale < 1e6) {
+            r.plane = OMedia3DVector(float(nx / area), float(ny / area), float(nz / area), 0);
+            r.planeScale = float(scale);
+        }
+    }
     return r;
 }
 
@@ -181,7 +199,6 @@ void ClearPolyTerrains()
     FloorGrid.Clear();
     WallGrid.Clear();
     PolyRecords.clear();
-    PolyRecords.shrink_to_fit();
     sTerrainShapes.clear();
     sGeneration = sGeneration % 127 + 1;
     SweepContext.lastHit = nullptr;

@@ -9,10 +9,10 @@
 // close).
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "game/physics/PolyGrid.h"
+#include "game/physics/PolyRecordStore.h"
 #include "game/physics/Segment.h"
 #include "toolkit/core/OMedia3DVector.h"
 
@@ -31,7 +31,7 @@ namespace CPhysics {
 extern std::vector<CGameObject*> ObjectList;  ///< not owned; entries removed during a step are null until it ends
 extern CPolyGrid FloorGrid;                   ///< every terrain polygon
 extern CPolyGrid WallGrid;                    ///< only the steep ones (stored normal y below 0.7)
-extern std::deque<PolyRecord> PolyRecords;    ///< every record; owns them (addresses stay put)
+extern CPolyRecordStore PolyRecords;          ///< every record; owns them (addresses stay put)
 extern OMedia3DVector Gravity;                ///< units/s^2; (0, -5000, 0) until a level's game sets it
 
 inline constexpr float kSteepNormalY = 0.7f;  // below: a wall (or ceiling), swept against

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 
 #include "game/objects/GameObject.h"
 #include "game/physics/Physics.h"
@@ -313,10 +315,13 @@ bool visitPair(size_t i, size_t j, CGameObject* a)
 // object can touch: its radius, twice that for a mesh, plus an allowance for moves made by
 // callbacks), when one of the two records the other as touching, or when either object has a
 // position or radius the boxes cannot hold. Every other pair neither touches nor untouches, so
-// skipping it changes nothing. After a callback the snapshot is checked again and the pairs are
-// rebuilt when an object left its allowance or the list or a touching list changed.
+// skipping it changes nothing, and visiting one more changes nothing either. After a callback the
+// snapshot is checked again: the objects that left their allowance or whose touching lists
+// changed are taken again and their new pairs merged into those still to come; a changed list
+// of objects builds everything again.
 class CPairFinder {
 public:
+    /// The snapshot and the pairs of the whole pass; the pass starts at the first pair.
     void Build()
     {
         const size_t n = ObjectList.size();
@@ -325,44 +330,30 @@ public:
         mBoxes.clear();
         mWild.clear();
         mByObject.clear();
-        mTouchSizes.resize(n);
         mTouchFlat.clear();
         mPairs.clear();
+        mNext = 0;
         for (size_t k = 0; k < n; ++k) {
             SSnap& e = mSnap[k];
             e.object = ObjectList[k];
-            mTouchSizes[k] = 0;
+            e.touchAt = e.touchSize = 0;
             if (!e.object)
                 continue;
-            const OMedia3DVector p = e.object->GetPosition();
-            e.x = p.x;
-            e.z = p.z;
-            e.radius = e.object->GetRadius();
-            e.kind = e.object->GetCollisionKind();
-            const float reach = e.kind == kMeshCollision ? 2 * e.radius : e.radius;
-            e.wild = !std::isfinite(e.x) || !std::isfinite(e.z) || !std::isfinite(reach) || !(reach >= 0.0f) ||
-                     std::fabs(e.x) > 1e30f || std::fabs(e.z) > 1e30f || reach > 1e30f;
+            take(e);
             mByObject.push_back({e.object, uint32_t(k)});
-            const std::vector<CGameObject*>& touching = e.object->TouchingList;
-            mTouchSizes[k] = uint32_t(touching.size());
-            mTouchFlat.insert(mTouchFlat.end(), touching.begin(), touching.end());
-            if (e.wild) {
+            if (e.wild)
                 mWild.push_back(uint32_t(k));
-                continue;
-            }
-            e.allowance = 0.25f * reach + 1.0f;
-            const double half = double(reach) * (1 + 1e-4) + double(e.allowance) + 1e-3 +
-                                1e-6 * (std::fabs(double(e.x)) + std::fabs(double(e.z)));
-            mBoxes.push_back({double(e.x) - half, double(e.x) + half, double(e.z) - half, double(e.z) + half, uint32_t(k)});
+            else
+                mBoxes.push_back({e.x0, uint32_t(k)});
         }
         // Sweep along x, then test z.
-        std::sort(mBoxes.begin(), mBoxes.end(), [](const SBox& l, const SBox& r) { return l.x0 < r.x0 || (l.x0 == r.x0 && l.index < r.index); });
+        std::sort(mBoxes.begin(), mBoxes.end(), [](const SBoxStart& l, const SBoxStart& r) { return l.x0 < r.x0 || (l.x0 == r.x0 && l.index < r.index); });
         for (size_t u = 0; u < mBoxes.size(); ++u) {
-            const SBox& bu = mBoxes[u];
+            const SSnap& bu = mSnap[mBoxes[u].index];
             for (size_t v = u + 1; v < mBoxes.size() && mBoxes[v].x0 <= bu.x1; ++v) {
-                const SBox& bv = mBoxes[v];
+                const SSnap& bv = mSnap[mBoxes[v].index];
                 if (bv.z0 <= bu.z1 && bu.z0 <= bv.z1)
-                    addPair(bu.index, bv.index);
+                    addPair(mBoxes[u].index, mBoxes[v].index);
             }
         }
         for (const uint32_t w : mWild)
@@ -377,63 +368,103 @@ public:
             for (const auto& [object, k] : mByObject)
                 mInList.Add(object, nullptr);
         }
-        size_t flat = 0;
-        for (size_t k = 0; k < n; ++k) {
-            for (uint32_t t = 0; t < mTouchSizes[k]; ++t) {
-                const CGameObject* other = mTouchFlat[flat + t];
-                if (filter && !mInList.Has(other, nullptr))
-                    continue;  // not in the list: no pair
-                auto it = std::lower_bound(mByObject.begin(), mByObject.end(), std::pair<CGameObject*, uint32_t>{const_cast<CGameObject*>(other), 0});
-                for (; it != mByObject.end() && it->first == other; ++it)
-                    if (it->second != k)
-                        addPair(uint32_t(k), it->second);
-            }
-            flat += mTouchSizes[k];
-        }
+        for (size_t k = 0; k < n; ++k)
+            addTouchingPairs(uint32_t(k), filter);
         std::sort(mPairs.begin(), mPairs.end());
         mPairs.erase(std::unique(mPairs.begin(), mPairs.end()), mPairs.end());
-        size_t indexed = 0;
-        for (size_t k = 0; k < n; ++k)
-            indexed += mTouchSizes[k] > kShortTouchList ? mTouchSizes[k] : 0;
-        sTouchIndex.Clear(indexed);
-        flat = 0;
-        for (size_t k = 0; k < n; ++k) {
-            for (uint32_t t = 0; mTouchSizes[k] > kShortTouchList && t < mTouchSizes[k]; ++t)
-                sTouchIndex.Add(mSnap[k].object, mTouchFlat[flat + t]);
-            flat += mTouchSizes[k];
-        }
+        indexTouching();
+        // Room for the lists and pairs a pass's changes add, so that a settled frame allocates nothing.
+        if (mTouchFlat.capacity() < 2 * mTouchFlat.size() + 64)
+            mTouchFlat.reserve(2 * mTouchFlat.size() + 64);
+        if (mMerged.capacity() < mPairs.capacity())
+            mMerged.reserve(mPairs.capacity());
     }
 
-    /// Whether the pairs may no longer cover every pair that can make a callback.
-    bool Stale() const
+    /// The next pair of the pass; false when none is left.
+    bool Next(uint64_t& key)
+    {
+        if (mNext >= mPairs.size())
+            return false;
+        key = mPairs[mNext++];
+        return true;
+    }
+
+    /// After a callback that may have changed the world, `key` the pair it came from: the pairs
+    /// after it cover again every pair that can make a callback, and the touch table answers for
+    /// the lists as they are.
+    void Refresh(uint64_t key)
     {
         if (ObjectList.size() != mCount)
-            return true;
-        size_t flat = 0;
+            return rebuild(key);
+        mChanged.clear();
+        // The pairs still to come hold no object before this pair's row: those are looked at only
+        // for a change of the list.
+        const size_t row = size_t(key >> 32);
         for (size_t k = 0; k < mCount; ++k) {
             const SSnap& e = mSnap[k];
             CGameObject* o = ObjectList[k];
             if (o != e.object)
-                return true;
-            if (!o)
+                return rebuild(key);
+            if (!o || k < row)
                 continue;
-            const std::vector<CGameObject*>& touching = o->TouchingList;
-            if (touching.size() != mTouchSizes[k] ||
-                !std::equal(touching.begin(), touching.end(), mTouchFlat.begin() + long(flat)))
-                return true;
-            flat += mTouchSizes[k];
-            if (e.wild)
-                continue;  // paired with everything already
-            const OMedia3DVector p = o->GetPosition();
-            const float r = o->GetRadius();
-            if (!(r == e.radius) || o->GetCollisionKind() != e.kind || !(std::fabs(p.x - e.x) <= e.allowance) ||
-                !(std::fabs(p.z - e.z) <= e.allowance))
-                return true;
+            const bool listChanged = !sameTouching(e);
+            bool moved = false;
+            if (!e.wild) {  // a wild object is paired with everything already
+                const OMedia3DVector p = o->GetPosition();
+                moved = !(o->GetRadius() == e.radius) || o->GetCollisionKind() != e.kind ||
+                        !(std::fabs(p.x - e.x) <= e.allowance) || !(std::fabs(p.z - e.z) <= e.allowance);
+            }
+            if (listChanged || moved)
+                mChanged.push_back({uint32_t(k), listChanged, moved});
         }
-        return false;
+        if (mChanged.empty())
+            return;
+        bool longLists = false;
+        for (const SChange& c : mChanged) {
+            SSnap& e = mSnap[c.index];
+            longLists |= e.touchSize > kShortTouchList;
+            if (c.moved)
+                take(e);
+            else
+                takeTouching(e);
+            longLists |= e.touchSize > kShortTouchList;
+        }
+        if (longLists) {
+            // The touch table holds every long list, also those of the objects before the row.
+            for (size_t k = 0; k < row && k < mCount; ++k)
+                if (mSnap[k].object && !sameTouching(mSnap[k]))
+                    takeTouching(mSnap[k]);
+            indexTouching();
+        }
+        mAdded.clear();
+        for (const SChange& c : mChanged) {
+            const SSnap& e = mSnap[c.index];
+            if (c.moved)
+                for (size_t k = 0; k < mCount; ++k) {
+                    const SSnap& o = mSnap[k];
+                    if (o.object && k != c.index &&
+                        (e.wild || o.wild || (o.x0 <= e.x1 && e.x0 <= o.x1 && o.z0 <= e.z1 && e.z0 <= o.z1)))
+                        mAdded.push_back(ordered(c.index, uint32_t(k)));
+                }
+            if (c.list) {
+                const size_t from = mPairs.size();
+                addTouchingPairs(c.index, false);
+                mAdded.insert(mAdded.end(), mPairs.begin() + long(from), mPairs.end());
+                mPairs.resize(from);
+            }
+        }
+        // Only the pairs after this one are still to come.
+        std::erase_if(mAdded, [key](uint64_t k) { return k <= key; });
+        if (!mAdded.empty()) {
+            std::sort(mAdded.begin(), mAdded.end());
+            mAdded.erase(std::unique(mAdded.begin(), mAdded.end()), mAdded.end());
+            mMerged.clear();
+            std::set_union(mPairs.begin() + long(mNext), mPairs.end(), mAdded.begin(), mAdded.end(), std::back_inserter(mMerged));
+            mPairs.swap(mMerged);
+            mNext = 0;
+        }
     }
 
-    const std::vector<uint64_t>& Pairs() const { return mPairs; }
     static uint64_t Key(uint32_t i, uint32_t j) { return uint64_t(i) << 32 | j; }
 
 private:
@@ -442,22 +473,103 @@ private:
         float x = 0, z = 0, radius = 0, allowance = 0;
         int32_t kind = 0;
         bool wild = false;
+        double x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // the box, when not wild
+        uint32_t touchAt = 0, touchSize = 0;   // the touching list, in mTouchFlat
     };
-    struct SBox {
-        double x0, x1, z0, z1;
+    struct SBoxStart {
+        double x0;
         uint32_t index;
     };
-    void addPair(uint32_t i, uint32_t j) { mPairs.push_back(i < j ? Key(i, j) : Key(j, i)); }
+    struct SChange {
+        uint32_t index;
+        bool list, moved;
+    };
+    static uint64_t ordered(uint32_t i, uint32_t j) { return i < j ? Key(i, j) : Key(j, i); }
+    void addPair(uint32_t i, uint32_t j) { mPairs.push_back(ordered(i, j)); }
+
+    // The object's place, reach and touching list as they are now.
+    void take(SSnap& e)
+    {
+        const OMedia3DVector p = e.object->GetPosition();
+        e.x = p.x;
+        e.z = p.z;
+        e.radius = e.object->GetRadius();
+        e.kind = e.object->GetCollisionKind();
+        const float reach = e.kind == kMeshCollision ? 2 * e.radius : e.radius;
+        e.wild = !std::isfinite(e.x) || !std::isfinite(e.z) || !std::isfinite(reach) || !(reach >= 0.0f) ||
+                 std::fabs(e.x) > 1e30f || std::fabs(e.z) > 1e30f || reach > 1e30f;
+        if (!e.wild) {
+            e.allowance = 0.25f * reach + 1.0f;
+            const double half = double(reach) * (1 + 1e-4) + double(e.allowance) + 1e-3 +
+                                1e-6 * (std::fabs(double(e.x)) + std::fabs(double(e.z)));
+            e.x0 = double(e.x) - half;
+            e.x1 = double(e.x) + half;
+            e.z0 = double(e.z) - half;
+            e.z1 = double(e.z) + half;
+        }
+        takeTouching(e);
+    }
+    void takeTouching(SSnap& e)
+    {
+        const std::vector<CGameObject*>& touching = e.object->TouchingList;
+        e.touchAt = uint32_t(mTouchFlat.size());
+        e.touchSize = uint32_t(touching.size());
+        mTouchFlat.insert(mTouchFlat.end(), touching.begin(), touching.end());
+    }
+    bool sameTouching(const SSnap& e) const
+    {
+        const std::vector<CGameObject*>& touching = e.object->TouchingList;
+        if (touching.size() != e.touchSize)
+            return false;
+        for (uint32_t t = 0; t < e.touchSize; ++t)
+            if (touching[t] != mTouchFlat[e.touchAt + t])
+                return false;
+        return true;
+    }
+    // The pairs of object k with each listed object of its recorded touching list.
+    void addTouchingPairs(uint32_t k, bool filter)
+    {
+        const SSnap& e = mSnap[k];
+        for (uint32_t t = 0; t < e.touchSize; ++t) {
+            const CGameObject* other = mTouchFlat[e.touchAt + t];
+            if (filter && !mInList.Has(other, nullptr))
+                continue;  // not in the list: no pair
+            auto it = std::lower_bound(mByObject.begin(), mByObject.end(), std::pair<CGameObject*, uint32_t>{const_cast<CGameObject*>(other), 0});
+            for (; it != mByObject.end() && it->first == other; ++it)
+                if (it->second != k)
+                    addPair(k, it->second);
+        }
+    }
+    // The touch table of the recorded lists longer than kShortTouchList.
+    void indexTouching()
+    {
+        size_t indexed = 0;
+        for (size_t k = 0; k < mCount; ++k)
+            indexed += mSnap[k].touchSize > kShortTouchList ? mSnap[k].touchSize : 0;
+        sTouchIndex.Clear(indexed);
+        for (size_t k = 0; k < mCount; ++k) {
+            const SSnap& e = mSnap[k];
+            for (uint32_t t = 0; e.touchSize > kShortTouchList && t < e.touchSize; ++t)
+                sTouchIndex.Add(e.object, mTouchFlat[e.touchAt + t]);
+        }
+    }
+    void rebuild(uint64_t key)
+    {
+        Build();
+        mNext = size_t(std::upper_bound(mPairs.begin(), mPairs.end(), key) - mPairs.begin());
+    }
 
     size_t mCount = 0;
     std::vector<SSnap> mSnap;
-    std::vector<SBox> mBoxes;
+    std::vector<SBoxStart> mBoxes;
     std::vector<uint32_t> mWild;
     std::vector<std::pair<CGameObject*, uint32_t>> mByObject;
     CTouchIndex mInList;  // the objects of mByObject
-    std::vector<uint32_t> mTouchSizes;
     std::vector<CGameObject*> mTouchFlat;
-    std::vector<uint64_t> mPairs;
+    std::vector<uint64_t> mPairs;  // sorted; those from mNext on are still to come
+    size_t mNext = 0;
+    std::vector<SChange> mChanged;
+    std::vector<uint64_t> mAdded, mMerged;
 };
 
 CPairFinder sPairFinder;
@@ -489,8 +601,8 @@ void CheckTouches(float dt)
     size_t row = SIZE_MAX;
     CGameObject* a = nullptr;
     bool rowOpen = false;
-    for (size_t k = 0; k < finder.Pairs().size();) {
-        const uint64_t key = finder.Pairs()[k++];
+    uint64_t key;
+    while (finder.Next(key)) {
         const size_t i = size_t(key >> 32), j = size_t(key & 0xffffffffu);
         if (i != row) {
             // Rows without a pair only ever query the object, so its row starts here.
@@ -501,13 +613,8 @@ void CheckTouches(float dt)
         if (!rowOpen || j >= ObjectList.size() || ObjectList[i] != a)
             continue;
         if (visitPair(i, j, a)) {
-            if (finder.Stale()) {
-                finder.Build();
-                const auto& pairs = finder.Pairs();
-                k = size_t(std::upper_bound(pairs.begin(), pairs.end(), key) - pairs.begin());
-            } else {
-                sTouchIndex.valid = true;  // every list is as the table has it
-            }
+            finder.Refresh(key);
+            sTouchIndex.valid = true;  // every list is as the table has it
         }
     }
     sTouchIndex.valid = false;

@@ -1,6 +1,7 @@
 // The per-frame step: integrate every physics object, sweep it against the steep terrain
 // polygons, put it on the floor, slow it by friction and stop it when slow.
 #include <algorithm>
+#include <cmath>
 
 #include "game/objects/GameObject.h"
 #include "game/physics/Physics.h"
@@ -116,16 +117,18 @@ void ApplyFriction(CGameObject* object, float dt)
 
 // ---- the sweep
 
-bool SphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c,
+namespace {
+// SphereTriangleContact; without `face` the face test is known to fail and is not made.
+bool sphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c,
                            const OMedia3DVector& n, const OMedia3DVector& p, OMedia3DVector& t, float r,
-                           bool edges, bool precise)
+                           bool edges, bool precise, bool face)
 {
     // The point of the sphere deepest toward the triangle; never below the centre except for a
     // ceiling, which is met from below.
     const OMedia3DVector deepest(t.x - n.x * r, std::max(t.y - n.y * r, t.y), t.z - n.z * r, 1);
     SSegment segment = MakeSegment(p, deepest);
     float u, v, d;
-    if (RayTriangleIntersect(segment, a, b, c, u, v, d, false)) {
+    if (face && RayTriangleIntersect(segment, a, b, c, u, v, d, false)) {
         if (SweepContext.faceBound != kNoBound && !(d < SweepContext.faceBound))
             return false;
         SweepContext.faceBound = d;
@@ -156,6 +159,14 @@ bool SphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, con
     t.z = closest.z - unit.z * r;
     return true;
 }
+}  // namespace
+
+bool SphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c,
+                           const OMedia3DVector& n, const OMedia3DVector& p, OMedia3DVector& t, float r,
+                           bool edges, bool precise)
+{
+    return sphereTriangleContact(a, b, c, n, p, t, r, edges, precise, true);
+}
 
 namespace {
 // The quick rejection of CollideWithPolygon, on a cell's copy of the record's values. Exact in
@@ -171,17 +182,51 @@ bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const OMedia3DVe
            SSegmentReach(t, t).Reaches(e.cx, e.cy, e.cz, e.radius + SweepContext.edgeBound + e.slack);
 }
 
-SCellEntry entryOf(const PolyRecord& record)
+// What of the full contact test of a sphere of radius r swept from p to t can succeed on the
+// record's triangle. The face test cannot when its segment (p to the sphere's deepest point) does
+// not cross the triangle's plane from its front; the edge test cannot when the plane lies beyond the edge
+// bound or, for an object without precise collision, every corner lies below the centre. Each
+// by a margin far above the rounding of the full test, which then answers false as well.
+struct SPlaneSides {
+    bool face, edge;
+};
+SPlaneSides planeSides(const PolyRecord& rec, const OMedia3DVector& p, const OMedia3DVector& t, float r, bool edges,
+                       bool precise)
 {
-    SCellEntry e;
-    e.cx = record.centre.x;
-    e.cy = record.centre.y;
-    e.cz = record.centre.z;
-    e.radius = record.radius;
-    e.slack = RejectionSlack(record);
-    e.normalLength = record.normalLength;
-    e.wall = record.normal.y > -kSteepNormalY && record.normal.y < kSteepNormalY;
-    return e;
+    const OMedia3DVector& n = rec.normal;
+    const bool edgeTest = edges && n.y > -kSteepNormalY && n.y < kSteepNormalY;
+    if (!(rec.planeScale < 1e6f))
+        return {true, edgeTest};
+    const OMedia3DVector& a = rec.a;
+    const float size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + std::fabs(t.x) + std::fabs(t.y) +
+                       std::fabs(t.z) + rec.cornerSize + 3 * r * rec.normalLength;
+    const float margin = (1e-4f * size + 1e-3f) * rec.planeScale;
+    if (!(margin < 1e18f))
+        return {true, edgeTest};
+    const OMedia3DVector& u = rec.plane;
+    const float sp = u.x * (p.x - a.x) + u.y * (p.y - a.y) + u.z * (p.z - a.z);
+    const float dx = t.x - n.x * r, dy = std::max(t.y - n.y * r, t.y), dz = t.z - n.z * r;
+    const float sd = u.x * (dx - a.x) + u.y * (dy - a.y) + u.z * (dz - a.z);
+    // Counted from one side only: the segment must start on the side (b - a) x (c - a) faces
+    // away from and end on the side it faces.
+    const bool face = sp < margin && sd > -margin;
+    if (!edgeTest || (!precise && rec.top + margin < t.y))
+        return {face, false};
+    const float st = u.x * (t.x - a.x) + u.y * (t.y - a.y) + u.z * (t.z - a.z);
+    return {face, !(SweepContext.edgeBound != -1.0f && std::fabs(st) > SweepContext.edgeBound + margin)};
+}
+
+// Whether the segment from a to b comes within `reach` of point c: the full test of
+// SSegmentReach::Reaches, without the box it works out for the many points of a cell walk.
+inline bool plainReaches(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c, float reach)
+{
+    const float abx = b.x - a.x, aby = b.y - a.y, abz = b.z - a.z;
+    const float len2 = abx * abx + aby * aby + abz * abz;
+    const float acx = c.x - a.x, acy = c.y - a.y, acz = c.z - a.z;
+    float k = len2 > 0.0f ? (acx * abx + acy * aby + acz * abz) / len2 : 0.0f;
+    k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);
+    const float dx = acx - abx * k, dy = acy - aby * k, dz = acz - abz * k;
+    return dx * dx + dy * dy + dz * dz <= reach * reach;
 }
 }  // namespace
 
@@ -191,8 +236,16 @@ bool CollideWithPolygon(const CGameObject* object, const PolyRecord& record, con
     if (!record.testable)
         return false;
     const float r = object->GetRadius();
-    if (!mayCollide(entryOf(record), SSegmentReach(p, t), t, r, edges))
-        return false;
+    // mayCollide's rejection on the record itself: one polygon is tested here, so nothing is
+    // worked out for a walk that does not come.
+    if (!plainReaches(p, t, record.centre, record.radius + r * record.normalLength + record.slack)) {
+        const bool wall = record.normal.y > -kSteepNormalY && record.normal.y < kSteepNormalY;
+        if (!edges || !wall)
+            return false;
+        if (SweepContext.edgeBound != -1.0f &&
+            !plainReaches(t, t, record.centre, record.radius + SweepContext.edgeBound + record.slack))
+            return false;
+    }
     return SphereTriangleContact(record.a, record.b, record.c, record.normal, p, t, r, edges,
                                  object->PreciseCollision != 0);
 }
@@ -229,8 +282,14 @@ void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMed
                 if (!e.testable || !mayCollide(e, path, target, r, edges))
                     return false;
                 const PolyRecord& record = *e.record;
-                if (!SphereTriangleContact(record.a, record.b, record.c, record.normal, position, target, r, edges,
-                                           precise))
+                SPlaneSides sides{true, edges};
+                if (!UseReferencePasses) {
+                    sides = planeSides(record, position, target, r, edges, precise);
+                    if (!sides.face && !sides.edge)
+                        return false;
+                }
+                if (!sphereTriangleContact(record.a, record.b, record.c, record.normal, position, target, r,
+                                           sides.edge, precise, sides.face))
                     return false;
                 SweepContext.lastHit = &record;
                 stoppedBy = &record;

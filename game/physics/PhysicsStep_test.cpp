@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
+#include "game/physics/GridTerrain.h"
 #include "game/physics/Physics.h"
+#include "game/physics/PhysicsPrivate.h"
 #include "game/physics/PhysicsTestSupport.h"
 
 using namespace physics_test;
@@ -591,6 +595,114 @@ TEST_F(PhysicsStep, edgeContactPushesTheTargetAwayFromTheEdge)
     EXPECT_FALSE(CPhysics::SphereTriangleContact(a, b, c, n, Pt(96, 500, 50), far, 10, true, true));
     CPhysics::SweepContext = {nullptr, -1, 10};
     EXPECT_FALSE(CPhysics::SphereTriangleContact(a, b, c, n, Pt(96, 500, 50), far, 10, false, true));  // no edges
+}
+
+// The quick rejection of the one-polygon test turns away only contacts the full test would not
+// make: over a bumpy ground, paths near each polygon (spheres of every size, with and without
+// edges, bounds set and unbounded) give the same answer, target and bounds with and without it.
+TEST_F(PhysicsStep, theOnePolygonTestMakesTheContactsOfTheFullTest)
+{
+    omt_Ref<OMedia3DShape> ground = omt_MakeRef<OMedia3DShape>();
+    uint32_t seed = 5;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto range = [&next](float lo, float hi) { return lo + float(next() % 100000) / 100000.0f * (hi - lo); };
+    constexpr int kSide = 12;
+    for (int i = 0; i <= kSide; ++i)
+        for (int j = 0; j <= kSide; ++j)
+            ground->vertices().push_back(Pt((i - kSide / 2) * 100.0f, next() % 4 == 0 ? range(60, 400) : 0.0f, (j - kSide / 2) * 100.0f));
+    TriangulateGrid(*ground, kSide);
+    CPhysics::Add3DTerrain(ground.get());
+    CRecorder& ball = Make("ball", Pt(0, 0, 0), 30);
+    int contacts = 0, misses = 0;
+    for (const PolyRecord& record : CPhysics::PolyRecords) {
+        for (int k = 0; k < 40; ++k) {
+            const float r = range(5, 150);
+            ball.SetRadius(r);
+            ball.PreciseCollision = next() % 2;
+            const bool edges = next() % 4 != 0;
+            // Half the paths start about a radius off a point of the polygon, where contacts
+            // begin and end; the others anywhere around it.
+            OMedia3DVector p;
+            if (k % 2 == 0) {
+                const float u = range(-0.2f, 1.2f), v = range(-0.2f, 1.2f - u);
+                OMedia3DVector n = record.normal;
+                n.normalize();
+                p = record.a + (record.b - record.a) * u + (record.c - record.a) * v + n * (r * range(-1.3f, 1.3f));
+                p.w = 1;
+            } else {
+                const float spread = record.radius + r + 60;
+                p = record.centre + OMedia3DVector(range(-spread, spread), range(-spread, spread), range(-spread, spread), 0);
+            }
+            const OMedia3DVector target = p + OMedia3DVector(range(-60, 60), range(-60, 60), range(-60, 60), 0);
+            const uint32_t bound = next() % 3;
+            const CPhysics::SSweepContext start{nullptr, bound == 0 ? -1.0f : range(0, 200),
+                                                bound == 1 ? -1.0f : (bound == 0 ? r : range(0, 200))};
+            CPhysics::SweepContext = start;
+            OMedia3DVector quick = target;
+            const bool quickHit = CPhysics::CollideWithPolygon(&ball, record, p, quick, edges);
+            const CPhysics::SSweepContext afterQuick = CPhysics::SweepContext;
+            CPhysics::SweepContext = start;
+            OMedia3DVector full = target;
+            const bool fullHit = record.testable && CPhysics::SphereTriangleContact(record.a, record.b, record.c, record.normal, p, full, r, edges, ball.PreciseCollision != 0);
+            ASSERT_EQ(quickHit, fullHit) << "polygon " << record.handle << ", path " << k;
+            ASSERT_EQ(std::memcmp(&quick, &full, sizeof quick), 0) << "polygon " << record.handle << ", path " << k;
+            ASSERT_EQ(std::memcmp(&afterQuick.faceBound, &CPhysics::SweepContext.faceBound, sizeof(float)), 0);
+            ASSERT_EQ(std::memcmp(&afterQuick.edgeBound, &CPhysics::SweepContext.edgeBound, sizeof(float)), 0);
+            (fullHit ? contacts : misses)++;
+        }
+    }
+    EXPECT_GT(contacts, 500) << "paths should meet polygons";
+    EXPECT_GT(misses, 500) << "and pass others by";
+}
+
+// The sweep's rejections (parts of cells, the planes of walls the path stays clear of) pass over
+// only walls the full test would not meet: sweeps of spheres of every size, precise or not, with
+// and without edges, end where the plain sweep over whole cells and full tests ends them.
+TEST_F(PhysicsStep, sweepsEndWhereThePlainSweepEndsThem)
+{
+    omt_Ref<OMedia3DShape> ground = omt_MakeRef<OMedia3DShape>();
+    uint32_t seed = 9;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    auto range = [&next](float lo, float hi) { return lo + float(next() % 100000) / 100000.0f * (hi - lo); };
+    constexpr int kSide = 16;
+    for (int i = 0; i <= kSide; ++i)
+        for (int j = 0; j <= kSide; ++j)
+            ground->vertices().push_back(Pt((i - kSide / 2) * 100.0f, next() % 3 == 0 ? range(60, 400) : 0.0f, (j - kSide / 2) * 100.0f));
+    TriangulateGrid(*ground, kSide);
+    CPhysics::Add3DTerrain(ground.get());
+    CRecorder& ball = Make("ball", Pt(0, 0, 0), 30);
+    int stopped = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const float r = range(5, 200);
+        ball.SetRadius(r);
+        ball.PreciseCollision = next() % 2;
+        const bool edges = next() % 4 != 0;
+        const OMedia3DVector start = Pt(range(-700, 700), range(-50, 450), range(-700, 700));
+        const OMedia3DVector step(range(-120, 120), range(-60, 60), range(-120, 120), 0);
+        const CPhysics::SSweepContext context{nullptr, 130000, next() % 5 == 0 ? -1.0f : r};
+        OMedia3DVector ends[2];
+        CPhysics::SSweepContext after[2];
+        for (const bool plain : {true, false}) {
+            CPhysics::UseReferencePasses = plain;
+            CPhysics::SweepContext = context;
+            ends[plain] = start;
+            CPhysics::SlideAgainstWorld(&ball, ends[plain], step, edges);
+            after[plain] = CPhysics::SweepContext;
+        }
+        CPhysics::UseReferencePasses = false;
+        ASSERT_EQ(std::memcmp(&ends[0], &ends[1], sizeof ends[0]), 0) << "sweep " << k;
+        ASSERT_EQ(after[0].lastHit, after[1].lastHit) << "sweep " << k;
+        ASSERT_EQ(std::memcmp(&after[0].faceBound, &after[1].faceBound, sizeof(float)), 0) << "sweep " << k;
+        ASSERT_EQ(std::memcmp(&after[0].edgeBound, &after[1].edgeBound, sizeof(float)), 0) << "sweep " << k;
+        stopped += after[0].lastHit != nullptr;
+    }
+    EXPECT_GT(stopped, 300) << "many sweeps should meet walls";
 }
 
 }  // namespace

@@ -19,13 +19,21 @@ struct PolyRecord {
     float radius = 0;                    // farthest vertex from the centre (exact)
 
     // Read once when the polygon enters: terrain meshes stay still while they are in the world.
+    // What the one-polygon test's rejection reads comes first, side by side.
     OMedia3DVector normal{0, 1, 0, 0};   // the polygon's stored normal
     float normalLength = 1;              // |normal|, for the quick rejections
-    OMedia3DVector a, b, c;              // corners 0, 1, 2 as the one-sided ray test wants them
+    float slack = 0;                     // of the quick rejections (see RejectionSlack)
     bool testable = false;               // it has three corners, so sweeps and rays can meet it
+    OMedia3DVector a, b, c;              // corners 0, 1, 2 as the one-sided ray test wants them
     int32_t handle = 0;                  // what an object keeps as its ground polygon
     int32_t shapeHandle = 0;             // and as its ground object
-    float slack = 0;                     // of the quick rejections (see RejectionSlack)
+    // The plane of the triangle (a, b, c), for the sweep's plane rejection: its unit normal, and
+    // how much the rounding of the full test grows with the triangle's shape (|b - a| |c - a| /
+    // |(b - a) x (c - a)|; infinite when the corners are in a line, which rejects nothing).
+    OMedia3DVector plane{0, 0, 0, 0};
+    float planeScale = 0;
+    float cornerSize = 0;  // |a| + |b| + |c|, each the sum of its coordinates' sizes
+    float top = 0;         // the highest of the three corners' y
 };
 
 /// A record as a cell keeps it: the values of the quick rejections beside the reference, so that
