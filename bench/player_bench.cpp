@@ -35,7 +35,7 @@ constexpr double kFrame = 1.0 / 30;
 constexpr int kSoundRate = 22050;
 
 const char* const kLevels[] = {"level5a.gam", "level1b.gam", "level1a.gam", "level1.gam",
-                               "level2a.gam", "level3b.gam", "level1c.gam", "level4c.gam"};
+                               "level2a.gam", "level3b.gam", "level1c.gam", "level4c.gam", "alienbase.gam"};
 
 void Press(HeadlessGame& g, int key)
 {

@@ -25,6 +25,10 @@
 #include "game/ui/HudTables.h"
 #include "tests/driver/DemoGameTest.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
+#include "game/levelobjects/SlidingDoors.h"
+#include "game/levelobjects/Switches.h"
+#include "game/vehicles/RocketShip.h"
+#include "tools/mkdemo/ChapterTwoData.h"
 #include "tools/mkdemo/TriggerData.h"
 
 namespace {
@@ -50,6 +54,8 @@ protected:
         EXPECT_NEAR(Tobin()->GetPosition().x, p.x, 2.0f);
         EXPECT_NEAR(Tobin()->GetPosition().z, p.z, 2.0f);
     }
+    static C3DRocketShip* Rocket() { return Tobin() ? dynamic_cast<C3DRocketShip*>(Tobin()->RocketShip) : nullptr; }
+    static bool Flying() { return Rocket() && Rocket()->Pilot; }
     static C3DCutSceneCamera* Intro() { return dynamic_cast<C3DCutSceneCamera*>(FindObjectByTag("INTRO")); }
     static bool HasControl() { return Tobin() && CameraTarget == static_cast<CGameObject*>(Tobin()); }
     static float CameraDistanceToTobin()
@@ -195,4 +201,141 @@ TEST_F(LevelExit, fadeTypeMinusOneSwapsAtTheNextTickAndOtherFadesWaitForTheDarkS
         EXPECT_TRUE(FadeIdle) << "the fades have ended";
         EXPECT_FALSE(GameShell->PendingLoad);
     }
+}
+
+// The second chapter's links, each walked into: its level loads with Tobin at its start point and
+// steering; the race's way to the base stays shut until the race is won.
+TEST_F(LevelExit, theSecondChaptersExitsEachLoadTheirLevelAtTheirStartPointAndTheRacesOpensWhenItIsWon)
+{
+    PastTheSplashAndTheWelcome();
+    ASSERT_NE(Tobin(), nullptr);
+    struct Row {
+        const mkdemo::ChapterTwoExit& exit;
+        const char* start;   // where the level is entered for the test
+        float fromX, fromZ;  // where he sets off towards the exit
+        const char (&code)[5], (&toCode)[5];
+    } rows[] = {
+        {mkdemo::kRaceBaseExit, "START1", -1400, 100, "LV2A", "LV5A"},
+        {mkdemo::kBaseCaveExit, "FROMRACE", 20000, 2250, "LV5A", "LV3B"},
+        {mkdemo::kCaveStreetExit, "START1", 1200, -1400, "LV3B", "LV1C"},
+        {mkdemo::kStreetHubExit, "START1", -800, -900, "LV1C", "LEV1"},
+        {mkdemo::kHubSeaExit, "START1", -3600, 4200, "LEV1", "LV4C"},
+        {mkdemo::kSeaHubExit, "START1", -300, -150, "LV4C", "LEV1"},
+    };
+    auto walkIn = [&](const Row& r, double seconds) {
+        PutAt({r.fromX, r.fromZ, 0});
+        Play(0.3);
+        return WalkTo(r.exit.place.x, r.exit.place.z, 20, seconds, [] { return !FadeIdle; });
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.exit.tag);
+        Tobin()->PlayerLoadLevel(r.exit.level, r.start);
+        ASSERT_TRUE(PlayUntil([&] { return CurrentLevel() == Level(r.code) && FadeIdle; }, 8.0));
+        Play(1.0);
+        if (IsPopupOpen())
+            Press(kEnter);  // the base's start asks the lab's question
+        if (Flying())
+            LeaveTheRocket();
+        Play(1.0);
+        ASSERT_TRUE(HasControl());
+        if (&r.exit == &mkdemo::kRaceBaseExit) {
+            SetTask("SCENE", mkdemo::kRaceBaseExitScene - 1);
+            walkIn(r, 4);
+            Play(1.0);
+            EXPECT_TRUE(FadeIdle) << "shut before the race is won";
+            EXPECT_EQ(CurrentLevel(), Level(r.code));
+            SetTask("SCENE", mkdemo::kRaceBaseExitScene);
+        }
+        walkIn(r, 6);
+        ASSERT_FALSE(FadeIdle) << "the exit fades out";
+        PlayUntilLevel(Level(r.toCode), 4.0);
+        ASSERT_EQ(CurrentLevel(), Level(r.toCode));
+        ASSERT_TRUE(PlayUntil([] { return FadeIdle; }, 3.0));
+        Play(1.0);
+        if (IsPopupOpen())
+            Press(kEnter);
+        Play(0.5);
+        EXPECT_STREQ(Tobin()->StartPoint, r.exit.toStart);
+        const std::string name = std::string("c2-") + r.exit.level + "-" + r.exit.tag;
+        if (Flying()) {
+            // The base opens in the rocket ship, set off north from its start point.
+            EXPECT_NEAR(Rocket()->GetPosition().x, r.exit.toPlace.x, 10.0f);
+            EXPECT_GE(Rocket()->GetPosition().z, r.exit.toPlace.z);
+            EXPECT_LT(Rocket()->GetPosition().z, r.exit.toPlace.z + 600.0f);
+            Capture(name);
+        } else {
+            ExpectAt({r.exit.toPlace.x, r.exit.toPlace.z, 0});
+            EXPECT_TRUE(HasControl());
+            Capture(name);
+        }
+    }
+}
+
+// The base as a player first sees it: from the rocket over the field, then on foot at the door its
+// lever opens, and inside over the pads to the gate the story has unlocked.
+TEST_F(LevelExit, theBaseReadsFromTheAirAndAtItsDoorAndGate)
+{
+    PastTheSplashAndTheWelcome();
+    ASSERT_NE(Tobin(), nullptr);
+    Tobin()->PlayerLoadLevel(mkdemo::kBaseLevelFile, mkdemo::kBaseFromRace);
+    ASSERT_TRUE(PlayUntil([] { return CurrentLevel() == Level("LV5A") && FadeIdle; }, 8.0));
+    Play(1.0);
+    if (IsPopupOpen())
+        Press(kEnter);
+    ASSERT_TRUE(Flying()) << "the base opens in the rocket ship";
+    EXPECT_EQ(GetTask("SCENE"), mkdemo::kBaseLevelScene);
+    Capture("base-1-start");
+    mGame->key_down(kUp);
+    ASSERT_TRUE(PlayUntil([&] { return Rocket()->GetPosition().z > mkdemo::kBaseCargo.z; }, 6.0));
+    mGame->key_up(kUp);
+    Capture("base-2-over-the-field");
+    ASSERT_TRUE(PlayUntil([&] { return Rocket()->GetPosition().z > mkdemo::kBaseLanding.z; }, 6.0));
+    Capture("base-3-nearing-the-walls");
+    LeaveTheRocket();
+    ASSERT_TRUE(PlayUntil([] { return HasControl(); }, 4.0));
+    Play(1.5);
+
+    auto* lever = dynamic_cast<C3DSwitch*>(FindObjectByTag(mkdemo::kBaseSwitchTag));
+    auto* door = dynamic_cast<C3DDoorUpDown*>(FindObjectByTag(mkdemo::kBaseDoorTag));
+    auto* gate = dynamic_cast<C3DGate1*>(FindObjectByTag(mkdemo::kBaseGateTag));
+    ASSERT_TRUE(lever && door && gate);
+    const mkdemo::ChapterTwoPlace d = mkdemo::kBaseDoor, s = mkdemo::kBaseSwitch;
+    PutAt({d.x, d.z - 700, 0});
+    TurnTo(0);
+    Play(0.5);
+    Capture("base-4-at-the-door");
+    EXPECT_EQ(door->Travel.Closed, 1);
+    ASSERT_TRUE(WalkTo(s.x, s.z, 10, 8, [&] { return lever->MyState == 0; }));
+    EXPECT_EQ(door->Travel.Closed, 0) << "the lever opens the door";
+    ASSERT_TRUE(WalkTo(s.x, s.z - 350, 30, 6));  // out of the lever's reach, or it shuts the door again
+    ASSERT_TRUE(WalkTo(d.x, d.z - 300, 30, 6));
+    TurnTo(0);
+    ASSERT_TRUE(PlayUntil([&] { return !door->Travel.Moving(); }, door->DoorSpeed + 1.0));
+    Capture("base-5-door-open");
+
+    // Through the doorway, over the pads in their order, to the gate.
+    ASSERT_TRUE(WalkTo(d.x, d.z + 250, 30, 6));
+    for (int i = 0; i < 3; ++i) {
+        const mkdemo::ChapterTwoPlace p = mkdemo::kBaseFloorPads[i];
+        auto* pad = dynamic_cast<C3DSteamVent*>(FindObjectByTag(mkdemo::kBaseFloorPadTags[i]));
+        ASSERT_NE(pad, nullptr);
+        if (i == 0) {
+            ASSERT_TRUE(WalkTo(d.x + 300, d.z + 300, 30, 6));
+            TurnTo(HeadingTowards(mkdemo::kBaseGate.x, mkdemo::kBaseGate.z));
+            Play(0.3);
+            Capture("base-6-inside-the-pads-and-the-gate");
+        }
+        ASSERT_TRUE(WalkTo(p.x, p.z, 15, 8, [&] { return pad->ButtonAvailable == 0; })) << i;
+        EXPECT_EQ(pad->ButtonAvailable, 0) << i;
+    }
+    EXPECT_EQ(gate->Travel.Closed, 0) << "the last pad opens the gate the story unlocked";
+    ASSERT_TRUE(WalkTo(mkdemo::kBaseGate.x - 250, mkdemo::kBaseGate.z - 700, 30, 6));
+    TurnTo(HeadingTowards(mkdemo::kBaseGate.x, mkdemo::kBaseGate.z));
+    ASSERT_TRUE(PlayUntil([&] { return !gate->Travel.Moving(); }, gate->DoorSpeed + 1.0));
+    Capture("base-7-gate-open");
+    ASSERT_TRUE(WalkTo(mkdemo::kBaseGate.x, mkdemo::kBaseGate.z - 200, 30, 6));
+    WalkTo(mkdemo::kBaseCaveExit.place.x, mkdemo::kBaseCaveExit.place.z, 20, 8, [] { return !FadeIdle; });
+    EXPECT_FALSE(FadeIdle) << "through the gate to the way on";
+    PlayUntilLevel(Level("LV3B"), 4.0);
+    EXPECT_EQ(CurrentLevel(), Level("LV3B"));
 }

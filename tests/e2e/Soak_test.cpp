@@ -65,7 +65,7 @@ constexpr double kSecondsPerPass = 40;  // one level's stay
 constexpr double kWarmSeconds = 20;     // after this long in a level its frames count as steady
 constexpr double kQuietSeconds = 6;     // at the end of a stay: no input, the last 3 s measured alone
 const char* const kLevels[] = {"level5a.gam", "level1b.gam", "level1a.gam", "level1.gam",
-                               "level2a.gam", "level3b.gam", "level1c.gam", "level4c.gam"};
+                               "level2a.gam", "level3b.gam", "level1c.gam", "level4c.gam", "alienbase.gam"};
 constexpr int kLevelCount = int(std::size(kLevels));
 constexpr double kLockSeconds = 20;     // the watchdog's limit of game time
 

@@ -13,6 +13,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
 #include "game/shell/Editor.h"
+#include "tools/mkdemo/ChapterTwoData.h"
 #include "tools/mkdemo/CharacterData.h"
 #include "tools/mkdemo/CutSceneData.h"
 #include "tools/mkdemo/EffectsData.h"
@@ -61,6 +62,13 @@ std::vector<DemoObject> With(std::vector<DemoObject> objects, const std::vector<
 {
     objects.insert(objects.end(), more.begin(), more.end());
     return objects;
+}
+
+// A level with the second chapter's links added.
+DemoLevel Linked(DemoLevel level, const std::vector<DemoObject>& more)
+{
+    level.objects = With(std::move(level.objects), more);
+    return level;
 }
 
 bool SetProperty(CGameObject& o, const DemoProperty& p, std::string* error)
@@ -131,11 +139,12 @@ std::vector<DemoLevel> DemoLevels()
          With({Sign("SIGN1", -200, 60, 700, 4, 80), Sign("SIGN2", 200, 60, 700, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
                BackLamp(-2000)},
               With(With(With(With(HallLevelTriggers(), HallLevelPickups()), HallLevelDoors()), HallLevelSwitches()), HallStreetExit()))},
-        {"level1.gam", "LEV1", With({Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, With(With(With(HubLevelProps(), HubRaceObjects()), HubLevelCreatures()), With(With(With(HubFair(), HubVehicles()), HubHazardsObjects()), HubFlightRides())))},
-        RaceLevel(),
-        HazardsLevel(),
-        SeaLevel(),
-        StreetLevel(),
+        {"level1.gam", "LEV1", With({Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, With(With(With(HubLevelProps(), HubRaceObjects()), HubLevelCreatures()), With(With(With(HubFair(), HubVehicles()), HubHazardsObjects()), With(HubFlightRides(), HubChapterTwoObjects()))))},
+        Linked(RaceLevel(), RaceChapterTwoObjects()),
+        Linked(HazardsLevel(), CaveChapterTwoObjects()),
+        Linked(SeaLevel(), SeaChapterTwoObjects()),
+        Linked(StreetLevel(), StreetChapterTwoObjects()),
+        BaseLevel(),
     };
 }
 

@@ -12,6 +12,7 @@
 
 #include "game/ui/HudTables.h"
 #include "tools/mkdemo/AseWriter.h"
+#include "tools/mkdemo/ChapterTwoData.h"
 #include "tools/mkdemo/CharacterData.h"
 #include "tools/mkdemo/CutSceneData.h"
 #include "tools/mkdemo/DemoLevels.h"
@@ -548,6 +549,9 @@ bool MakeLevel5a(const fs::path& out, const fs::path& src, std::ostream& log, st
     AseMesh spring;
     spring.add_box({-150, 800, -1520, 1}, {150, 1100, -1500, 1}, 120);  // at the ledge's far end
     s.shape("springwall", std::move(spring));
+    // The alien base's wing, far east of the lab: beyond the fog's end from anywhere in the lab.
+    for (auto& [name, mesh] : BaseWingShapes())
+        s.shape(name, std::move(mesh));
     return PackSource(s, out, src, log, error);
 }
 
@@ -1139,6 +1143,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : MachinesDataFiles())
         files.push_back(f);
+    for (const std::string& f : ChapterTwoFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1162,7 +1168,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeMachinesData(out, src, log, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
-           WriteRaceSlot(outDir, log, error);
+           WriteRaceSlot(outDir, log, error) && WriteChapterTwoSlot(outDir, log, error);
 }
 
 int Main(int argc, char** argv, std::ostream& out, std::ostream& err)

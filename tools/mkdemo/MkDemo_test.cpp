@@ -236,8 +236,9 @@ TEST_F(DemoData, terrainHasTheShapesMaterialsAndSpecialPolygonsTheLevelNeeds)
 {
     OMediaDataBase* db = OpenDatabase("level5a.omt");
     ASSERT_NE(db, nullptr);
-    const char* names[] = {"floor", "slope", "wall", "ncbridge", "3dcrate", "fence", "ladder", "hotwall", "springwall"};
-    for (int id = 0; id < 9; ++id) {
+    const char* names[] = {"floor", "slope", "wall", "ncbridge", "3dcrate", "fence", "ladder", "hotwall", "springwall",
+                           "basefield", "basewalls"};
+    for (int id = 0; id < int(std::size(names)); ++id) {
         OMedia3DShape* s = Load3DShape(db, id);
         ASSERT_NE(s, nullptr) << id;
         EXPECT_EQ(s->db_name(), names[id]);
@@ -245,7 +246,7 @@ TEST_F(DemoData, terrainHasTheShapesMaterialsAndSpecialPolygonsTheLevelNeeds)
         for (const OMedia3DPolygon& p : s->polygons())
             EXPECT_NE(p.get_material(), nullptr);
     }
-    EXPECT_FALSE(ShapeExists(db, 9));
+    EXPECT_FALSE(ShapeExists(db, int(std::size(names))));
 
     OMedia3DShape* floor = Load3DShape(db, 0);
     for (const OMedia3DPolygon& p : floor->polygons())

@@ -70,7 +70,9 @@ TEST(TriggerData, everyExitLeadsToALevelWithItsArrivalPointAwayFromThatLevelsExi
                 }
             }
         }
-    EXPECT_EQ(exits, 8);  // yard and hall, hub and race, hub and cave, hall and street: each both ways
+    // Yard and hall, hub and race, hub and cave, hall and street, hub and sea: each both ways; the
+    // second chapter's road from the race through the base, the cave and the street to the hub.
+    EXPECT_EQ(exits, 14);
 }
 
 TEST(TriggerData, theStoryLevelHoldsTheTeleportTalkAndTheChainVolume)
