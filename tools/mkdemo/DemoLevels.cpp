@@ -13,6 +13,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
 #include "game/shell/Editor.h"
+#include "tools/mkdemo/BaseExtrasData.h"
 #include "tools/mkdemo/ChapterTwoData.h"
 #include "tools/mkdemo/CharacterData.h"
 #include "tools/mkdemo/CutSceneData.h"
@@ -141,10 +142,10 @@ std::vector<DemoLevel> DemoLevels()
               With(With(With(With(HallLevelTriggers(), HallLevelPickups()), HallLevelDoors()), HallLevelSwitches()), HallStreetExit()))},
         {"level1.gam", "LEV1", With({Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, With(With(With(HubLevelProps(), HubRaceObjects()), HubLevelCreatures()), With(With(With(HubFair(), HubVehicles()), HubHazardsObjects()), With(HubFlightRides(), HubChapterTwoObjects()))))},
         Linked(RaceLevel(), RaceChapterTwoObjects()),
-        Linked(HazardsLevel(), CaveChapterTwoObjects()),
+        Linked(HazardsLevel(), With(CaveChapterTwoObjects(), CaveExtras())),
         Linked(SeaLevel(), SeaChapterTwoObjects()),
         Linked(StreetLevel(), StreetChapterTwoObjects()),
-        BaseLevel(),
+        Linked(BaseLevel(), BaseExtras()),
     };
 }
 
