@@ -273,6 +273,11 @@ std::vector<DemoObject> CaveExtras()
         {"3DIN", "CAVEDINO", c[0].x, 10, c[0].z, {{"AIState", "1"}, {"TargetName", "TOB1"}}},
         {"3GIR", "CAVEPLANT", c[1].x, 10, c[1].z, {{"AIState", "1"}, {"TargetName", "TOB1"}}},
         {"3LUD", "CAVELUDOVIC", c[2].x, 10, c[2].z, {{"AIState", "1"}, {"TargetName", "TOB1"}}},
+        // Ludovic hides at every load; Tobin's arrival from the base brings him out to wait, on
+        // the floor again (the toggle gives him back his collision).
+        {"3AIT", "SHOWLUDOVIC", kCaveFromBasePlace.x, 10, kCaveFromBasePlace.z,
+         {{"ActivateBy", "TOB1"}, {"TouchActivated", "1"}, {"Radius", "300"}, {"AITarget", "CAVELUDOVIC"}, {"AIState", "1"},
+          {"AIHideObj", "0"}, {"ToggleObject", "CAVELUDOVIC"}, {"Toggle", "1"}, {"TimesToTrigger", "1"}}},
         {"3MUT", "CAVEFISH", c[3].x, 60, c[3].z, {{"AIState", "1"}, {"TargetName", "TOB1"}}},
     };
 }
