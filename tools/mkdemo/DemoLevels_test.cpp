@@ -52,7 +52,8 @@ const OwnedClass kOwned[] = {
     {"3DAI", {"3GUA", "3SUV", "3HAR", "3ZSH"}},  // the base every character runs on
 };
 
-// Placed by the street's characters on their own branch; goes once both are in.
+// TEMPORARY: the street's townsfolk, placed on the branch that brings them; remove this list
+// once that branch is merged.
 const char* const kStillToCome[] = {"3DUS", "3GRE", "3VRL", "3OLA", "3MOM", "3NES", "3BRA", "3MEG"};
 
 const OwnedClass* OwnerRow(int32_t code)
