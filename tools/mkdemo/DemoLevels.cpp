@@ -13,6 +13,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
 #include "game/shell/Editor.h"
+#include "tools/mkdemo/BaseExtrasData.h"
 #include "tools/mkdemo/ChapterTwoData.h"
 #include "tools/mkdemo/CharacterData.h"
 #include "tools/mkdemo/CutSceneData.h"
@@ -129,7 +130,7 @@ std::vector<DemoLevel> DemoLevels()
          With({Sign("SIGN1", -300, 60, 900, 3, 80), Sign("SIGN2", 300, 60, 900, 4, 80), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500),
                // Beside the start: taking them makes the bubble and the baseballs available in the lab.
                {"3BUP", "BUBBLEPICKUP", 700, 60, 300, {}}, {"3BPU", "BASEBALLS", 700, 60, -300, {}}},
-              With(With(With(LabEffects(), LabLevelCreatures()), LabFlight()), BaseObjects()))},
+              With(With(With(LabEffects(), LabLevelCreatures()), LabFlight()), With(BaseObjects(), BaseExtras())))},
         {"level1b.gam", "LV1B",
          With(With(With(WithCutScenes(With({Sign("SIGN1", 0, 80, 800, 3, 100), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500), BackLamp(-2500)}, StoryLevelPickups())),
                    StoryLevelCharacters()),
@@ -141,7 +142,7 @@ std::vector<DemoLevel> DemoLevels()
               With(With(With(With(HallLevelTriggers(), HallLevelPickups()), HallLevelDoors()), HallLevelSwitches()), HallStreetExit()))},
         {"level1.gam", "LEV1", With({Sign("SIGN1", 0, 100, 1200, 3, 150), Start(0, 0), Tobin(0, 0), Lamp(0, 1500, -500)}, With(With(With(HubLevelProps(), HubRaceObjects()), HubLevelCreatures()), With(With(With(HubFair(), HubVehicles()), HubHazardsObjects()), With(HubFlightRides(), HubChapterTwoObjects()))))},
         Linked(RaceLevel(), RaceChapterTwoObjects()),
-        Linked(HazardsLevel(), CaveChapterTwoObjects()),
+        Linked(HazardsLevel(), With(CaveChapterTwoObjects(), CaveExtras())),
         Linked(SeaLevel(), SeaChapterTwoObjects()),
         Linked(StreetLevel(), StreetChapterTwoObjects()),
     };

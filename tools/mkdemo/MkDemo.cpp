@@ -19,6 +19,7 @@
 #include "tools/mkdemo/HudData.h"
 #include "tools/mkdemo/DemoTaskFile.h"
 #include "tools/mkdemo/EnemyData.h"
+#include "tools/mkdemo/BaseExtrasData.h"
 #include "tools/mkdemo/DogData.h"
 #include "tools/mkdemo/GadgetData.h"
 #include "tools/mkdemo/PickupData.h"
@@ -1145,6 +1146,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : ChapterTwoFiles())
         files.push_back(f);
+    for (const std::string& f : ExtrasDataFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1165,7 +1168,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeRaceData(out, src, log, error) && MakeVehicleData(out, src, log, error) && MakeCreaturesData(out, error) && MakeRideData(out, error) &&
            MakeHazardsData(out, src, log, error) &&
            MakeFlightData(out, src, log, error) &&
-           MakeMachinesData(out, src, log, error) &&
+           MakeMachinesData(out, src, log, error) && MakeExtrasData(out, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
            WriteRaceSlot(outDir, log, error) && WriteChapterTwoSlot(outDir, log, error);
