@@ -15,6 +15,9 @@ public:
 
     void PostLoad() override;         ///< the sprite's, an additive blend, hidden
     void Update(float dt) override;   ///< hides itself when the flash runs out
+    /// Not shown in the editor as other sprites are: it waits at the origin until its alien
+    /// flashes it, and there it would stand in front of the level and take the designer's clicks.
+    void EditorUpdate(float dt) override { (void)dt; }
 
     void Flash();       ///< shown for 0.1 s
     void HideShield();

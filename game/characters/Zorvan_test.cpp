@@ -504,4 +504,7 @@ TEST_F(ZorvanTest, theShieldFlashesForATenthAndStandsBeforeItsAlien)
     shield->Flash();
     shield->HideShield();
     EXPECT_TRUE(shield->hidden());
+    // In the editor, where every other sprite shows itself, it stays out of the way.
+    shield->EditorUpdate(kDt);
+    EXPECT_TRUE(shield->hidden());
 }
