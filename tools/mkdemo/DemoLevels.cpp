@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
@@ -28,6 +29,7 @@
 #include "tools/mkdemo/CreaturesData.h"
 #include "tools/mkdemo/RidesData.h"
 #include "tools/mkdemo/SwitchesData.h"
+#include "tools/mkdemo/TownsfolkData.h"
 #include "tools/mkdemo/TriggerData.h"
 
 namespace mkdemo {
@@ -61,6 +63,11 @@ std::vector<DemoObject> With(std::vector<DemoObject> objects, const std::vector<
 {
     objects.insert(objects.end(), more.begin(), more.end());
     return objects;
+}
+DemoLevel With(DemoLevel level, const std::vector<DemoObject>& more)
+{
+    level.objects = With(std::move(level.objects), more);
+    return level;
 }
 
 bool SetProperty(CGameObject& o, const DemoProperty& p, std::string* error)
@@ -135,7 +142,7 @@ std::vector<DemoLevel> DemoLevels()
         RaceLevel(),
         HazardsLevel(),
         SeaLevel(),
-        StreetLevel(),
+        With(StreetLevel(), StreetTownsfolk()),
     };
 }
 

@@ -34,6 +34,7 @@
 #include "tools/mkdemo/MachinesData.h"
 #include "tools/mkdemo/CreaturesData.h"
 #include "tools/mkdemo/RidesData.h"
+#include "tools/mkdemo/TownsfolkData.h"
 #include "tools/mkdemo/TriggerData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
@@ -1139,6 +1140,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : MachinesDataFiles())
         files.push_back(f);
+    for (const std::string& f : TownsfolkDataFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1159,7 +1162,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeRaceData(out, src, log, error) && MakeVehicleData(out, src, log, error) && MakeCreaturesData(out, error) && MakeRideData(out, error) &&
            MakeHazardsData(out, src, log, error) &&
            MakeFlightData(out, src, log, error) &&
-           MakeMachinesData(out, src, log, error) &&
+           MakeMachinesData(out, src, log, error) && MakeTownsfolkData(out, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
            WriteRaceSlot(outDir, log, error);
