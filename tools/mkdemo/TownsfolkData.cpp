@@ -348,7 +348,8 @@ std::vector<DemoObject> StreetTownsfolk()
 {
     // West of the road, where Tobin arrives from the cave and leaves for the hub, and one on the
     // east pavement by the start; all clear of the cars' rounds, the jeep's and the turret's sight
-    // and the saucer. They face the road. No talk: the story is past their windows here.
+    // and the saucer. They face the road or the way Tobin comes (a turn of 90 degrees faces -x).
+    // No talk: the story is past their windows here.
     const char* wait = "1";    // AI_WAIT
     const char* patrol = "3";  // AI_PATROL
     return {
@@ -356,11 +357,11 @@ std::vector<DemoObject> StreetTownsfolk()
         {"3DUS", "DUSTY", -1200, 10, -100, {{"AIState", patrol}, {"PatrolPoint", "DUSP2"}}},
         Point("DUSP1", -1200, -100, "DUSP2", 3, "WIPE"),
         Point("DUSP2", -1200, 700, "DUSP1", 2, "PHONE"),
-        {"3GRE", "GRETA", -1100, 10, 900, {{"AIState", wait}, {"RotationY", "90"}}},
-        {"3MOM", "MIRA", -1600, 10, 1500, {{"AIState", wait}, {"RotationY", "120"}}},
-        {"3OLA", "OLAF", 900, 10, 600, {{"AIState", wait}, {"RotationY", "-90"}}},
+        {"3GRE", "GRETA", -1100, 10, 900, {{"AIState", wait}, {"RotationY", "-90"}}},
+        {"3MOM", "MIRA", -1600, 10, 1500, {{"AIState", wait}, {"RotationY", "-135"}}},
+        {"3OLA", "OLAF", 900, 10, 600, {{"AIState", wait}, {"RotationY", "90"}}},
         // Verl's windows are elsewhere; on the street the animated base shows him from SCENE 0 on.
-        {"3VRL", "VERL", -1600, 10, -1000, {{"AIState", wait}, {"RotationY", "60"}, {"RequiredLevel", "0"}}},
+        {"3VRL", "VERL", -1600, 10, -1000, {{"AIState", wait}, {"RotationY", "-60"}, {"RequiredLevel", "0"}}},
         // South of the way to the hub: Brask picks at the pavement, Nessa runs up and down on the
         // phone, the MegaBaron stands at the far end.
         {"3BRA", "BRASK", -1200, 10, -1900, {{"AIState", patrol}, {"PatrolPoint", "BRAP2"}}},
@@ -369,7 +370,7 @@ std::vector<DemoObject> StreetTownsfolk()
         {"3NES", "NESSA", -1900, 10, -1700, {{"AIState", patrol}, {"PatrolPoint", "NESP2"}}},
         Point("NESP1", -1900, -1700, "NESP2", 2, "PHONE"),
         Point("NESP2", -1900, -2900, "NESP1", 1, "STOP"),
-        {"3MEG", "MEGABARON", -1400, 10, -3000, {{"AIState", wait}, {"RotationY", "30"}}},
+        {"3MEG", "MEGABARON", -1400, 10, -3000, {{"AIState", wait}, {"RotationY", "-20"}}},
     };
 }
 
