@@ -53,13 +53,13 @@ protected:
 struct Person {
     const char* tag;
     int32_t code;
-    bool walks;
+    const char* busy;  // what a walker does where he stops on his round; null for one who stands
 };
 const Person kPeople[] = {
-    {"DUSTY", omt_FourCCFrom("3DUS"), true},      {"GRETA", omt_FourCCFrom("3GRE"), false},
-    {"VERL", omt_FourCCFrom("3VRL"), false},      {"OLAF", omt_FourCCFrom("3OLA"), false},
-    {"MIRA", omt_FourCCFrom("3MOM"), false},      {"NESSA", omt_FourCCFrom("3NES"), true},
-    {"BRASK", omt_FourCCFrom("3BRA"), true},      {"MEGABARON", omt_FourCCFrom("3MEG"), false},
+    {"DUSTY", omt_FourCCFrom("3DUS"), "PHONE"}, {"GRETA", omt_FourCCFrom("3GRE"), nullptr},
+    {"VERL", omt_FourCCFrom("3VRL"), nullptr},  {"OLAF", omt_FourCCFrom("3OLA"), nullptr},
+    {"MIRA", omt_FourCCFrom("3MOM"), nullptr},  {"NESSA", omt_FourCCFrom("3NES"), "PHONE"},
+    {"BRASK", omt_FourCCFrom("3BRA"), "PICK"},  {"MEGABARON", omt_FourCCFrom("3MEG"), nullptr},
 };
 }  // namespace
 
@@ -82,7 +82,7 @@ TEST_F(Townsfolk, everyOneIsShownOnThePavementAndTheWalkersWalkTheirRounds)
         CGameObject* who = FindObjectByTag(p.tag);
         const OMedia3DVector at = who->GetPosition();
         const float moved = std::hypot(at.x - from[p.tag].x, at.z - from[p.tag].z);
-        if (p.walks)
+        if (p.busy)
             EXPECT_GT(moved, 200.0f) << "on his round";
         else
             EXPECT_LT(moved, 20.0f) << "stands";
@@ -100,5 +100,24 @@ TEST_F(Townsfolk, everyOneIsShownOnThePavementAndTheWalkersWalkTheirRounds)
         const float turn = (who->GetRotation().y + 20.0f) * 3.14159265f / 180.0f;
         CaptureFrom(OMedia3DVector(a.x - 380 * std::sin(turn), a.y + 120, a.z + 380 * std::cos(turn), 1),
                     OMedia3DVector(a.x, a.y + 20, a.z, 1), std::string("3-") + p.tag);
+    }
+    // Each walker, stopped on his round, does what he stops for.
+    std::map<std::string, bool> seen;
+    for (double t = 0; t < 20.0 && seen.size() < 3; t += 0.25) {
+        Play(0.25);
+        for (const Person& p : kPeople) {
+            auto* who = static_cast<C3DTalkingCharacter*>(FindObjectByTag(p.tag));
+            if (p.busy && !seen.count(p.tag) && std::string(who->GetAnimName()) == p.busy) {
+                seen[p.tag] = true;
+                const OMedia3DVector a = who->GetPosition();
+                CaptureFrom(OMedia3DVector(a.x + 300, a.y + 150, a.z + 250, 1), OMedia3DVector(a.x, a.y + 20, a.z, 1),
+                            std::string("4-") + p.tag + "-" + p.busy);
+            }
+        }
+    }
+    for (const Person& p : kPeople) {
+        if (p.busy) {
+            EXPECT_TRUE(seen.count(p.tag)) << p.tag << " never did " << p.busy;
+        }
     }
 }
