@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "tools/mkdemo/FigureKit.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "toolkit/assets/OMediaCanvas.h"
 
@@ -293,32 +294,6 @@ DemoObject Point(const char* tag, float x, float z, const char* next, float wait
     return {"3PAT", tag, x, 0, z, {{"NextPatrolPoint", next}, {"WaitTime", std::to_string(int(wait))}, {"WaitAnim", anim}}};
 }
 }  // namespace
-
-std::vector<TownsPerson> Townsfolk()
-{
-    std::vector<TownsPerson> out;
-    for (const Person& p : People())
-        out.push_back({p.code, p.tag, p.texture});
-    return out;
-}
-
-std::vector<FigureSequenceFile> TownsfolkSequenceFiles(const std::string& code)
-{
-    const auto& people = People();
-    const auto seqs = Sequences();
-    for (size_t i = 0; i < people.size(); ++i)
-        if (code == people[i].code)
-            return seqs[i].files();
-    return {};
-}
-
-std::string TownsfolkSequenceAse(const std::string& file)
-{
-    for (const auto& s : Sequences())
-        if (std::string text = s.ase(file); !text.empty())
-            return text;
-    return {};
-}
 
 bool MakeTownsfolkData(const fs::path& out, std::string* error)
 {

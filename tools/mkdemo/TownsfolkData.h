@@ -7,22 +7,8 @@
 #include <vector>
 
 #include "tools/mkdemo/DemoLevels.h"
-#include "tools/mkdemo/FigureKit.h"
 
 namespace mkdemo {
-
-/// One of the townsfolk: his type code, his tag on the street and his texture file.
-struct TownsPerson {
-    const char* code;
-    const char* tag;
-    const char* texture;  // under "png/"
-};
-std::vector<TownsPerson> Townsfolk();
-
-/// The sequence files of the person with type code `code` (none for another code).
-std::vector<FigureSequenceFile> TownsfolkSequenceFiles(const std::string& code);
-/// The ASE text of one of their sequences; empty for a name not among them.
-std::string TownsfolkSequenceAse(const std::string& file);
 
 /// Writes every person's sequences and texture.
 bool MakeTownsfolkData(const std::filesystem::path& out, std::string* error);
