@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "game/engine/DataBases.h"
 #include "game/engine/Gfx.h"
@@ -30,6 +31,7 @@
 #include "tools/mkdemo/CreaturesData.h"
 #include "tools/mkdemo/RidesData.h"
 #include "tools/mkdemo/SwitchesData.h"
+#include "tools/mkdemo/TownsfolkData.h"
 #include "tools/mkdemo/TriggerData.h"
 
 namespace mkdemo {
@@ -144,7 +146,7 @@ std::vector<DemoLevel> DemoLevels()
         Linked(RaceLevel(), RaceChapterTwoObjects()),
         Linked(HazardsLevel(), With(CaveChapterTwoObjects(), CaveExtras())),
         Linked(SeaLevel(), SeaChapterTwoObjects()),
-        Linked(StreetLevel(), StreetChapterTwoObjects()),
+        Linked(StreetLevel(), With(StreetChapterTwoObjects(), StreetTownsfolk())),
     };
 }
 

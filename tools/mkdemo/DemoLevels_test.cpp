@@ -52,10 +52,6 @@ const OwnedClass kOwned[] = {
     {"3DAI", {"3GUA", "3SUV", "3HAR", "3ZSH"}},  // the base every character runs on
 };
 
-// TEMPORARY: the street's townsfolk, placed on the branch that brings them; remove this list
-// once that branch is merged.
-const char* const kStillToCome[] = {"3DUS", "3GRE", "3VRL", "3OLA", "3MOM", "3NES", "3BRA", "3MEG"};
-
 const OwnedClass* OwnerRow(int32_t code)
 {
     for (const OwnedClass& o : kOwned)
@@ -87,8 +83,6 @@ std::set<int32_t> PlacedCodes()
         for (const mkdemo::DemoObject& o : l.objects)
             placed.insert(Code(o.code));
     }
-    for (const char* c : kStillToCome)
-        placed.insert(Code(c));
     return placed;
 }
 

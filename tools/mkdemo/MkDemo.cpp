@@ -36,6 +36,7 @@
 #include "tools/mkdemo/MachinesData.h"
 #include "tools/mkdemo/CreaturesData.h"
 #include "tools/mkdemo/RidesData.h"
+#include "tools/mkdemo/TownsfolkData.h"
 #include "tools/mkdemo/TriggerData.h"
 #include "tools/mkdemo/TerrainKit.h"
 #include "tools/omtpack/OmtPack.h"
@@ -1148,6 +1149,8 @@ std::vector<std::string> OutputFiles()
         files.push_back(f);
     for (const std::string& f : ExtrasDataFiles())
         files.push_back(f);
+    for (const std::string& f : TownsfolkDataFiles())
+        files.push_back(f);
     return files;
 }
 
@@ -1168,7 +1171,7 @@ bool Generate(const std::string& outDir, const std::string& srcDir, std::ostream
            MakeRaceData(out, src, log, error) && MakeVehicleData(out, src, log, error) && MakeCreaturesData(out, error) && MakeRideData(out, error) &&
            MakeHazardsData(out, src, log, error) &&
            MakeFlightData(out, src, log, error) &&
-           MakeMachinesData(out, src, log, error) && MakeExtrasData(out, error) &&
+           MakeMachinesData(out, src, log, error) && MakeExtrasData(out, error) && MakeTownsfolkData(out, error) &&
            MakeCharacterData(out, log, error) && WriteDemoLevels(outDir, log, error) &&
            WriteDemoTaskFile(outDir, log, error) && WriteGadgetTrialSlot(outDir, log, error) &&
            WriteRaceSlot(outDir, log, error) && WriteChapterTwoSlot(outDir, log, error);
