@@ -1042,12 +1042,14 @@ struct OMediaGLRenderer::Impl {
         mesh.lastUsed = frame;
         bool same = mesh.vbo && mesh.shape.get() == &shape && mesh.uploaded.size() == verts.size();
         bool sameUVs = true;
-        // A material's light mode decides the normals: checked once for each material drawn.
-        for (size_t g = 0; same && g < mesh.groups.size(); ++g)
-            same = mesh.groups[g].material->get_light_mode() == mesh.groups[g].lightMode;
-        // The polygons only when the shape counts a change since they were last checked.
+        // The polygons only when the shape counts a change since they were last checked. First:
+        // a polygon given another material may have let go of the last reference to the old one.
         if (same && (mesh.changes != shape.change_count() || mesh.allChanges != OMedia3DShape::all_changes()))
             compare_polygons(mesh, shape, same, sameUVs);
+        // A material's light mode decides the normals: checked once for each material drawn (the
+        // polygons still hold every one of them when nothing changed).
+        for (size_t g = 0; same && g < mesh.groups.size(); ++g)
+            same = mesh.groups[g].material->get_light_mode() == mesh.groups[g].lightMode;
         mesh.changes = shape.change_count();
         mesh.allChanges = OMedia3DShape::all_changes();
         if (same && !sameUVs) {

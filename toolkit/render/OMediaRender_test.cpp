@@ -699,6 +699,28 @@ TEST(SoftwareRenderer, aShapeWhoseMaterialIsSwappedEveryFrameAllocatesNothingOnc
     EXPECT_EQ(gAllocations, 0u);
 }
 
+// A shape given a new material of its own lets the old one go (a door's texture made again at a
+// level reset): the next frame draws the new one and never reads the freed material.
+TEST(SoftwareRenderer, aMaterialReplacedAndFreedIsNotReadAgain)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    auto shape = Quad(200, UnlitMaterial({1, 1, 0, 0}).get());  // its polygons hold the only references
+    OMedia3DShapeElement e;
+    e.set_shape(shape);
+    e.place(0, 0, 400);
+    e.link(&s.world);
+    e.link_layer(&s.layer);
+    r->render_world(&s.world, &s.camera);
+    auto green = UnlitMaterial({1, 0, 1, 0});
+    shape->set_material(green.get());  // the red material is freed here
+    const auto drawn = Draw(*r, s.world, s.camera);
+    auto fresh = Software();
+    ASSERT_TRUE(fresh);
+    EXPECT_LT(MeanDifference(drawn, Draw(*fresh, s.world, s.camera)), 0.01);
+}
+
 TEST(SoftwareRenderer, shapesWhollyOutsideTheViewAreNotSentAndShapesAtItsEdgeAre)
 {
     auto r = Software();
