@@ -33,14 +33,7 @@ protected:
 
 using figure_test::ConvertedFrames;
 using figure_test::FrameKey;
-
-float Height(const std::vector<OMedia3DVector>& vs)
-{
-    float lo = 1e9f, hi = -1e9f;
-    for (const auto& v : vs)
-        lo = std::min(lo, v.y), hi = std::max(hi, v.y);
-    return hi - lo;
-}
+using figure_test::Height;
 }  // namespace
 
 TEST_F(BaseExtrasDataTest, everySequenceConvertsWithItsFramesAndMovesInAWayOfItsOwn)

@@ -1,6 +1,7 @@
 // Test helper: a generated figure sequence as the game's converter reads it, from "ASE\" of the
 // current folder.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,15 @@ inline std::vector<std::string> ConvertedFrameKeys(const std::string& file)
     for (const auto& frame : ConvertedFrames(file))
         out.push_back(FrameKey(frame));
     return out;
+}
+
+/// How tall a frame stands, lowest to highest vertex.
+inline float Height(const std::vector<OMedia3DVector>& vs)
+{
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& v : vs)
+        lo = std::min(lo, v.y), hi = std::max(hi, v.y);
+    return hi - lo;
 }
 
 }  // namespace figure_test
