@@ -44,17 +44,7 @@ const Part kArvo[] = {
     {"moustache", {-7, 49, 10}, {7, 52, 12}, {0, 45, 0}, 0.26f, 0.89f, 0.49f, 0.99f, kHead},
 };
 
-// A pose: per part a resting angle and a swing (radians about x), a bob height, a squash of the
-// whole figure (the teleport) and a swell of the coat (the deep breath).
-struct Pose {
-    const char* file;
-    int frames;
-    float base[kJoints];
-    float swing[kJoints];
-    float bob = 0;
-    float squash = 0;
-    float swell = 0;
-};
+using Pose = SquashPose<kJoints>;  // the squash is the teleport, the swell the coat's deep breath
 // Legs, legs, coat, head, brim, crown, arms, arms.
 const Pose kPoses[] = {
     // A long, slow stride with the arms stiff at the sides.

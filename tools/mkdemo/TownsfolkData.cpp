@@ -31,17 +31,7 @@ struct Part {
     int joint;
 };
 
-// A pose: per joint a resting angle and a swing (radians about x), a bob height, a squash of the
-// whole figure toward the feet and a swell of the body.
-struct Pose {
-    const char* file;
-    int frames;
-    float base[kJoints];
-    float swing[kJoints];
-    float bob = 0;
-    float squash = 0;
-    float swell = 0;
-};
+using Pose = SquashPose<kJoints>;
 
 // Legs, legs, body, head, arms, arms.
 Pose Walk(const char* f) { return {f, 8, {}, {0.5f, -0.5f, 0, 0.05f, -0.3f, 0.3f}, 4}; }
