@@ -14,21 +14,9 @@
 #include "tools/mkdemo/FigureTestSupport.h"
 
 namespace {
-class BaseExtrasDataTest : public scene_test::SceneTest {
+class BaseExtrasDataTest : public figure_test::FigureDataTest<&mkdemo::MakeExtrasData> {
 protected:
-    BaseExtrasDataTest() : SceneTest("baseextras") {}
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        C3DAnimated::ResetSharedDatabaseForTest();
-        std::string error;
-        ASSERT_TRUE(mkdemo::MakeExtrasData(mFolder.dir(), &error)) << error;
-    }
-    void TearDown() override
-    {
-        SceneTest::TearDown();
-        C3DAnimated::ResetSharedDatabaseForTest();
-    }
+    BaseExtrasDataTest() : FigureDataTest("baseextras") {}
 };
 
 using figure_test::ConvertedFrames;

@@ -14,21 +14,9 @@
 #include "toolkit/assets/OMediaOmtWriter.h"
 
 namespace {
-class EnemyDataTest : public scene_test::SceneTest {
+class EnemyDataTest : public figure_test::FigureDataTest<&mkdemo::MakeEnemyData> {
 protected:
-    EnemyDataTest() : SceneTest("enemydata") {}
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        C3DAnimated::ResetSharedDatabaseForTest();
-        std::string error;
-        ASSERT_TRUE(mkdemo::MakeEnemyData(mFolder.dir(), &error)) << error;
-    }
-    void TearDown() override
-    {
-        SceneTest::TearDown();
-        C3DAnimated::ResetSharedDatabaseForTest();
-    }
+    EnemyDataTest() : FigureDataTest("enemydata") {}
 };
 
 using figure_test::ConvertedFrames;

@@ -2,9 +2,14 @@
 // current folder.
 #pragma once
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "game/objects/3DAnimated.h"
+#include "game/objects/SceneTestSupport.h"
 #include "toolkit/assets/OMedia3DMorphAnimDef.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaASEConverter.h"
@@ -12,6 +17,26 @@
 #include "toolkit/io/OMediaFileStream.h"
 
 namespace figure_test {
+
+/// A scene over a folder where `Make` wrote a figure's data, the shared animation database
+/// fresh before and after.
+template <bool (*Make)(const std::filesystem::path&, std::string*)>
+class FigureDataTest : public scene_test::SceneTest {
+protected:
+    explicit FigureDataTest(const std::string& tag) : SceneTest(tag) {}
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        C3DAnimated::ResetSharedDatabaseForTest();
+        std::string error;
+        ASSERT_TRUE(Make(mFolder.dir(), &error)) << error;
+    }
+    void TearDown() override
+    {
+        SceneTest::TearDown();
+        C3DAnimated::ResetSharedDatabaseForTest();
+    }
+};
 
 /// The vertices of every frame of a converted sequence (one for a still pose); none when it does
 /// not load.
