@@ -22,13 +22,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // with a wide brim; nothing like the player's stocky box figure. He faces +z, the way the game
 // walks him: eyes, nose and moustache are on the +z side of his head.
 enum { kLeftLeg, kRightLeg, kCoat, kHead, kBrim, kCrown, kLeftArm, kRightArm, kJoints };
-struct Part {
-    const char* name;
-    V lo, hi;
-    V pivot;
-    float u0, v0, u1, v1;
-    int joint;
-};
+using Part = JointPart;
 const Part kArvo[] = {
     {"leftleg", {-16, -120, -7}, {-4, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1, kLeftLeg},
     {"rightleg", {4, -120, -7}, {16, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1, kRightLeg},

@@ -53,6 +53,16 @@ struct PivotPart {
     float u0, v0, u1, v1;
 };
 
+/// A part of a figure that turns about x through its pivot with its joint: its box, texture
+/// rectangle and the joint (an index into its pose's angles).
+struct JointPart {
+    const char* name;
+    OMedia3DVector lo, hi;
+    OMedia3DVector pivot;
+    float u0, v0, u1, v1;
+    int joint;
+};
+
 /// A part of a figure that turns about x (or y) through its pivot: its box and texture rectangle.
 struct AxisPart {
     const char* name;

@@ -23,13 +23,7 @@ enum class Hat { Cap, TopHat, Pointed, Beanie, Helmet, Bun, Scarf, Ponytail };
 enum class Beard { None, Moustache, Full, Long, Goatee };
 enum class Pattern { Plain, Stripes, Pinstripes, Dots, Buttons, Seams, Sash };
 
-struct Part {
-    const char* name;
-    V lo, hi;
-    V pivot;
-    float u0, v0, u1, v1;
-    int joint;
-};
+using Part = JointPart;
 
 using Pose = SquashPose<kJoints>;
 
