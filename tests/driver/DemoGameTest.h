@@ -22,6 +22,7 @@
 #include "game/player/3DPlayer.h"
 #include "game/player/3DTobin.h"
 #include "game/player/CheckPoint.h"
+#include "game/shell/Editor.h"
 #include "game/tasks/TaskList.h"
 #include "game/ui/HudFunctions.h"
 #include "game/ui/InGameMenu.h"
@@ -134,16 +135,34 @@ protected:
         CameraTarget = held;
     }
 
-    /// Past the three splash screens (Escape) and the lab's welcome (Enter), as a player starts,
-    /// and out of the rocket ship the lab opens in, on foot.
-    void PastTheSplashAndTheWelcome()
+    /// Past the three splash screens (Escape) and the lab's welcome (Enter), as a player starts.
+    void PastTheSplash()
     {
         for (int i = 0; i < 3; ++i)
             Press(27);
         Play(1.0);
+        ASSERT_NE(Tobin(), nullptr);
         Press(13);  // the lab's welcome
         Play(0.5);
+    }
+    /// Past the splash screens and the lab's welcome, and out of the rocket ship the lab opens
+    /// in, on foot.
+    void PastTheSplashAndTheWelcome()
+    {
+        ASSERT_NO_FATAL_FAILURE(PastTheSplash());
         LeaveTheRocket();
+    }
+    /// Straight into `file` past the splash screens, its pop-ups and opening shots escaped
+    /// until Tobin has the camera.
+    void EnterLevel(const char* file)
+    {
+        GameShell->SplashStage = 3;
+        GameShell->LoadLevel(file);
+        Play(1.0);
+        for (int i = 0; i < 5 && (IsPopupOpen() || CameraTarget != static_cast<CGameObject*>(Tobin())); ++i) {
+            Press(27);
+            Play(0.5);
+        }
     }
     /// F2, the gadget page (page 0) and its shrink-ray item: the rocket ship left, on foot.
     void LeaveTheRocket()

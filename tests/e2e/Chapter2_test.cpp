@@ -44,7 +44,7 @@
 #include "tools/mkdemo/RidesData.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kSpace = 32, kLeft = 37, kUp = 38, kRight = 39;
+constexpr int kEnter = 13, kSpace = 32, kLeft = 37, kUp = 38, kRight = 39;
 constexpr int kRate = 22050;
 constexpr int kMiddleSlot = 5;  // empty in a fresh folder
 // What a task file keeps of the menus: the gadget page's items and the destination page's.
@@ -123,16 +123,6 @@ protected:
         char n[16];
         std::snprintf(n, sizeof n, "%02d", ++mCaptures);
         DemoGameTest::Capture("chapter2-" + mRun + n + "-" + name);
-    }
-    /// Past the splash screens and the lab's welcome.
-    void PastTheSplash()
-    {
-        for (int i = 0; i < 3; ++i)
-            Press(kEscape);
-        Play(1.0);
-        ASSERT_NE(Tobin(), nullptr);
-        Press(kEnter);
-        Play(0.5);
     }
     /// Answers a pop-up a level's start raises; true when he has control, on foot or flying.
     bool InControl()

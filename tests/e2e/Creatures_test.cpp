@@ -15,30 +15,18 @@
 #include "tools/mkdemo/CreaturesData.h"
 
 namespace {
-constexpr int kEscape = 27, kEnter = 13, kF2 = 113;
-
 
 class Creatures : public DemoGameTest {
 protected:
     Creatures() : DemoGameTest("gam/level1.gam", 22050) {}
 
     void Capture(const std::string& name) { DemoGameTest::Capture("creatures-" + name); }
-    /// The lab after the splash screens.
-    void IntoTheLab()
-    {
-        for (int i = 0; i < 3; ++i)
-            Press(kEscape);
-        Play(1.0);
-        ASSERT_NE(Tobin(), nullptr);
-        Press(kEnter);
-        Play(0.5);
-    }
     static C3DSparrow* Bird(const char* tag) { return dynamic_cast<C3DSparrow*>(FindObjectByTag(tag)); }
 };
 
 TEST_F(Creatures, batsInTheLabAndThePurringKittenWithItsSparrowsInTheHubUntilItsTaskReachesTen)
 {
-    IntoTheLab();
+    ASSERT_NO_FATAL_FAILURE(PastTheSplash());
     ASSERT_EQ(LevelCode(), int32_t(omt_FourCCFrom("LV5A")));
     for (const char* tag : {"BAT1", "BAT2"}) {
         C3DSparrow* bat = Bird(tag);

@@ -73,15 +73,7 @@ protected:
     /// The frame seen from `eye` toward `at`, the camera held back for that frame.
     void CaptureFrom(const OMedia3DVector& eye, const OMedia3DVector& at, const std::string& name)
     {
-        CGameObject* held = CameraTarget;
-        CameraTarget = nullptr;
-        GameViewPort->place(eye.x, eye.y, eye.z);
-        int ax = 0, ay = 0;
-        OMedia3DVector(at.x - eye.x, at.y - eye.y, at.z - eye.z, 0).angles(ax, ay);
-        GameViewPort->set_angles(ax, ay, 0);
-        mGame->pass(1.0 / 30);
-        Capture("extras-" + name);
-        CameraTarget = held;
+        SeenFrom(eye, at, [&] { Capture("extras-" + name); });
     }
 };
 

@@ -25,7 +25,6 @@
 #include "tools/mkdemo/MachinesData.h"
 
 namespace {
-constexpr int kEscape = 27;
 
 class Machines : public DemoGameTest {
 protected:
@@ -44,16 +43,7 @@ protected:
     {
         SeenFrom(eye, who->GetPosition(), [&] { Capture(name); });
     }
-    void EnterStreet()
-    {
-        GameShell->SplashStage = 3;
-        GameShell->LoadLevel(mkdemo::kStreetFile);
-        Play(1.0);
-        for (int i = 0; i < 5 && (IsPopupOpen() || CameraTarget != static_cast<CGameObject*>(Tobin())); ++i) {
-            Press(kEscape);
-            Play(0.5);
-        }
-    }
+    void EnterStreet() { EnterLevel(mkdemo::kStreetFile); }
     template <class T>
     static T* Find(const char* tag)
     {

@@ -217,12 +217,7 @@ TEST_F(PlayerWalk, tobinWalksIntoTheHotWallAfterTheFirstSecondsAndPulsesGreen)
 
 TEST_F(PlayerWalk, walkingAwayFromTheChaseCameraTobinShowsItHisBack)
 {
-    for (int i = 0; i < 3; ++i)
-        Press(kEscape);
-    Play(1.0);
-    ASSERT_NE(Tobin(), nullptr);
-    Press(kEnter);
-    Play(0.5);
+    ASSERT_NO_FATAL_FAILURE(PastTheSplash());
     LeaveTheRocket();
     mGame->key_down(kUp);
     Play(0.8);

@@ -19,7 +19,6 @@
 #include "tools/mkdemo/MachinesData.h"
 
 namespace {
-constexpr int kEscape = 27;
 
 class Townsfolk : public DemoGameTest {
 protected:
@@ -28,26 +27,9 @@ protected:
     /// A frame seen from `eye` toward `at`, written as a capture; the chase camera is held back.
     void CaptureFrom(const OMedia3DVector& eye, const OMedia3DVector& at, const std::string& name)
     {
-        CGameObject* held = CameraTarget;
-        CameraTarget = nullptr;
-        GameViewPort->place(eye.x, eye.y, eye.z);
-        int ax = 0, ay = 0;
-        OMedia3DVector(at.x - eye.x, at.y - eye.y, at.z - eye.z, 0).angles(ax, ay);
-        GameViewPort->set_angles(ax, ay, 0);
-        mGame->pass(1.0 / 30);
-        Capture("townsfolk-" + name);
-        CameraTarget = held;
+        SeenFrom(eye, at, [&] { Capture("townsfolk-" + name); });
     }
-    void EnterStreet()
-    {
-        GameShell->SplashStage = 3;
-        GameShell->LoadLevel(mkdemo::kStreetFile);
-        Play(1.0);
-        for (int i = 0; i < 5 && (IsPopupOpen() || CameraTarget != static_cast<CGameObject*>(Tobin())); ++i) {
-            Press(kEscape);
-            Play(0.5);
-        }
-    }
+    void EnterStreet() { EnterLevel(mkdemo::kStreetFile); }
 };
 
 struct Person {

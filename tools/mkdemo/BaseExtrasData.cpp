@@ -13,15 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 using V = OMedia3DVector;
 
-// A part of a figure: a box turned about x (or y) through its pivot, with its texture rectangle.
+using Part = AxisPart;
 // The textures are four quarters: 0 top left, 1 top right, 2 bottom left, 3 bottom right.
-struct Part {
-    const char* name;
-    V lo, hi;
-    V pivot;
-    bool aboutY;
-    float u0, v0, u1, v1;
-};
 constexpr float Q0[4] = {0, 0, 0.5f, 0.5f}, Q1[4] = {0.5f, 0, 1, 0.5f}, Q2[4] = {0, 0.5f, 0.5f, 1}, Q3[4] = {0.5f, 0.5f, 1, 1};
 Part P(const char* n, V lo, V hi, V pivot, const float (&q)[4], bool aboutY = false)
 {
@@ -118,18 +111,7 @@ const Part kMutant[] = {
 };
 constexpr size_t kMaxParts = 10;
 
-// A pose: per part a resting angle and a swing (radians), a bob, a shrink toward the base over
-// the sequence (0.7: the last frame at 30 %; negative grows from small), and where the feet are.
-struct Pose {
-    const char* file;
-    int frames;
-    std::span<const Part> parts;
-    float base[kMaxParts];
-    float swing[kMaxParts];
-    float bob = 0;
-    float shrink = 0;
-    float foot = -60;
-};
+using Pose = ShrinkPose<kMaxParts>;
 constexpr float A = -72;  // the aliens' disc
 const Pose kPoses[] = {
     // The soldier glides with its gun arm level, aims it, and crumples.
@@ -167,25 +149,7 @@ const Pose kPoses[] = {
     {"fish1r.ase", 8, kMutant, {}, {0, 0.1f, 0.5f, 0, 0.1f, 0.1f, 0.1f, 0.4f, -0.4f}, 6, 0, -10},
 };
 
-std::string PoseAse(const Pose& pose)
-{
-    const int frames = std::max(1, pose.frames);
-    return BoxFigure(frames, pose.parts, [&](size_t p, int k, const V& v) {
-        const Part& part = pose.parts[p];
-        const float phase = FramePhase(k, frames);
-        const float a = pose.base[p] + pose.swing[p] * std::sin(phase);
-        const float lift = pose.bob * std::sin(phase);
-        const float along = frames > 1 ? float(k) / float(frames - 1) : 1.0f;
-        // A negative shrink grows: from (1 + shrink) of full size at the first frame to full.
-        const float scale = pose.shrink >= 0 ? 1.0f - pose.shrink * along : 1.0f + pose.shrink * (1.0f - along);
-        V q = part.aboutY ? TurnAboutY(v, part.pivot, a) : TurnAboutX(v, part.pivot, a);
-        q.x *= scale;
-        q.z *= scale;
-        q.y = (q.y - pose.foot) * scale + pose.foot + lift;
-        return q;
-    });
-}
-const FigureSequences<Pose> kSequences{kPoses, &PoseAse};
+const FigureSequences<Pose> kSequences{kPoses, &ShrinkPoseAse<kMaxParts>};
 
 struct Rgb {
     int r, g, b;

@@ -14,33 +14,14 @@
 #include "tools/mkdemo/FigureTestSupport.h"
 
 namespace {
-class BaseExtrasDataTest : public scene_test::SceneTest {
+class BaseExtrasDataTest : public figure_test::FigureDataTest<&mkdemo::MakeExtrasData> {
 protected:
-    BaseExtrasDataTest() : SceneTest("baseextras") {}
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        C3DAnimated::ResetSharedDatabaseForTest();
-        std::string error;
-        ASSERT_TRUE(mkdemo::MakeExtrasData(mFolder.dir(), &error)) << error;
-    }
-    void TearDown() override
-    {
-        SceneTest::TearDown();
-        C3DAnimated::ResetSharedDatabaseForTest();
-    }
+    BaseExtrasDataTest() : FigureDataTest("baseextras") {}
 };
 
 using figure_test::ConvertedFrames;
 using figure_test::FrameKey;
-
-float Height(const std::vector<OMedia3DVector>& vs)
-{
-    float lo = 1e9f, hi = -1e9f;
-    for (const auto& v : vs)
-        lo = std::min(lo, v.y), hi = std::max(hi, v.y);
-    return hi - lo;
-}
+using figure_test::Height;
 }  // namespace
 
 TEST_F(BaseExtrasDataTest, everySequenceConvertsWithItsFramesAndMovesInAWayOfItsOwn)

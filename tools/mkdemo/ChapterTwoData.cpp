@@ -59,22 +59,8 @@ void WallAlongZ(AseMesh& m, float z0, float z1, float x)
     TiledBox(m, {x - kWallThick / 2, 0, z0, 1}, {x + kWallThick / 2, kBaseWallHeight, z1, 1}, kWallMaterial, kWallTile);
 }
 
-// Slot 8 as the task files see it: the hub, full energy, the scooter and the baseballs on page 0.
-class CChapterTwoSlotServices : public CTaskFileServices {
-public:
-    int32_t LevelCode() override { return LevelCodeOf(kChapterTwoLevelCode); }
-    float Energy() override { return 100; }
-    int16_t RedCellCount() override { return 0; }
-    int32_t Score() override { return 0; }
-    int32_t CurrentHint() override { return 0; }
-    int32_t PickupCount(int32_t) override { return 0; }
-    int16_t GetItemState(int32_t menu, int32_t item) override
-    {
-        if (menu == 0)
-            return item == kChapterTwoScooterItem || item == kBaseballItem ? 1 : 0;
-        return menu == 1 && item == 0 ? 1 : 0;  // the phone booth's home destination, as a new player has it
-    }
-};
+// Slot 8 holds the scooter and the baseballs on page 0.
+bool ChapterTwoPageZero(int32_t item) { return item == kChapterTwoScooterItem || item == kBaseballItem; }
 }  // namespace
 
 std::vector<std::pair<std::string, AseMesh>> BaseWingShapes()
@@ -171,7 +157,7 @@ std::vector<DemoObject> SeaChapterTwoObjects()
 
 bool WriteChapterTwoSlot(const std::string& outDir, std::ostream& log, std::string* error)
 {
-    CChapterTwoSlotServices services;
+    CDemoSlotServices services(kChapterTwoLevelCode, 100, &ChapterTwoPageZero);
     if (!WriteTaskFileWithPlayer(outDir, kChapterTwoSlotFile, kChapterTwoStartPoint, services, error,
                                  {{"SCENE", kChapterTwoScene}}))
         return false;

@@ -16,34 +16,14 @@
 #include "game/tasks/PlayerStandIn.h"
 #include "game/tasks/TaskFile.h"
 #include "tests/driver/TraceCapture.h"
+#include "tools/mkdemo/DemoLevelTestSupport.h"
 
 namespace mkdemo {
 namespace {
 
-std::string Value(const DemoObject& o, const char* name)
-{
-    for (const auto& p : o.properties)
-        if (std::strcmp(p.name, name) == 0)
-            return p.value;
-    return "";
-}
-
-const DemoLevel* LevelOf(const std::string& file)
-{
-    static const std::vector<DemoLevel> levels = DemoLevels();
-    for (const DemoLevel& l : levels)
-        if (file == l.file)
-            return &l;
-    return nullptr;
-}
-
-const DemoObject* Find(const DemoLevel& level, const char* code, const std::string& tag)
-{
-    for (const DemoObject& o : level.objects)
-        if (std::strcmp(o.code, code) == 0 && tag == o.tag)
-            return &o;
-    return nullptr;
-}
+using demo_level_test::Find;
+using demo_level_test::LevelOf;
+using demo_level_test::Prop;
 
 bool Inside(float x, float z)
 {
@@ -80,14 +60,14 @@ TEST(ChapterTwoData, theRoadRunsFromTheRaceThroughTheBaseCaveStreetAndHubToTheSe
         ASSERT_NE(exit, nullptr);
         EXPECT_FLOAT_EQ(exit->x, e.place.x);
         EXPECT_FLOAT_EQ(exit->z, e.place.z);
-        EXPECT_EQ(std::stof(Value(*exit, "Radius")), e.place.radius);
-        EXPECT_EQ(Value(*exit, "LevelName"), l.toLevel);
-        EXPECT_EQ(Value(*exit, "StartPoint"), l.toStart);
+        EXPECT_EQ(std::stof(Prop(*exit, "Radius")), e.place.radius);
+        EXPECT_EQ(Prop(*exit, "LevelName"), l.toLevel);
+        EXPECT_EQ(Prop(*exit, "StartPoint"), l.toStart);
         if (*l.gate) {
-            EXPECT_EQ(Value(*exit, "RequiredTask"), l.gate);
-            EXPECT_EQ(Value(*exit, "RequiredLevel"), std::to_string(l.gateLevel));
+            EXPECT_EQ(Prop(*exit, "RequiredTask"), l.gate);
+            EXPECT_EQ(Prop(*exit, "RequiredLevel"), std::to_string(l.gateLevel));
         } else {
-            EXPECT_EQ(Value(*exit, "RequiredTask"), "") << "open to anyone";
+            EXPECT_EQ(Prop(*exit, "RequiredTask"), "") << "open to anyone";
         }
         const DemoLevel* to = LevelOf(l.toLevel);
         ASSERT_NE(to, nullptr);
@@ -119,34 +99,34 @@ TEST(ChapterTwoData, theBaseLeadsFromTheFieldThroughTheDoorButtonsPadsAndGateToT
     // The cargo craft patrols from the start, over the field between the start and the walls.
     const DemoObject* cargo = Find(*base, "3ZCA", kBaseCargoTag);
     ASSERT_NE(cargo, nullptr);
-    EXPECT_EQ(Value(*cargo, "AIState"), "3");
-    std::string point = Value(*cargo, "PatrolPoint");
+    EXPECT_EQ(Prop(*cargo, "AIState"), "3");
+    std::string point = Prop(*cargo, "PatrolPoint");
     for (int i = 0; i < 4; ++i) {
         const DemoObject* p = Find(*base, "3PAT", point);
         ASSERT_NE(p, nullptr) << point;
         EXPECT_GT(p->z, start->z);
         EXPECT_LT(p->z, kBaseSouthZ);
         EXPECT_GT(p->y, kBaseWallHeight);
-        point = Value(*p, "NextPatrolPoint");
+        point = Prop(*p, "NextPatrolPoint");
     }
-    EXPECT_EQ(point, Value(*cargo, "PatrolPoint")) << "a closed round";
+    EXPECT_EQ(point, Prop(*cargo, "PatrolPoint")) << "a closed round";
 
     // The lever stands outside the south wall and works the door in its opening.
     const DemoObject* lever = Find(*base, "3SWI", kBaseSwitchTag);
     const DemoObject* door = Find(*base, "3DUD", kBaseDoorTag);
     ASSERT_NE(lever, nullptr);
     ASSERT_NE(door, nullptr);
-    EXPECT_EQ(Value(*lever, "SwitchObject"), door->tag);
+    EXPECT_EQ(Prop(*lever, "SwitchObject"), door->tag);
     EXPECT_LT(lever->z, kBaseSouthZ);
     EXPECT_FLOAT_EQ(door->z, kBaseSouthZ);
-    EXPECT_EQ(Value(*door, "TouchActivated"), "0") << "only the lever opens it";
+    EXPECT_EQ(Prop(*door, "TouchActivated"), "0") << "only the lever opens it";
 
     // Inside: the button pair hands on to each other, the pads light one after another to the gate.
     for (int i = 0; i < 2; ++i) {
         const DemoObject* b = Find(*base, "3BUT", kBaseButtonTags[i]);
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(Inside(b->x, b->z));
-        EXPECT_EQ(Value(*b, "ActivateButton"), kBaseButtonTags[1 - i]);
+        EXPECT_EQ(Prop(*b, "ActivateButton"), kBaseButtonTags[1 - i]);
     }
     const DemoObject* gate = Find(*base, "3GAT", kBaseGateTag);
     ASSERT_NE(gate, nullptr);
@@ -159,14 +139,14 @@ TEST(ChapterTwoData, theBaseLeadsFromTheFieldThroughTheDoorButtonsPadsAndGateToT
         EXPECT_TRUE(Inside(pad->x, pad->z));
         EXPECT_GT(pad->z, lastZ) << "each a step nearer the gate";
         lastZ = pad->z;
-        EXPECT_EQ(Value(*pad, "NextButton"), next[i]);
-        EXPECT_EQ(Value(*pad, "ButtonAvailable"), i == 0 ? "1" : "");
+        EXPECT_EQ(Prop(*pad, "NextButton"), next[i]);
+        EXPECT_EQ(Prop(*pad, "ButtonAvailable"), i == 0 ? "1" : "");
     }
     // The way on waits in the yard behind the gate.
     const DemoObject* exit = Find(*base, "LOAD", "TOCAVE");
     ASSERT_NE(exit, nullptr);
-    EXPECT_GT(exit->z - std::stof(Value(*exit, "Radius")), kBaseNorthZ + 60);
-    EXPECT_LT(exit->z + std::stof(Value(*exit, "Radius")), kBaseYardNorthZ - 60);
+    EXPECT_GT(exit->z - std::stof(Prop(*exit, "Radius")), kBaseNorthZ + 60);
+    EXPECT_LT(exit->z + std::stof(Prop(*exit, "Radius")), kBaseYardNorthZ - 60);
 }
 
 TEST(ChapterTwoData, theWingsWallsLeaveADoorwayAndAGatewayAndTheWingIsOutOfTheLabsSight)

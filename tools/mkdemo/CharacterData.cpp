@@ -22,13 +22,7 @@ constexpr float kPi = std::numbers::pi_v<float>;
 // with a wide brim; nothing like the player's stocky box figure. He faces +z, the way the game
 // walks him: eyes, nose and moustache are on the +z side of his head.
 enum { kLeftLeg, kRightLeg, kCoat, kHead, kBrim, kCrown, kLeftArm, kRightArm, kJoints };
-struct Part {
-    const char* name;
-    V lo, hi;
-    V pivot;
-    float u0, v0, u1, v1;
-    int joint;
-};
+using Part = JointPart;
 const Part kArvo[] = {
     {"leftleg", {-16, -120, -7}, {-4, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1, kLeftLeg},
     {"rightleg", {4, -120, -7}, {16, -50, 7}, {0, -50, 0}, 0.5f, 0.5f, 1, 1, kRightLeg},
@@ -44,17 +38,7 @@ const Part kArvo[] = {
     {"moustache", {-7, 49, 10}, {7, 52, 12}, {0, 45, 0}, 0.26f, 0.89f, 0.49f, 0.99f, kHead},
 };
 
-// A pose: per part a resting angle and a swing (radians about x), a bob height, a squash of the
-// whole figure (the teleport) and a swell of the coat (the deep breath).
-struct Pose {
-    const char* file;
-    int frames;
-    float base[kJoints];
-    float swing[kJoints];
-    float bob = 0;
-    float squash = 0;
-    float swell = 0;
-};
+using Pose = SquashPose<kJoints>;  // the squash is the teleport, the swell the coat's deep breath
 // Legs, legs, coat, head, brim, crown, arms, arms.
 const Pose kPoses[] = {
     // A long, slow stride with the arms stiff at the sides.

@@ -1,5 +1,6 @@
 // Test helper: looking up what a demo level places, by tag and by property name.
 #pragma once
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,25 @@ inline std::string Prop(const mkdemo::DemoObject& o, const char* name)
         if (std::string(p.name) == name)
             return p.value;
     return {};
+}
+
+/// The level of that file among the demo's levels; null when none.
+inline const mkdemo::DemoLevel* LevelOf(const std::string& file)
+{
+    static const std::vector<mkdemo::DemoLevel> levels = mkdemo::DemoLevels();
+    for (const mkdemo::DemoLevel& l : levels)
+        if (file == l.file)
+            return &l;
+    return nullptr;
+}
+
+/// The object of that class code and tag in the level; null when none.
+inline const mkdemo::DemoObject* Find(const mkdemo::DemoLevel& level, const char* code, const std::string& tag)
+{
+    for (const mkdemo::DemoObject& o : level.objects)
+        if (std::strcmp(o.code, code) == 0 && tag == o.tag)
+            return &o;
+    return nullptr;
 }
 
 }  // namespace demo_level_test

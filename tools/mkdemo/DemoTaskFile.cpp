@@ -16,14 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A new game as the task files see it: nothing collected, nothing shown on the menus.
-class CNewGameServices : public CTaskFileServices {
+class CNewGameServices : public CDemoSlotServices {
 public:
-    int32_t LevelCode() override { return LevelCodeOf(kNewGameLevelCode); }
-    float Energy() override { return kNewGameEnergy; }
-    int16_t RedCellCount() override { return 0; }
-    int32_t Score() override { return 0; }
-    int32_t CurrentHint() override { return 0; }
-    int32_t PickupCount(int32_t) override { return 0; }
+    CNewGameServices() : CDemoSlotServices(kNewGameLevelCode, kNewGameEnergy, nullptr) {}
     int16_t GetItemState(int32_t, int32_t) override { return 0; }  // the HUD's initial states
 };
 }  // namespace

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-class CTaskFileServices;
+#include "game/tasks/TaskFileServices.h"
 
 namespace mkdemo {
 
@@ -26,6 +26,34 @@ bool WriteTaskFileWithPlayer(const std::string& outDir, const char* file, const 
                              const std::vector<std::pair<const char*, int32_t>>& tasks = {});
 /// The four-letter code as a level game type's id.
 int32_t LevelCodeOf(const char* code);
+
+/// A saved slot as the task files see it: the level `levelCode` at `energy`, no counters, score,
+/// hint or pickups, the items `onPageZero` tells on page 0 and the phone booth's home destination,
+/// as a new player has it.
+class CDemoSlotServices : public CTaskFileServices {
+public:
+    CDemoSlotServices(const char* levelCode, float energy, bool (*onPageZero)(int32_t item))
+        : mLevelCode(levelCode), mEnergy(energy), mOnPageZero(onPageZero)
+    {
+    }
+    int32_t LevelCode() override { return LevelCodeOf(mLevelCode); }
+    float Energy() override { return mEnergy; }
+    int16_t RedCellCount() override { return 0; }
+    int32_t Score() override { return 0; }
+    int32_t CurrentHint() override { return 0; }
+    int32_t PickupCount(int32_t) override { return 0; }
+    int16_t GetItemState(int32_t menu, int32_t item) override
+    {
+        if (menu == 0)
+            return mOnPageZero(item) ? 1 : 0;
+        return menu == 1 && item == 0 ? 1 : 0;
+    }
+
+private:
+    const char* mLevelCode;
+    float mEnergy;
+    bool (*mOnPageZero)(int32_t item);
+};
 
 /// Writes `outDir`/NewGame.tsk: the yard (LV1B) at "START1", energy 50, no counters, score, hint
 /// or pickups, the initial menu states and the initial tasks. False (and `error`) on failure.

@@ -19,14 +19,7 @@ using V = OMedia3DVector;
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kRate = 11025;
 
-// A part of a figure: a box turned about x (or y) through its pivot, with its texture rectangle.
-struct Part {
-    const char* name;
-    V lo, hi;
-    V pivot;
-    bool aboutY;
-    float u0, v0, u1, v1;
-};
+using Part = AxisPart;
 
 // The hoskel fish: a fat body lying along z with a wide head, a tall tail fin and a dorsal fin,
 // bulging eyes and two stubby legs; its feet stand at y -60.
@@ -60,18 +53,7 @@ const Part kGuard[] = {
 };
 constexpr size_t kMaxParts = 12;
 
-// A pose: per part a resting angle and a swing (radians), a bob, and a shrink of the whole
-// figure toward its base over the sequence (0.7: the last frame is 30 % of full size).
-struct Pose {
-    const char* file;
-    int frames;
-    std::span<const Part> parts;
-    float base[kMaxParts];
-    float swing[kMaxParts];
-    float bob = 0;
-    float shrink = 0;
-    float foot = -60;
-};
+using Pose = ShrinkPose<kMaxParts>;
 const Pose kPoses[] = {
     // The fish waddles: the legs swing, the tail wags, the head nods.
     {"hoskelwalk.ase", 8, kFish, {}, {0, 0.08f, 0.45f, 0, 0.08f, 0.08f, 0.6f, -0.6f}, 5},
@@ -89,24 +71,7 @@ const Pose kPoses[] = {
      {0, 0, 0, 0, 0, 0, 0, 0, 0.35f, -0.35f}, 3, 0, -72},
 };
 
-std::string PoseAse(const Pose& pose)
-{
-    const int frames = std::max(1, pose.frames);
-    return BoxFigure(frames, pose.parts, [&](size_t p, int k, const V& v) {
-        const Part& part = pose.parts[p];
-        const float phase = FramePhase(k, frames);
-        const float a = pose.base[p] + pose.swing[p] * std::sin(phase);
-        const float lift = pose.bob * std::sin(phase);
-        const float along = frames > 1 ? float(k) / float(frames - 1) : 1.0f;
-        const float scale = 1.0f - pose.shrink * along;
-        V q = part.aboutY ? TurnAboutY(v, part.pivot, a) : TurnAboutX(v, part.pivot, a);
-        q.x *= scale;
-        q.z *= scale;
-        q.y = (q.y - pose.foot) * scale + pose.foot + lift;
-        return q;
-    });
-}
-const FigureSequences<Pose> kSequences{kPoses, &PoseAse};
+const FigureSequences<Pose> kSequences{kPoses, &ShrinkPoseAse<kMaxParts>};
 
 // Orange scales with dark rims, teal fins, yellow legs, white eyes with black pupils.
 omt_Ref<OMediaCanvas> FishTexture()

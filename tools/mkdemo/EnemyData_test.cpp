@@ -14,33 +14,14 @@
 #include "toolkit/assets/OMediaOmtWriter.h"
 
 namespace {
-class EnemyDataTest : public scene_test::SceneTest {
+class EnemyDataTest : public figure_test::FigureDataTest<&mkdemo::MakeEnemyData> {
 protected:
-    EnemyDataTest() : SceneTest("enemydata") {}
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        C3DAnimated::ResetSharedDatabaseForTest();
-        std::string error;
-        ASSERT_TRUE(mkdemo::MakeEnemyData(mFolder.dir(), &error)) << error;
-    }
-    void TearDown() override
-    {
-        SceneTest::TearDown();
-        C3DAnimated::ResetSharedDatabaseForTest();
-    }
+    EnemyDataTest() : FigureDataTest("enemydata") {}
 };
 
 using figure_test::ConvertedFrames;
 using figure_test::FrameKey;
-
-float Height(const std::vector<OMedia3DVector>& vs)
-{
-    float lo = 1e9f, hi = -1e9f;
-    for (const auto& v : vs)
-        lo = std::min(lo, v.y), hi = std::max(hi, v.y);
-    return hi - lo;
-}
+using figure_test::Height;
 }  // namespace
 
 TEST_F(EnemyDataTest, everySequenceConvertsWithItsFramesAndMovesInAWayOfItsOwn)

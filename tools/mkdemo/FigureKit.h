@@ -3,6 +3,8 @@
 // figure's sequence files, and writing the generated files. Each figure keeps its own parts, poses
 // and colours.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -51,6 +53,25 @@ struct PivotPart {
     float u0, v0, u1, v1;
 };
 
+/// A part of a figure that turns about x through its pivot with its joint: its box, texture
+/// rectangle and the joint (an index into its pose's angles).
+struct JointPart {
+    const char* name;
+    OMedia3DVector lo, hi;
+    OMedia3DVector pivot;
+    float u0, v0, u1, v1;
+    int joint;
+};
+
+/// A part of a figure that turns about x (or y) through its pivot: its box and texture rectangle.
+struct AxisPart {
+    const char* name;
+    OMedia3DVector lo, hi;
+    OMedia3DVector pivot;
+    bool aboutY;
+    float u0, v0, u1, v1;
+};
+
 /// Every part of a figure (each with `name`, `lo`, `hi` and its texture rectangle `u0`, `v0`, `u1`,
 /// `v1`) as a box placed by `place(part index, k, vertex)`.
 template <class Parts, class PlaceFn>
@@ -65,6 +86,54 @@ std::string BoxFigure(int frames, const Parts& parts, PlaceFn place)
     }
     return w.text();
 }
+
+/// A pose of a figure of AxisParts: per part a resting angle and a swing (radians), a bob, a
+/// shrink toward the feet over the sequence (0.7: the last frame at 30 %; negative grows from
+/// small), and where the feet are.
+template <size_t MaxParts>
+struct ShrinkPose {
+    const char* file;
+    int frames;
+    std::span<const AxisPart> parts;
+    float base[MaxParts];
+    float swing[MaxParts];
+    float bob = 0;
+    float shrink = 0;
+    float foot = -60;
+};
+
+template <size_t MaxParts>
+std::string ShrinkPoseAse(const ShrinkPose<MaxParts>& pose)
+{
+    const int frames = std::max(1, pose.frames);
+    return BoxFigure(frames, pose.parts, [&](size_t p, int k, const OMedia3DVector& v) {
+        const AxisPart& part = pose.parts[p];
+        const float phase = FramePhase(k, frames);
+        const float a = pose.base[p] + pose.swing[p] * std::sin(phase);
+        const float lift = pose.bob * std::sin(phase);
+        const float along = frames > 1 ? float(k) / float(frames - 1) : 1.0f;
+        // A negative shrink grows: from (1 + shrink) of full size at the first frame to full.
+        const float scale = pose.shrink >= 0 ? 1.0f - pose.shrink * along : 1.0f + pose.shrink * (1.0f - along);
+        OMedia3DVector q = part.aboutY ? TurnAboutY(v, part.pivot, a) : TurnAboutX(v, part.pivot, a);
+        q.x *= scale;
+        q.z *= scale;
+        q.y = (q.y - pose.foot) * scale + pose.foot + lift;
+        return q;
+    });
+}
+
+/// A pose of a figure of joints: per joint a resting angle and a swing (radians about x), a bob
+/// height, a squash of the whole figure toward the feet and a swell of the body.
+template <size_t Joints>
+struct SquashPose {
+    const char* file;
+    int frames;
+    float base[Joints];
+    float swing[Joints];
+    float bob = 0;
+    float squash = 0;
+    float swell = 0;
+};
 
 /// One sequence file of a figure: its name under "ASE\" and its frame count.
 struct FigureSequenceFile {

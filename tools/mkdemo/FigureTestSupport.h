@@ -1,9 +1,15 @@
 // Test helper: a generated figure sequence as the game's converter reads it, from "ASE\" of the
 // current folder.
 #pragma once
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "game/objects/3DAnimated.h"
+#include "game/objects/SceneTestSupport.h"
 #include "toolkit/assets/OMedia3DMorphAnimDef.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaASEConverter.h"
@@ -11,6 +17,26 @@
 #include "toolkit/io/OMediaFileStream.h"
 
 namespace figure_test {
+
+/// A scene over a folder where `Make` wrote a figure's data, the shared animation database
+/// fresh before and after.
+template <bool (*Make)(const std::filesystem::path&, std::string*)>
+class FigureDataTest : public scene_test::SceneTest {
+protected:
+    explicit FigureDataTest(const std::string& tag) : SceneTest(tag) {}
+    void SetUp() override
+    {
+        SceneTest::SetUp();
+        C3DAnimated::ResetSharedDatabaseForTest();
+        std::string error;
+        ASSERT_TRUE(Make(mFolder.dir(), &error)) << error;
+    }
+    void TearDown() override
+    {
+        SceneTest::TearDown();
+        C3DAnimated::ResetSharedDatabaseForTest();
+    }
+};
 
 /// The vertices of every frame of a converted sequence (one for a still pose); none when it does
 /// not load.
@@ -54,6 +80,15 @@ inline std::vector<std::string> ConvertedFrameKeys(const std::string& file)
     for (const auto& frame : ConvertedFrames(file))
         out.push_back(FrameKey(frame));
     return out;
+}
+
+/// How tall a frame stands, lowest to highest vertex.
+inline float Height(const std::vector<OMedia3DVector>& vs)
+{
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& v : vs)
+        lo = std::min(lo, v.y), hi = std::max(hi, v.y);
+    return hi - lo;
 }
 
 }  // namespace figure_test

@@ -13,27 +13,11 @@ bool TrialGadget(int32_t item)
     return false;
 }
 
-// The trial as the task files see it: the hub, full energy, the gadgets on page 0.
-class CGadgetTrialServices : public CTaskFileServices {
-public:
-    int32_t LevelCode() override { return LevelCodeOf(kGadgetTrialLevelCode); }
-    float Energy() override { return kGadgetTrialEnergy; }
-    int16_t RedCellCount() override { return 0; }
-    int32_t Score() override { return 0; }
-    int32_t CurrentHint() override { return 0; }
-    int32_t PickupCount(int32_t) override { return 0; }
-    int16_t GetItemState(int32_t menu, int32_t item) override
-    {
-        if (menu == 0)
-            return TrialGadget(item) ? 1 : 0;
-        return menu == 1 && item == 0 ? 1 : 0;  // the phone booth's home destination, as a new player has it
-    }
-};
 }  // namespace
 
 bool WriteGadgetTrialSlot(const std::string& outDir, std::ostream& log, std::string* error)
 {
-    CGadgetTrialServices services;
+    CDemoSlotServices services(kGadgetTrialLevelCode, kGadgetTrialEnergy, &TrialGadget);
     if (!WriteTaskFileWithPlayer(outDir, kGadgetTrialSlotFile, kGadgetTrialStartPoint, services, error))
         return false;
     log << kGadgetTrialSlotFile << ": " << kGadgetTrialLevelCode << " at " << kGadgetTrialStartPoint

@@ -16,13 +16,7 @@ using V = OMedia3DVector;
 // The joints a pose turns; each part turns with one of them.
 constexpr int kLeftLeg = 0, kRightLeg = 1, kTorso = 2, kHead = 3, kLeftArm = 4, kRightArm = 5, kJoints = 6;
 
-struct Part {
-    const char* name;
-    V lo, hi;
-    V pivot;
-    float u0, v0, u1, v1;
-    int joint;
-};
+using Part = JointPart;
 // He faces +z, the way the game walks him: his eyes and nose are on the +z side of his head,
 // his hair and his backpack on the -z side, so the chase camera sees his back.
 const Part kFigure[] = {

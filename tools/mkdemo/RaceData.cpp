@@ -182,22 +182,8 @@ bool MakeLoop(const fs::path& out, const fs::path& src, std::ostream& log, std::
 
 DemoObject Point(const char* tag, float x, float z, const char* next) { return {"3PAT", tag, x, 0, z, {{"NextPatrolPoint", next}}}; }
 
-// Slot 9 as the task files see it: the race level, full energy, the scooter on page 0.
-class CRaceSlotServices : public CTaskFileServices {
-public:
-    int32_t LevelCode() override { return LevelCodeOf(kRaceLevelCode); }
-    float Energy() override { return 100; }
-    int16_t RedCellCount() override { return 0; }
-    int32_t Score() override { return 0; }
-    int32_t CurrentHint() override { return 0; }
-    int32_t PickupCount(int32_t) override { return 0; }
-    int16_t GetItemState(int32_t menu, int32_t item) override
-    {
-        if (menu == 0)
-            return item == 4 ? 1 : 0;
-        return menu == 1 && item == 0 ? 1 : 0;  // the phone booth's home destination, as a new player has it
-    }
-};
+// Slot 9 holds the scooter on page 0.
+bool RacePageZero(int32_t item) { return item == 4; }
 }  // namespace
 
 std::vector<FigureSequenceFile> EmilSequenceFiles() { return kSequences.files(); }
@@ -277,7 +263,7 @@ std::vector<DemoObject> HubRaceObjects()
 
 bool WriteRaceSlot(const std::string& outDir, std::ostream& log, std::string* error)
 {
-    CRaceSlotServices services;
+    CDemoSlotServices services(kRaceLevelCode, 100, &RacePageZero);
     if (!WriteTaskFileWithPlayer(outDir, kRaceSlotFile, kRaceStartPoint, services, error, {{"SCENE", kRaceScene}}))
         return false;
     log << kRaceSlotFile << ": " << kRaceLevelCode << " at " << kRaceStartPoint << ", SCENE " << kRaceScene

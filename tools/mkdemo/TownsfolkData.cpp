@@ -23,25 +23,9 @@ enum class Hat { Cap, TopHat, Pointed, Beanie, Helmet, Bun, Scarf, Ponytail };
 enum class Beard { None, Moustache, Full, Long, Goatee };
 enum class Pattern { Plain, Stripes, Pinstripes, Dots, Buttons, Seams, Sash };
 
-struct Part {
-    const char* name;
-    V lo, hi;
-    V pivot;
-    float u0, v0, u1, v1;
-    int joint;
-};
+using Part = JointPart;
 
-// A pose: per joint a resting angle and a swing (radians about x), a bob height, a squash of the
-// whole figure toward the feet and a swell of the body.
-struct Pose {
-    const char* file;
-    int frames;
-    float base[kJoints];
-    float swing[kJoints];
-    float bob = 0;
-    float squash = 0;
-    float swell = 0;
-};
+using Pose = SquashPose<kJoints>;
 
 // Legs, legs, body, head, arms, arms.
 Pose Walk(const char* f) { return {f, 8, {}, {0.5f, -0.5f, 0, 0.05f, -0.3f, 0.3f}, 4}; }

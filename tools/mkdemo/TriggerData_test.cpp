@@ -12,6 +12,7 @@
 #include "game/engine/DataBases.h"
 #include "game/engine/Loaders.h"
 #include "tools/mkdemo/CutSceneData.h"
+#include "tools/mkdemo/DemoLevelTestSupport.h"
 #include "tools/mkdemo/DemoLevels.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaDataBase.h"
@@ -22,30 +23,9 @@ namespace {
 using mkdemo::DemoLevel;
 using mkdemo::DemoObject;
 
-std::string Value(const DemoObject& o, const char* name)
-{
-    for (const auto& p : o.properties)
-        if (std::strcmp(p.name, name) == 0)
-            return p.value;
-    return "";
-}
-
-const DemoLevel* LevelOf(const std::string& file)
-{
-    static const std::vector<DemoLevel> levels = mkdemo::DemoLevels();
-    for (const DemoLevel& l : levels)
-        if (file == l.file)
-            return &l;
-    return nullptr;
-}
-
-const DemoObject* Find(const DemoLevel& level, const char* code, const std::string& tag)
-{
-    for (const DemoObject& o : level.objects)
-        if (std::strcmp(o.code, code) == 0 && tag == o.tag)
-            return &o;
-    return nullptr;
-}
+using demo_level_test::Find;
+using demo_level_test::LevelOf;
+using demo_level_test::Prop;
 }  // namespace
 
 TEST(TriggerData, everyExitLeadsToALevelWithItsArrivalPointAwayFromThatLevelsExits)
@@ -57,16 +37,16 @@ TEST(TriggerData, everyExitLeadsToALevelWithItsArrivalPointAwayFromThatLevelsExi
                 continue;
             SCOPED_TRACE(std::string(level.file) + " " + exit.tag);
             ++exits;
-            EXPECT_EQ(Value(exit, "FadeType"), "0");
-            const DemoLevel* to = LevelOf(Value(exit, "LevelName"));
+            EXPECT_EQ(Prop(exit, "FadeType"), "0");
+            const DemoLevel* to = LevelOf(Prop(exit, "LevelName"));
             ASSERT_NE(to, nullptr);
-            const DemoObject* arrival = Find(*to, "STRT", Value(exit, "StartPoint"));
+            const DemoObject* arrival = Find(*to, "STRT", Prop(exit, "StartPoint"));
             ASSERT_NE(arrival, nullptr);
             // Arriving inside an exit's sphere would send him straight on.
             for (const DemoObject& other : to->objects) {
                 if (std::strcmp(other.code, "LOAD") == 0) {
                     EXPECT_GT(std::hypot(other.x - arrival->x, other.z - arrival->z),
-                              std::stof(Value(other, "Radius")) + 100.0f);
+                              std::stof(Prop(other, "Radius")) + 100.0f);
                 }
             }
         }
@@ -83,13 +63,13 @@ TEST(TriggerData, theStoryLevelHoldsTheTeleportTalkAndTheChainVolume)
     ASSERT_NE(talk, nullptr);
     EXPECT_FLOAT_EQ(talk->x, mkdemo::kTeleportTalk.x);
     EXPECT_FLOAT_EQ(talk->z, mkdemo::kTeleportTalk.z);
-    EXPECT_EQ(Value(*talk, "TouchActivated"), "1");
+    EXPECT_EQ(Prop(*talk, "TouchActivated"), "1");
     const DemoObject* volume = Find(*yard, "3TRI", "CRATEVOLUME");
     ASSERT_NE(volume, nullptr);
-    const DemoObject* link = Find(*yard, "3AIT", Value(*volume, "ActivateObject0"));
+    const DemoObject* link = Find(*yard, "3AIT", Prop(*volume, "ActivateObject0"));
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(Value(*link, "ActivateBy"), "none") << "a chain link has no activator of its own";
-    EXPECT_NE(Find(*yard, "3SPR", Value(*link, "AITarget")), nullptr);
+    EXPECT_EQ(Prop(*link, "ActivateBy"), "none") << "a chain link has no activator of its own";
+    EXPECT_NE(Find(*yard, "3SPR", Prop(*link, "AITarget")), nullptr);
 }
 
 namespace {
@@ -162,40 +142,40 @@ TEST_F(TriggerDemoFiles, theStoryLevelsScriptNamesSoundsAndSongsThatAreThere)
     // START1 fires the intro: a skippable voice of its own that hands back with DEFAULT.
     const DemoObject* start = Find(*yard, "STRT", "START1");
     ASSERT_NE(start, nullptr);
-    const DemoObject* intro = Find(*yard, "3CAM", Value(*start, "StartTrigger"));
+    const DemoObject* intro = Find(*yard, "3CAM", Prop(*start, "StartTrigger"));
     ASSERT_NE(intro, nullptr);
-    EXPECT_EQ(Value(*intro, "NextTrigger"), "DEFAULT");
-    EXPECT_EQ(Value(*intro, "PlayerControlled"), "NULL");
-    OMediaDataBase* voices = OpenDatabase(Value(*intro, "SoundDatabase").c_str());
+    EXPECT_EQ(Prop(*intro, "NextTrigger"), "DEFAULT");
+    EXPECT_EQ(Prop(*intro, "PlayerControlled"), "NULL");
+    OMediaDataBase* voices = OpenDatabase(Prop(*intro, "SoundDatabase").c_str());
     ASSERT_NE(voices, nullptr);
-    EXPECT_NEAR(Seconds(voices, std::stoi(Value(*intro, "SoundIndex"))), mkdemo::kIntroSeconds, 0.01)
+    EXPECT_NEAR(Seconds(voices, std::stoi(Prop(*intro, "SoundIndex"))), mkdemo::kIntroSeconds, 0.01)
         << "long enough to be seen and skipped";
 
     // The conversation's shots have their clips in the same database.
     const DemoObject* talk = Find(*yard, "3MCA", "CUTPICKUP");
     ASSERT_NE(talk, nullptr);
     for (const char* clip : {"SoundIndex0", "SoundIndex1"})
-        EXPECT_GT(Seconds(OpenDatabase(Value(*talk, "SoundDatabase").c_str()), std::stoi(Value(*talk, clip))), 0.5)
+        EXPECT_GT(Seconds(OpenDatabase(Prop(*talk, "SoundDatabase").c_str()), std::stoi(Prop(*talk, clip))), 0.5)
             << clip;
 
     // The music trigger switches to the second song of the level's own music database.
     const DemoObject* music = Find(*yard, "3MUS", "MUSIC1");
     ASSERT_NE(music, nullptr);
-    EXPECT_EQ(Value(*music, "MusicDatabase"), Value(*start, "MusicDatabase"));
-    OMediaDataBase* songs = OpenDatabase(Value(*music, "MusicDatabase").c_str());
+    EXPECT_EQ(Prop(*music, "MusicDatabase"), Prop(*start, "MusicDatabase"));
+    OMediaDataBase* songs = OpenDatabase(Prop(*music, "MusicDatabase").c_str());
     ASSERT_NE(songs, nullptr);
     EXPECT_GT(Seconds(songs, 0), 1.0) << "the level's song";
-    EXPECT_GT(Seconds(songs, std::stoi(Value(*music, "MusicIndex0"))), 1.0) << "the song it switches to";
-    EXPECT_NE(Value(*music, "MusicIndex0"), "0");
+    EXPECT_GT(Seconds(songs, std::stoi(Prop(*music, "MusicIndex0"))), 1.0) << "the song it switches to";
+    EXPECT_NE(Prop(*music, "MusicIndex0"), "0");
 
     // The emitter loops an effect of the level's effects; the first beam switches the second.
     const DemoObject* hum = Find(*yard, "3SOU", "HUM1");
     ASSERT_NE(hum, nullptr);
-    EXPECT_EQ(Value(*hum, "IsAmbient"), "1");
+    EXPECT_EQ(Prop(*hum, "IsAmbient"), "1");
     OMediaDataBase* effects = OpenDatabase("SoundEffects.omt");
-    EXPECT_GT(Seconds(effects, std::stoi(Value(*hum, "SoundIndex"))), 0.5);
+    EXPECT_GT(Seconds(effects, std::stoi(Prop(*hum, "SoundIndex"))), 0.5);
     EXPECT_GT(Seconds(effects, mkdemo::kLaserAlarmSoundId), 0.2) << "the laser's alarm";
     const DemoObject* laser = Find(*yard, "3LAS", "LASER1");
     ASSERT_NE(laser, nullptr);
-    EXPECT_NE(Find(*yard, "3LAS", Value(*laser, "Next")), nullptr);
+    EXPECT_NE(Find(*yard, "3LAS", Prop(*laser, "Next")), nullptr);
 }
