@@ -17,6 +17,7 @@
 #include "game/tasks/TaskFile.h"
 #include "tests/driver/TraceCapture.h"
 #include "tools/mkdemo/DemoLevelTestSupport.h"
+#include "tools/mkdemo/SlotTestSupport.h"
 
 namespace mkdemo {
 namespace {
@@ -189,37 +190,17 @@ TEST(ChapterTwoData, theWingsWallsLeaveADoorwayAndAGatewayAndTheWingIsOutOfTheLa
 
 TEST(ChapterTwoData, slotEightStartsOnTheHubBesideTheRaceWithTheScooterAndTheBaseballs)
 {
-    AssetFolder folder("chaptertwo");
-    TraceCapture trace;
-    CFakeObjectServices objects;
-    ResetTaskListForTest();
-    std::ostringstream log;
-    std::string error;
-    ASSERT_TRUE(WriteChapterTwoSlot(folder.dir().string(), log, &error)) << error;
-
-    CFakeTaskFileServices fake;
-    for (int16_t item = 0; item < 9; ++item)
-        fake.states[0][item] = 4;
-    {
-        CEditor shell;
-        CTaskList list;
-        CPlayerStandIn player("ELSEWHERE");
-        ASSERT_TRUE(TaskGameLoadHeader("TobinGame8.tsk"));
-        EXPECT_STREQ(LevelFileForCode(TaskFileHeader.levelCode), "level1.gam");
-        ASSERT_TRUE(TaskGameLoad("TobinGame8.tsk"));
-        EXPECT_STREQ(player.StartPoint, "RACEBACK");
-        EXPECT_STREQ(shell.PendingLevelFile, "level1.gam");
-        EXPECT_EQ(fake.energy, 100.0f);
-        // The scooter (4) and the baseballs (6); every other gadget hidden.
-        const int16_t want[9] = {0, 0, 0, 0, 1, 0, 1, 0, 0};
-        for (int16_t item = 0; item < 9; ++item)
-            EXPECT_EQ(fake.states[0][item], want[item]) << "item " << item;
-        EXPECT_EQ(fake.states[1][0], 1);
-        EXPECT_EQ(GetTask("SCENE"), 115) << "Emil's call";
-    }
-    UnInitObjects();
-    ResetTaskListForTest();
-    PickupCollectedTable.Clear();
+    slot_test::WriteAndReadBack("chaptertwo", kChapterTwoSlotFile, "level1.gam", WriteChapterTwoSlot,
+                                [](const CFakeTaskFileServices& fake, const CPlayerStandIn& player) {
+                                    EXPECT_STREQ(player.StartPoint, "RACEBACK");
+                                    EXPECT_EQ(fake.energy, 100.0f);
+                                    // The scooter (4) and the baseballs (6); every other gadget hidden.
+                                    const int16_t want[9] = {0, 0, 0, 0, 1, 0, 1, 0, 0};
+                                    for (int16_t item = 0; item < 9; ++item)
+                                        EXPECT_EQ(fake.states[0][item], want[item]) << "item " << item;
+                                    EXPECT_EQ(fake.states[1][0], 1);
+                                    EXPECT_EQ(GetTask("SCENE"), 115) << "Emil's call";
+                                });
 }
 
 }  // namespace

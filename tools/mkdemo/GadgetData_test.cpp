@@ -13,6 +13,7 @@
 #include "game/tasks/PlayerStandIn.h"
 #include "game/tasks/TaskFile.h"
 #include "tests/driver/TraceCapture.h"
+#include "tools/mkdemo/SlotTestSupport.h"
 #include "toolkit/assets/OMediaOmtWriter.h"
 
 namespace mkdemo {
@@ -70,42 +71,20 @@ TEST(GadgetData, theHookPlateStandsOnTheAimLineFromTheStart)
 
 TEST(GadgetData, theTrialSlotLoadsTheHubWithEveryBuiltGadgetOnPageZero)
 {
-    AssetFolder folder("gadgettrial");
-    TraceCapture trace;
-    CFakeObjectServices objects;
-    ResetTaskListForTest();
-    std::ostringstream log;
-    std::string error;
-    ASSERT_TRUE(WriteGadgetTrialSlot(folder.dir().string(), log, &error)) << error;
-    EXPECT_EQ(TaskEntries.Count(), 0u);
-
-    // Read back by the game's reader over a game whose page 0 holds other states.
-    CFakeTaskFileServices fake;
-    for (int16_t item = 0; item < 9; ++item)
-        fake.states[0][item] = 4;
-    {
-        CEditor shell;
-        CTaskList list;
-        CPlayerStandIn player("ELSEWHERE");
-        ASSERT_TRUE(TaskGameLoadHeader(kGadgetTrialSlotFile));
-        EXPECT_STREQ(LevelFileForCode(TaskFileHeader.levelCode), "level1.gam");
-        ASSERT_TRUE(TaskGameLoad(kGadgetTrialSlotFile));
-        EXPECT_STREQ(player.StartPoint, "START1");
-        EXPECT_STREQ(shell.PendingLevelFile, "level1.gam");
-        EXPECT_EQ(fake.energy, 100.0f);
-        EXPECT_EQ(fake.score, 0);
-        // Every built gadget, the scooter (4) and the rocket ship (1) among them; the pickups page
-        // stays hidden.
-        const int16_t want[9] = {1, 1, 1, 1, 1, 1, 1, 1, 0};
-        for (int16_t item = 0; item < 9; ++item)
-            EXPECT_EQ(fake.states[0][item], want[item]) << "item " << item;
-        EXPECT_EQ(fake.states[1][0], 1);
-        for (const InitialTask& task : InitialTasks)
-            EXPECT_EQ(GetTask(task.name), task.value) << task.name;
-    }
-    UnInitObjects();
-    ResetTaskListForTest();
-    PickupCollectedTable.Clear();
+    slot_test::WriteAndReadBack("gadgettrial", kGadgetTrialSlotFile, "level1.gam", WriteGadgetTrialSlot,
+                                [](const CFakeTaskFileServices& fake, const CPlayerStandIn& player) {
+                                    EXPECT_STREQ(player.StartPoint, "START1");
+                                    EXPECT_EQ(fake.energy, 100.0f);
+                                    EXPECT_EQ(fake.score, 0);
+                                    // Every built gadget, the scooter (4) and the rocket ship (1) among
+                                    // them; the pickups page stays hidden.
+                                    const int16_t want[9] = {1, 1, 1, 1, 1, 1, 1, 1, 0};
+                                    for (int16_t item = 0; item < 9; ++item)
+                                        EXPECT_EQ(fake.states[0][item], want[item]) << "item " << item;
+                                    EXPECT_EQ(fake.states[1][0], 1);
+                                    for (const InitialTask& task : InitialTasks)
+                                        EXPECT_EQ(GetTask(task.name), task.value) << task.name;
+                                });
 }
 
 }  // namespace
