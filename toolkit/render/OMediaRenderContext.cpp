@@ -322,11 +322,17 @@ public:
         mGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
         glViewport(0, 0, dw, dh);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // Only bars need clearing: the frame covers the rest.
+        if (x > 0 || y > 0 || x + w < dw || y + h < dh) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         // GL counts rows from the bottom of the drawable.
         const int gy = dh - y - h;
-        mGL.BlitFramebuffer(0, 0, mWidth, mHeight, x, gy, x + w, gy + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        // At the frame's own size a filtered copy samples texel centres only: the same pixels as
+        // a plain copy, which the driver makes without a filtering pass.
+        const GLenum filter = w == mWidth && h == mHeight ? GL_NEAREST : GL_LINEAR;
+        mGL.BlitFramebuffer(0, 0, mWidth, mHeight, x, gy, x + w, gy + h, GL_COLOR_BUFFER_BIT, filter);
         SDL_GL_SwapWindow(mWindow);
         mGL.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
         return mVsync;

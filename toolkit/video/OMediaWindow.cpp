@@ -263,7 +263,50 @@ bool OMediaWindow::present_pixels(const uint8_t* rgba, int width, int height, bo
         return false;
     // Through the window's own pixels, never a GL context of its own: a second context would
     // start a second pool of rasteriser threads beside the software device's.
-    return present_through_sdl(rgba, width, height, bgra, omt_FitFrame(width, height, drawable_width(), drawable_height()));
+    const OMediaFrameRect fit = omt_FitFrame(width, height, drawable_width(), drawable_height());
+    if (bgra && !mPresenter && !mSurfaceRefused && present_through_surface(rgba, width, height, fit))
+        return false;
+    return present_through_sdl(rgba, width, height, bgra, fit);
+}
+
+bool OMediaWindow::present_through_surface(const uint8_t* bgra, int width, int height, const OMediaFrameRect& fit)
+{
+    // SDL's renderer would clear the whole surface (the desktop's size where SDL takes the window
+    // for full-screen), copy the frame into a texture and stretch it with per-pixel format
+    // handling: three passes where one filtered stretch into the window's pixels does.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Surface* s = SDL_GetWindowSurface(mWindow);
+    const Uint32 f = s ? s->format->format : 0;
+    if (!s || (f != SDL_PIXELFORMAT_ARGB8888 && f != SDL_PIXELFORMAT_RGB888) || SDL_MUSTLOCK(s)) {
+        mSurfaceRefused = true;  // SDL's renderer from now on
+        return false;
+    }
+    // The surface is SDL's size of the window; the X window may be smaller (a full-screen request
+    // no window manager granted): only pixels inside both are drawn and sent.
+    const int w = std::min(s->w, drawable_width()), h = std::min(s->h, drawable_height());
+    if (w <= 0 || h <= 0)
+        return true;
+    uint8_t* pixels = static_cast<uint8_t*>(s->pixels);
+    if (mClearedPixels != s->pixels || mClearedW != w || mClearedH != h || !(mClearedFit == fit)) {
+        for (int y = 0; y < h; ++y)
+            std::memset(pixels + long(y) * s->pitch, 0, size_t(w) * 4);
+        mClearedPixels = s->pixels;
+        mClearedW = w;
+        mClearedH = h;
+        mClearedFit = fit;
+    }
+    const int x0 = std::max(fit.x, 0), y0 = std::max(fit.y, 0);
+    const int x1 = std::min(fit.x + fit.w, w), y1 = std::min(fit.y + fit.h, h);
+    if (x0 < x1 && y0 < y1)
+        mStretch.run(bgra, long(width) * 4, width, height, pixels + long(y0) * s->pitch + long(x0) * 4, s->pitch, fit.w,
+                     fit.h, x0 - fit.x, x1 - fit.x, y0 - fit.y, y1 - fit.y);
+    SDL_Rect all{0, 0, w, h};
+    if (SDL_UpdateWindowSurfaceRects(mWindow, &all, 1) != 0) {
+        omt_Trace("WINDOW: frame not shown: %s", SDL_GetError());
+        mSurfaceRefused = true;
+        return false;
+    }
+    return true;
 }
 
 bool OMediaWindow::present_through_sdl(const uint8_t* rgba, int width, int height, bool bgra,

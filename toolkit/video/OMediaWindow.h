@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolkit/app/OMediaBroadcaster.h"
+#include "toolkit/video/OMediaLinearStretch.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -68,9 +69,10 @@ public:
     /// Shows the frame the viewports drew this pass. True when the display's refresh paced it.
     bool present();
     unsigned long presented_frames() const { return mPresented; }
-    /// Shows an RGBA picture (rows from the top) scaled to fit, through SDL's software renderer on
-    /// the window's pixels; the software renderer's path into a real window. False offscreen or
-    /// when SDL cannot show it.
+    /// Shows an RGBA picture (rows from the top) scaled to fit (filtered) in the window's own
+    /// pixels; the software renderer's path into a real window. A BGRA picture on a window whose
+    /// pixels are BGRA is stretched straight into them; any other through SDL's software
+    /// renderer. False offscreen or when SDL cannot show it.
     bool present_pixels(const uint8_t* rgba, int width, int height, bool bgra = false);
     /// The window's own pixels are 32-bit BGRA (or BGRX) bytes: a picture given so is shown
     /// without converting a pixel.
@@ -134,6 +136,13 @@ private:
     int mTextureW = 0, mTextureH = 0;
 
     bool present_through_sdl(const uint8_t* rgba, int width, int height, bool bgra, const OMediaFrameRect& fit);
+    bool present_through_surface(const uint8_t* bgra, int width, int height, const OMediaFrameRect& fit);
+    OMediaLinearStretch mStretch;
+    bool mSurfaceRefused = false;
+    // What the bars around the fit were last cleared for.
+    const void* mClearedPixels = nullptr;
+    int mClearedW = 0, mClearedH = 0;
+    OMediaFrameRect mClearedFit;
     uint32_t mTextureFormat = 0;
     // The drawable, re-read when stale; the pointer's units may differ from pixels (high density).
     void refresh_size() const;
