@@ -7,6 +7,94 @@
 
 #include "toolkit/io/OMediaStreamOperators.h"
 
+namespace {
+// The PNG read by libpng's full API when the file is already in the layout the canvas keeps:
+// 8-bit RGBA, not interlaced, sRGB or no gamma of its own (what encode_png writes), so the
+// simplified reader would copy the rows as they are. The zlib stream's Adler-32 is not checked:
+// the chunks' CRC-32 already covers every byte of it. Anything else, or any error, is left to
+// the simplified reader, which gives the answer (pixels or message) it always gave.
+struct MemoryPng {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadMemory(png_structp png, png_bytep out, size_t count)
+{
+    auto* in = static_cast<MemoryPng*>(png_get_io_ptr(png));
+    if (count > in->size - in->at)
+        png_error(png, "truncated PNG");
+    std::memcpy(out, in->data + in->at, count);
+    in->at += count;
+}
+
+void QuietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void QuietWarning(png_structp, png_const_charp) {}
+
+enum class Direct { Done, NotThisKind, Failed };
+
+// Reads the header; Done with the sides when the file is of the kind DecodeRows can read.
+Direct DirectHeader(png_structp png, png_infop info, uint32_t& width, uint32_t& height)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return Direct::Failed;
+    png_read_info(png, info);
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    if (depth != 8 || colour != PNG_COLOR_TYPE_RGB_ALPHA || interlace != PNG_INTERLACE_NONE)
+        return Direct::NotThisKind;
+    if (!png_get_valid(png, info, PNG_INFO_sRGB) && png_get_valid(png, info, PNG_INFO_gAMA))
+        return Direct::NotThisKind;
+    if (png_get_rowbytes(png, info) != size_t(width) * 4)
+        return Direct::NotThisKind;
+    return Direct::Done;
+}
+
+Direct DecodeRows(png_structp png, png_infop info, uint8_t* out, uint32_t width, uint32_t height)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return Direct::Failed;
+    for (uint32_t y = 0; y < height; ++y)
+        png_read_row(png, out + size_t(y) * width * 4, nullptr);
+    png_read_end(png, nullptr);
+    (void)info;
+    return Direct::Done;
+}
+
+// Done with the canvas's pixels decoded into `pixels`; otherwise the caller asks the simplified
+// reader.
+Direct DecodeDirect(const void* data, size_t size, int maxSide, std::vector<uint8_t>& pixels, uint32_t& width,
+                    uint32_t& height)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    if (!png)
+        return Direct::Failed;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return Direct::Failed;
+    }
+    MemoryPng in{static_cast<const uint8_t*>(data), size, 0};
+    png_set_read_fn(png, &in, ReadMemory);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    Direct result = DirectHeader(png, info, width, height);
+    if (result == Direct::Done && (width == 0 || height == 0 || width > uint32_t(maxSide) || height > uint32_t(maxSide)))
+        result = Direct::NotThisKind;
+    if (result == Direct::Done) {
+        pixels.resize(size_t(width) * height * 4);
+        result = DecodeRows(png, info, pixels.data(), width, height);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return result;
+}
+}  // namespace
+
 uint64_t OMediaCanvas::NextSerial()
 {
     static std::atomic<uint64_t> next{1};
@@ -85,6 +173,18 @@ bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
     };
     if (!data || size < 8)
         return fail("too short for a PNG");
+    {
+        std::vector<uint8_t> pixels;
+        uint32_t width = 0, height = 0;
+        if (DecodeDirect(data, size, kMaxSide, pixels, width, height) == Direct::Done) {
+            mWidth = int(width);
+            mHeight = int(height);
+            mPixels = std::move(pixels);
+            ++mPixelWrites;
+            changed();
+            return true;
+        }
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
