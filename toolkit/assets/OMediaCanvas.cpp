@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/io/OMediaStreamOperators.h"
 
 namespace {
@@ -110,6 +111,7 @@ void OMediaCanvas::set_size(int width, int height)
     mWidth = width;
     mHeight = height;
     mPixels.assign(size_t(width) * size_t(height) * 4, 0);
+    mPendingPng.clear();
     ++mPixelWrites;
     changed();
 }
@@ -118,6 +120,7 @@ uint32_t OMediaCanvas::get_pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return 0;
+    settle();
     const uint8_t* p = &mPixels[(size_t(y) * size_t(mWidth) + size_t(x)) * 4];
     return (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
 }
@@ -126,6 +129,7 @@ void OMediaCanvas::set_pixel(int x, int y, uint32_t argb)
 {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return;
+    settle();
     ++mPixelWrites;
     uint8_t* p = &mPixels[(size_t(y) * size_t(mWidth) + size_t(x)) * 4];
     p[0] = uint8_t(argb >> 16);
@@ -149,6 +153,7 @@ bool OMediaCanvas::adopt_pixels(int width, int height, std::vector<uint8_t>&& pi
     mWidth = width;
     mHeight = height;
     mPixels = std::move(pixels);
+    mPendingPng.clear();
     ++mPixelWrites;
     changed();
     return true;
@@ -156,6 +161,7 @@ bool OMediaCanvas::adopt_pixels(int width, int height, std::vector<uint8_t>&& pi
 
 std::vector<uint8_t> OMediaCanvas::release_pixels()
 {
+    settle();
     std::vector<uint8_t> out = std::move(mPixels);
     mPixels.clear();
     mWidth = mHeight = 0;
@@ -164,7 +170,10 @@ std::vector<uint8_t> OMediaCanvas::release_pixels()
     return out;
 }
 
-bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
+namespace {
+// Any PNG as RGBA: the direct reader for the canvas's own layout, the simplified one otherwise.
+bool DecodeRgba(const void* data, size_t size, int maxSide, std::vector<uint8_t>& out, int& outWidth, int& outHeight,
+                std::string* error)
 {
     auto fail = [&](const char* why) {
         if (error)
@@ -176,12 +185,10 @@ bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
     {
         std::vector<uint8_t> pixels;
         uint32_t width = 0, height = 0;
-        if (DecodeDirect(data, size, kMaxSide, pixels, width, height) == Direct::Done) {
-            mWidth = int(width);
-            mHeight = int(height);
-            mPixels = std::move(pixels);
-            ++mPixelWrites;
-            changed();
+        if (DecodeDirect(data, size, maxSide, pixels, width, height) == Direct::Done) {
+            outWidth = int(width);
+            outHeight = int(height);
+            out = std::move(pixels);
             return true;
         }
     }
@@ -195,7 +202,7 @@ bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
             *error = why.empty() ? "not a PNG" : why;
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > uint32_t(kMaxSide) || image.height > uint32_t(kMaxSide)) {
+    if (image.width == 0 || image.height == 0 || image.width > uint32_t(maxSide) || image.height > uint32_t(maxSide)) {
         png_image_free(&image);
         return fail("picture size out of range");
     }
@@ -208,19 +215,84 @@ bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
             *error = why.empty() ? "bad PNG data" : why;
         return false;
     }
-    mWidth = int(image.width);
-    mHeight = int(image.height);
-    mPixels = std::move(pixels);
+    outWidth = int(image.width);
+    outHeight = int(image.height);
+    out = std::move(pixels);
     png_image_free(&image);
+    return true;
+}
+}  // namespace
+
+bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
+{
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    if (!DecodeRgba(data, size, kMaxSide, pixels, width, height, error))
+        return false;
+    mWidth = width;
+    mHeight = height;
+    mPixels = std::move(pixels);
+    mPendingPng.clear();
     ++mPixelWrites;
     changed();
     return true;
+}
+
+bool OMediaCanvas::defer_png(std::string&& png, std::string* error)
+{
+    if (png.size() < 8) {
+        if (error)
+            *error = "too short for a PNG";
+        return false;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+        std::string why = image.message;
+        png_image_free(&image);
+        if (error)
+            *error = why.empty() ? "not a PNG" : why;
+        return false;
+    }
+    const uint32_t width = image.width, height = image.height;
+    png_image_free(&image);
+    if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) {
+        if (error)
+            *error = "picture size out of range";
+        return false;
+    }
+    mWidth = int(width);
+    mHeight = int(height);
+    mPixels.clear();
+    mPendingPng = std::move(png);
+    ++mPixelWrites;
+    changed();
+    return true;
+}
+
+void OMediaCanvas::decode_pending() const
+{
+    const std::string png = std::move(mPendingPng);
+    mPendingPng.clear();
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    std::string why;
+    if (DecodeRgba(png.data(), png.size(), kMaxSide, pixels, width, height, &why) && width == mWidth && height == mHeight) {
+        mPixels = std::move(pixels);
+        return;
+    }
+    if (why.empty())
+        why = "its size differs from its header's";
+    omt_Trace("OMediaCanvas: a %d x %d picture cannot be decoded (%s); it stays transparent", mWidth, mHeight, why.c_str());
+    mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
 }
 
 std::string OMediaCanvas::encode_png() const
 {
     if (mWidth <= 0 || mHeight <= 0)
         return {};
+    settle();
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -4,6 +4,8 @@
 #include <png.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -137,5 +139,76 @@ TEST(OMediaCanvas, damagedPngsFailAndLeaveTheCanvasAsItWas)
         EXPECT_FALSE(why.empty());
         EXPECT_EQ(c.get_width(), 2);
         EXPECT_EQ(c.get_pixel(1, 2), 0xff00ff00u);
+    }
+}
+
+TEST(OMediaCanvas, aDeferredPngIsDecodedOnFirstReadAsDecodePngWould)
+{
+    OMediaCanvas pic(7, 3);
+    for (int x = 0; x < 7; ++x)
+        pic.set_pixel(x, 1, 0x80000000u | uint32_t(x * 30) << 16 | 0x20u);
+    const std::string png = pic.encode_png();
+    OMediaCanvas now;
+    ASSERT_TRUE(now.decode_png(png.data(), png.size()));
+    const std::vector<uint8_t> want(now.pixels(), now.pixels() + now.pixel_bytes());
+
+    // Each way of reading the pixels decodes them first.
+    using Read = std::function<void(OMediaCanvas&)>;
+    const std::pair<const char*, Read> reads[] = {
+        {"const pixels", [](OMediaCanvas& c) { (void)std::as_const(c).pixels(); }},
+        {"get_pixel", [](OMediaCanvas& c) { (void)c.get_pixel(3, 1); }},
+        {"encode_png", [](OMediaCanvas& c) { (void)c.encode_png(); }},
+    };
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        OMediaCanvas c;
+        ASSERT_TRUE(c.defer_png(std::string(png)));
+        EXPECT_TRUE(c.pixels_pending());
+        EXPECT_EQ(c.get_width(), 7);
+        EXPECT_EQ(c.get_height(), 3);
+        EXPECT_EQ(c.pixel_bytes(), want.size());
+        const uint64_t writes = c.pixel_writes();
+        const uint32_t revision = c.revision();
+        read(c);
+        EXPECT_FALSE(c.pixels_pending());
+        // What the pixels always were: no write, no change for the renderers.
+        EXPECT_EQ(c.pixel_writes(), writes);
+        EXPECT_EQ(c.revision(), revision);
+        EXPECT_EQ(std::vector<uint8_t>(std::as_const(c).pixels(), std::as_const(c).pixels() + c.pixel_bytes()), want);
+    }
+
+    // A write lands on the decoded picture; a new picture replaces the deferred one.
+    OMediaCanvas drawn;
+    ASSERT_TRUE(drawn.defer_png(std::string(png)));
+    drawn.set_pixel(0, 0, 0xff010203u);
+    EXPECT_EQ(drawn.get_pixel(0, 0), 0xff010203u);
+    EXPECT_EQ(drawn.get_pixel(3, 1), now.get_pixel(3, 1));
+    OMediaCanvas resized;
+    ASSERT_TRUE(resized.defer_png(std::string(png)));
+    resized.set_size(2, 2);
+    EXPECT_FALSE(resized.pixels_pending());
+    EXPECT_EQ(resized.get_pixel(1, 1), 0u);
+    OMediaCanvas adopted;
+    ASSERT_TRUE(adopted.defer_png(std::string(png)));
+    ASSERT_TRUE(adopted.adopt_pixels(1, 1, {9, 8, 7, 6}));
+    EXPECT_FALSE(adopted.pixels_pending());
+    EXPECT_EQ(adopted.get_pixel(0, 0), 0x06090807u);
+}
+
+TEST(OMediaCanvas, aDeferredPngWithABadHeaderIsRefusedAtOnce)
+{
+    OMediaCanvas big(2, 2);
+    const std::string png = big.encode_png();
+    std::string badCrc = png;
+    badCrc[20] = char(badCrc[20] ^ 1);
+    for (const std::string& bytes : {std::string("garbage"), png.substr(0, 12), badCrc}) {
+        OMediaCanvas c(3, 1);
+        c.fill(0xff00ff00u);
+        std::string why;
+        EXPECT_FALSE(c.defer_png(std::string(bytes), &why));
+        EXPECT_FALSE(why.empty());
+        EXPECT_FALSE(c.pixels_pending());
+        EXPECT_EQ(c.get_width(), 3);
+        EXPECT_EQ(c.get_pixel(2, 0), 0xff00ff00u);
     }
 }
