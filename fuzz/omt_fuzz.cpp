@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <utility>
+
 #include "toolkit/assets/OMedia3DShape.h"
+#include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaOmtIndex.h"
 #include "toolkit/io/OMediaStreamOperators.h"
@@ -21,6 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     for (size_t i = 0; i < shape->polygons()[p].get_num_points(); ++i)
                         if (shape->polygons()[p].get_point(i) >= shape->vertices().size())
                             abort();
+            // A picture's pixels are decoded when first read: read them, and they must fill its sides.
+            if (auto canvas = dynamic_cast<OMediaCanvas*>(o)) {
+                const uint8_t* px = std::as_const(*canvas).pixels();
+                if (canvas->pixel_bytes() != size_t(canvas->get_width()) * size_t(canvas->get_height()) * 4 ||
+                    (canvas->pixel_bytes() && !px))
+                    abort();
+            }
             db.get_object(e.type, std::string_view(e.name));
         }
     } else {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 
 #include "game/engine/AssetTestFiles.h"
 #include "tests/driver/TraceCapture.h"
@@ -168,6 +169,7 @@ TEST_F(DataBases, aLevelChangeToTheSameDatabaseDoesNotDecodeItsPicturesAgain)
     OMediaDataBase* db = OpenDatabase("level1a.omt");
     ASSERT_NE(db, nullptr);
     ASSERT_NE(db->get_canvas(1), nullptr);
+    ASSERT_NE(std::as_const(*db->get_canvas(1)).pixels(), nullptr);  // shown: decoded
     CloseAllDatabases();
     EXPECT_EQ(OMediaPictureStore::count(), 1u);
     db = OpenDatabase("LEVEL1A.omt");
@@ -175,6 +177,7 @@ TEST_F(DataBases, aLevelChangeToTheSameDatabaseDoesNotDecodeItsPicturesAgain)
     OMediaCanvas* again = db->get_canvas(1);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->get_width(), 2);
+    EXPECT_FALSE(again->pixels_pending());  // the kept pixels, not a PNG to decode
     EXPECT_EQ(OMediaPictureStore::count(), 0u);
 }
 

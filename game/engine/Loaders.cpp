@@ -7,6 +7,7 @@
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaPictureStore.h"
 #include "toolkit/io/OMediaFileStream.h"
 
 namespace {
@@ -57,16 +58,37 @@ OMediaCanvas* LoadDisplayCanvas(OMediaDataBase* database, const char* name)
 omt_Ref<OMediaCanvas> LoadCanvasFile(const char* path)
 {
     OMediaFileStream stream(path ? path : "");
-    auto canvas = omt_MakeRef<OMediaCanvas>();
     if (!stream.open(omt_FileMode::Read)) {
         DebugLog("LoadCanvasFile: cannot open %s", path ? path : "");
         return nullptr;
     }
-    stream >> *canvas;
-    if (stream.failed()) {
+    auto unreadable = [&]() -> omt_Ref<OMediaCanvas> {
         DebugLog("LoadCanvasFile: %s is not a readable picture", path ? path : "");
         return nullptr;
+    };
+    // Objects of a kind each read the same few files: one decode per file's bytes, the others
+    // take a copy of its pixels (each object keeps a canvas of its own to set up).
+    const uint64_t left = stream.bytes_left();
+    if (left == 0 || left > (uint64_t(256) << 20))
+        return unreadable();
+    std::string bytes(size_t(left), '\0');
+    if (!stream.read_exact(bytes.data(), bytes.size()))
+        return unreadable();
+    const OMediaPictureStore::Key key =
+        OMediaPictureStore::file_key(stream.filepath().resolved(), bytes.data(), bytes.size());
+    auto canvas = omt_MakeRef<OMediaCanvas>();
+    if (const OMediaPictureStore::Picture* kept = OMediaPictureStore::find_file(key)) {
+        if (!canvas->adopt_pixels(kept->width, kept->height, std::vector<uint8_t>(kept->pixels)))
+            return unreadable();
+        return canvas;
     }
+    if (!canvas->decode_png(bytes.data(), bytes.size()))
+        return unreadable();
+    OMediaPictureStore::Picture picture;
+    picture.width = canvas->get_width();
+    picture.height = canvas->get_height();
+    picture.pixels.assign(canvas->pixels(), canvas->pixels() + canvas->pixel_bytes());
+    OMediaPictureStore::keep_file(key, std::move(picture));
     return canvas;
 }
 

@@ -11,6 +11,7 @@
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaPictureStore.h"
 
 namespace {
 class Loaders : public ::testing::Test {
@@ -145,6 +146,39 @@ TEST_F(Loaders, canvasFileThatIsMissingOrNotAPictureGivesNull)
     EXPECT_FALSE(LoadCanvasFile("bad.png"));
     EXPECT_FALSE(LoadCanvasFile("none.png"));
     EXPECT_FALSE(LoadCanvasFile(nullptr));
+}
+
+TEST_F(Loaders, aPictureFileReadAgainGivesItsOwnCanvasWithTheFilesPixels)
+{
+    auto write = [](uint8_t red) {
+        OMediaCanvas pic(3, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                pic.set_pixel(x, y, 0xff000007u | (uint32_t(red + x) << 16) | (uint32_t(y * 40) << 8));
+        std::ofstream("Shared.png", std::ios::binary | std::ios::trunc) << pic.encode_png();
+        return std::vector<uint8_t>(pic.pixels(), pic.pixels() + pic.pixel_bytes());
+    };
+    const std::vector<uint8_t> first = write(10);
+    omt_Ref<OMediaCanvas> a = LoadCanvasFile("shared.png");
+    omt_Ref<OMediaCanvas> b = LoadCanvasFile("Shared.png");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(std::vector<uint8_t>(b->pixels(), b->pixels() + b->pixel_bytes()), first);
+    EXPECT_EQ(OMediaPictureStore::file_count(), 1u);  // decoded once
+
+    // One object drawing on its canvas changes nobody else's, nor the next read.
+    a->set_pixel(0, 0, 0x04010203u);
+    omt_Ref<OMediaCanvas> c = LoadCanvasFile("shared.png");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(std::vector<uint8_t>(c->pixels(), c->pixels() + c->pixel_bytes()), first);
+    EXPECT_EQ(std::vector<uint8_t>(b->pixels(), b->pixels() + b->pixel_bytes()), first);
+
+    // The file written again with another picture of the same size is read afresh.
+    const std::vector<uint8_t> second = write(90);
+    omt_Ref<OMediaCanvas> d = LoadCanvasFile("shared.png");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->get_width(), 3);
+    EXPECT_EQ(std::vector<uint8_t>(d->pixels(), d->pixels() + d->pixel_bytes()), second);
 }
 
 TEST_F(Loaders, polygonCentreAndVertices)

@@ -5,7 +5,96 @@
 #include <atomic>
 #include <cstring>
 
+#include "toolkit/core/OMediaTrace.h"
 #include "toolkit/io/OMediaStreamOperators.h"
+
+namespace {
+// The PNG read by libpng's full API when the file is already in the layout the canvas keeps:
+// 8-bit RGBA, not interlaced, sRGB or no gamma of its own (what encode_png writes), so the
+// simplified reader would copy the rows as they are. The zlib stream's Adler-32 is not checked:
+// the chunks' CRC-32 already covers every byte of it. Anything else, or any error, is left to
+// the simplified reader, which gives the answer (pixels or message) it always gave.
+struct MemoryPng {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadMemory(png_structp png, png_bytep out, size_t count)
+{
+    auto* in = static_cast<MemoryPng*>(png_get_io_ptr(png));
+    if (count > in->size - in->at)
+        png_error(png, "truncated PNG");
+    std::memcpy(out, in->data + in->at, count);
+    in->at += count;
+}
+
+void QuietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void QuietWarning(png_structp, png_const_charp) {}
+
+enum class Direct { Done, NotThisKind, Failed };
+
+// Reads the header; Done with the sides when the file is of the kind DecodeRows can read.
+Direct DirectHeader(png_structp png, png_infop info, uint32_t& width, uint32_t& height)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return Direct::Failed;
+    png_read_info(png, info);
+    int depth = 0, colour = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
+    if (depth != 8 || colour != PNG_COLOR_TYPE_RGB_ALPHA || interlace != PNG_INTERLACE_NONE)
+        return Direct::NotThisKind;
+    if (!png_get_valid(png, info, PNG_INFO_sRGB) && png_get_valid(png, info, PNG_INFO_gAMA))
+        return Direct::NotThisKind;
+    if (png_get_rowbytes(png, info) != size_t(width) * 4)
+        return Direct::NotThisKind;
+    return Direct::Done;
+}
+
+Direct DecodeRows(png_structp png, png_infop info, uint8_t* out, uint32_t width, uint32_t height)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return Direct::Failed;
+    for (uint32_t y = 0; y < height; ++y)
+        png_read_row(png, out + size_t(y) * width * 4, nullptr);
+    png_read_end(png, nullptr);
+    (void)info;
+    return Direct::Done;
+}
+
+// Done with the canvas's pixels decoded into `pixels`; otherwise the caller asks the simplified
+// reader.
+Direct DecodeDirect(const void* data, size_t size, int maxSide, std::vector<uint8_t>& pixels, uint32_t& width,
+                    uint32_t& height)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+    if (!png)
+        return Direct::Failed;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return Direct::Failed;
+    }
+    MemoryPng in{static_cast<const uint8_t*>(data), size, 0};
+    png_set_read_fn(png, &in, ReadMemory);
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+    Direct result = DirectHeader(png, info, width, height);
+    if (result == Direct::Done && (width == 0 || height == 0 || width > uint32_t(maxSide) || height > uint32_t(maxSide)))
+        result = Direct::NotThisKind;
+    if (result == Direct::Done) {
+        pixels.resize(size_t(width) * height * 4);
+        result = DecodeRows(png, info, pixels.data(), width, height);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return result;
+}
+}  // namespace
 
 uint64_t OMediaCanvas::NextSerial()
 {
@@ -22,6 +111,7 @@ void OMediaCanvas::set_size(int width, int height)
     mWidth = width;
     mHeight = height;
     mPixels.assign(size_t(width) * size_t(height) * 4, 0);
+    mPendingPng.clear();
     ++mPixelWrites;
     changed();
 }
@@ -30,6 +120,7 @@ uint32_t OMediaCanvas::get_pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return 0;
+    settle();
     const uint8_t* p = &mPixels[(size_t(y) * size_t(mWidth) + size_t(x)) * 4];
     return (uint32_t(p[3]) << 24) | (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[2]);
 }
@@ -38,6 +129,7 @@ void OMediaCanvas::set_pixel(int x, int y, uint32_t argb)
 {
     if (x < 0 || y < 0 || x >= mWidth || y >= mHeight)
         return;
+    settle();
     ++mPixelWrites;
     uint8_t* p = &mPixels[(size_t(y) * size_t(mWidth) + size_t(x)) * 4];
     p[0] = uint8_t(argb >> 16);
@@ -61,6 +153,7 @@ bool OMediaCanvas::adopt_pixels(int width, int height, std::vector<uint8_t>&& pi
     mWidth = width;
     mHeight = height;
     mPixels = std::move(pixels);
+    mPendingPng.clear();
     ++mPixelWrites;
     changed();
     return true;
@@ -68,6 +161,7 @@ bool OMediaCanvas::adopt_pixels(int width, int height, std::vector<uint8_t>&& pi
 
 std::vector<uint8_t> OMediaCanvas::release_pixels()
 {
+    settle();
     std::vector<uint8_t> out = std::move(mPixels);
     mPixels.clear();
     mWidth = mHeight = 0;
@@ -76,7 +170,10 @@ std::vector<uint8_t> OMediaCanvas::release_pixels()
     return out;
 }
 
-bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
+namespace {
+// Any PNG as RGBA: the direct reader for the canvas's own layout, the simplified one otherwise.
+bool DecodeRgba(const void* data, size_t size, int maxSide, std::vector<uint8_t>& out, int& outWidth, int& outHeight,
+                std::string* error)
 {
     auto fail = [&](const char* why) {
         if (error)
@@ -85,6 +182,16 @@ bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
     };
     if (!data || size < 8)
         return fail("too short for a PNG");
+    {
+        std::vector<uint8_t> pixels;
+        uint32_t width = 0, height = 0;
+        if (DecodeDirect(data, size, maxSide, pixels, width, height) == Direct::Done) {
+            outWidth = int(width);
+            outHeight = int(height);
+            out = std::move(pixels);
+            return true;
+        }
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -95,7 +202,7 @@ bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
             *error = why.empty() ? "not a PNG" : why;
         return false;
     }
-    if (image.width == 0 || image.height == 0 || image.width > uint32_t(kMaxSide) || image.height > uint32_t(kMaxSide)) {
+    if (image.width == 0 || image.height == 0 || image.width > uint32_t(maxSide) || image.height > uint32_t(maxSide)) {
         png_image_free(&image);
         return fail("picture size out of range");
     }
@@ -108,19 +215,84 @@ bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
             *error = why.empty() ? "bad PNG data" : why;
         return false;
     }
-    mWidth = int(image.width);
-    mHeight = int(image.height);
-    mPixels = std::move(pixels);
+    outWidth = int(image.width);
+    outHeight = int(image.height);
+    out = std::move(pixels);
     png_image_free(&image);
+    return true;
+}
+}  // namespace
+
+bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
+{
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    if (!DecodeRgba(data, size, kMaxSide, pixels, width, height, error))
+        return false;
+    mWidth = width;
+    mHeight = height;
+    mPixels = std::move(pixels);
+    mPendingPng.clear();
     ++mPixelWrites;
     changed();
     return true;
+}
+
+bool OMediaCanvas::defer_png(std::string&& png, std::string* error)
+{
+    if (png.size() < 8) {
+        if (error)
+            *error = "too short for a PNG";
+        return false;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) {
+        std::string why = image.message;
+        png_image_free(&image);
+        if (error)
+            *error = why.empty() ? "not a PNG" : why;
+        return false;
+    }
+    const uint32_t width = image.width, height = image.height;
+    png_image_free(&image);
+    if (width == 0 || height == 0 || width > uint32_t(kMaxSide) || height > uint32_t(kMaxSide)) {
+        if (error)
+            *error = "picture size out of range";
+        return false;
+    }
+    mWidth = int(width);
+    mHeight = int(height);
+    mPixels.clear();
+    mPendingPng = std::move(png);
+    ++mPixelWrites;
+    changed();
+    return true;
+}
+
+void OMediaCanvas::decode_pending() const
+{
+    const std::string png = std::move(mPendingPng);
+    mPendingPng.clear();
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    std::string why;
+    if (DecodeRgba(png.data(), png.size(), kMaxSide, pixels, width, height, &why) && width == mWidth && height == mHeight) {
+        mPixels = std::move(pixels);
+        return;
+    }
+    if (why.empty())
+        why = "its size differs from its header's";
+    omt_Trace("OMediaCanvas: a %d x %d picture cannot be decoded (%s); it stays transparent", mWidth, mHeight, why.c_str());
+    mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
 }
 
 std::string OMediaCanvas::encode_png() const
 {
     if (mWidth <= 0 || mHeight <= 0)
         return {};
+    settle();
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;

@@ -23,13 +23,18 @@ public:
     void set_size(int width, int height);
 
     /// RGBA bytes, 4 per pixel, row after row from the top; size width * height * 4.
-    const uint8_t* pixels() const { return mPixels.data(); }
+    const uint8_t* pixels() const
+    {
+        settle();
+        return mPixels.data();
+    }
     uint8_t* pixels()
     {
+        settle();
         ++mPixelWrites;
         return mPixels.data();
     }
-    size_t pixel_bytes() const { return mPixels.size(); }
+    size_t pixel_bytes() const { return mPendingPng.empty() ? mPixels.size() : size_t(mWidth) * size_t(mHeight) * 4; }
     /// 0xAARRGGBB of one pixel; 0 outside the canvas.
     uint32_t get_pixel(int x, int y) const;
     void set_pixel(int x, int y, uint32_t argb);  ///< ignored outside the canvas
@@ -58,6 +63,12 @@ public:
     /// Decodes a PNG in memory (any colour type, converted to RGBA). False (and the canvas left
     /// unchanged) on bad data; `error` then says why.
     bool decode_png(const void* data, size_t size, std::string* error = nullptr);
+    /// Takes a PNG whose pixels are decoded when first asked for: its header is read now (false,
+    /// the canvas left unchanged and `error` set, when it is bad), so the sides are known. Pixels
+    /// that then fail to decode are traced and left transparent black, the sides kept.
+    bool defer_png(std::string&& png, std::string* error = nullptr);
+    /// True while a deferred PNG has not been decoded yet.
+    bool pixels_pending() const { return !mPendingPng.empty(); }
     /// The canvas as an RGBA PNG; empty on failure.
     std::string encode_png() const;
 
@@ -65,8 +76,18 @@ public:
     void write_class(OMediaStreamOperators& stream) override;  ///< PNG
 
 private:
+    void settle() const
+    {
+        if (!mPendingPng.empty())
+            decode_pending();
+    }
+    void decode_pending() const;
+
     int mWidth = 0, mHeight = 0;
-    std::vector<uint8_t> mPixels;
+    // Filled from mPendingPng on first use: what the pixels always were, so neither the write
+    // count nor the revision moves then.
+    mutable std::vector<uint8_t> mPixels;
+    mutable std::string mPendingPng;
     bool mSwitch1 = false, mSwitch2 = false;
     uint32_t mRevision = 0;
     uint64_t mPixelWrites = 0;

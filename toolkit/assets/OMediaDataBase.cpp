@@ -300,7 +300,9 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
             return bad(e.path.empty() ? "no payload" : "payload " + e.path + " missing or unreadable");
         std::string error;
         if (auto canvas = dynamic_cast<OMediaCanvas*>(obj.get())) {
-            if (!canvas->decode_png(bytes.data(), bytes.size(), &error))
+            // The header now, the pixels when something first reads them: a level's databases
+            // hold many pictures it never shows.
+            if (!canvas->defer_png(std::move(bytes), &error))
                 return bad("PNG: " + error);
             mDecodedWrites[slot] = int64_t(canvas->pixel_writes());
         } else if (auto sound = dynamic_cast<OMediaSound*>(obj.get())) {
@@ -441,7 +443,9 @@ void OMediaDataBase::prepare_for_deletion()
     for (size_t i = 0; i < mObjects.size(); ++i) {
         auto* canvas = dynamic_cast<OMediaCanvas*>(mObjects[i].get());
         OMediaPictureStore::Key key;
-        if (canvas && int64_t(canvas->pixel_writes()) == mDecodedWrites[i] && picture_key(mEntries[i], key))
+        // One never decoded has nothing to keep: the next database on the file defers it again.
+        if (canvas && !canvas->pixels_pending() && int64_t(canvas->pixel_writes()) == mDecodedWrites[i] &&
+            picture_key(mEntries[i], key))
             kept.emplace_back(std::move(key), omt_Ref<OMediaCanvas>(canvas));
     }
     for (auto& o : mObjects)

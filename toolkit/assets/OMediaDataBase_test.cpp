@@ -12,6 +12,7 @@
 #include "toolkit/io/OMediaStreamOperators.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -286,6 +287,8 @@ TEST(OMediaDataBase, aPictureStillShownKeepsItsPixelsWhenItsDatabaseCloses)
     {
         auto db = file.open();
         shown = db->get_canvas(1);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(PixelsOf(shown.get()), decoded);  // drawn: its pixels were read
     }
     ASSERT_TRUE(shown);
     EXPECT_EQ(PixelsOf(shown.get()), decoded);
@@ -294,6 +297,71 @@ TEST(OMediaDataBase, aPictureStillShownKeepsItsPixelsWhenItsDatabaseCloses)
     EXPECT_EQ(PixelsOf(db->get_canvas(1)), decoded);
     EXPECT_NE(db->get_canvas(1), shown.get());
     OMediaPictureStore::clear();
+}
+
+TEST(OMediaDataBase, aPictureIsDecodedWhenFirstReadAndOnlyThenKept)
+{
+    OMediaPictureStore::clear();
+    const std::string bytes = PictureArchive(77);
+    const std::vector<uint8_t> decoded = DecodedPixels(bytes, 1);
+    ArchiveFile file(bytes);
+    omt_Ref<OMediaCanvas> held;
+    {
+        auto db = file.open();
+        OMediaCanvas* c = db->get_canvas(1);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->pixels_pending());
+        EXPECT_EQ(c->get_width(), 8);  // the sides are known before the pixels
+        EXPECT_EQ(c->pixel_bytes(), 8u * 5u * 4u);
+        held = db->get_canvas(2);
+        ASSERT_TRUE(held);
+    }
+    // Neither was read: nothing decoded, nothing kept; the one still held decodes when read.
+    EXPECT_EQ(OMediaPictureStore::count(), 0u);
+    EXPECT_TRUE(held->pixels_pending());
+    EXPECT_EQ(PixelsOf(held.get()), DecodedPixels(bytes, 2));
+    auto db = file.open();
+    EXPECT_EQ(PixelsOf(db->get_canvas(1)), decoded);
+    OMediaPictureStore::clear();
+}
+
+TEST(OMediaDataBase, aPictureWhosePixelsAreDamagedTracesAndShowsTransparent)
+{
+    OMediaCanvas pic(6, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            pic.set_pixel(x, y, 0xff000000u | uint32_t(x * 40 + y * 7) << 8 | uint32_t(y * 60));
+    const std::string good = pic.encode_png();
+    // The compressed pixels cut to half, the chunk's CRC made right again: a sound header, a
+    // sound archive, pixels that end too early.
+    const size_t at = good.find("IDAT") - 4;
+    const uint32_t length = uint32_t(uint8_t(good[at])) << 24 | uint32_t(uint8_t(good[at + 1])) << 16 |
+                            uint32_t(uint8_t(good[at + 2])) << 8 | uint32_t(uint8_t(good[at + 3]));
+    const std::string data = good.substr(at + 8, length / 2);
+    std::string chunk = "IDAT" + data;
+    const uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(chunk.data()), uInt(chunk.size())));
+    auto be32 = [](uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    const std::string damaged = good.substr(0, at) + be32(uint32_t(data.size())) + chunk + be32(crc) +
+                                good.substr(at + 12 + length);
+    OMediaOmtWriter w;
+    OMediaDBEntry e;
+    e.type = ommt_Canvas;
+    e.id = 1;
+    e.name = "pic";
+    e.path = "canv/1.png";
+    ASSERT_TRUE(w.add_entry(e, damaged));
+    TraceLines t;
+    auto db = Open(w.write_to_memory());
+    OMediaCanvas* c = db->get_canvas(1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->get_width(), 6);
+    EXPECT_EQ(c->get_height(), 4);
+    EXPECT_TRUE(t.lines.empty());
+    EXPECT_EQ(PixelsOf(c), std::vector<uint8_t>(6 * 4 * 4, 0));
+    EXPECT_EQ(t.lines.size(), 1u);
+    EXPECT_TRUE(t.contains("cannot be decoded"));
+    EXPECT_EQ(PixelsOf(c), std::vector<uint8_t>(6 * 4 * 4, 0));  // traced once
+    EXPECT_EQ(t.lines.size(), 1u);
 }
 
 TEST(OMediaDataBase, anEmptyStreamGivesAnEmptyDatabaseThatImportsFill)

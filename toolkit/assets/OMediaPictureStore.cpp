@@ -3,10 +3,23 @@
 #include <map>
 #include <tuple>
 
+#include <zlib.h>
+
 namespace {
 std::map<OMediaPictureStore::Key, OMediaPictureStore::Picture>& Pictures()
 {
     static std::map<OMediaPictureStore::Key, OMediaPictureStore::Picture> pictures;
+    return pictures;
+}
+
+struct FilePicture {
+    OMediaPictureStore::Picture picture;
+    bool used = false;  ///< asked for or kept since the last drop_unclaimed()
+};
+
+std::map<OMediaPictureStore::Key, FilePicture>& FilePictures()
+{
+    static std::map<OMediaPictureStore::Key, FilePicture> pictures;
     return pictures;
 }
 
@@ -34,6 +47,37 @@ bool OMediaPictureStore::take(const Key& key, Picture& out)
     return true;
 }
 
+OMediaPictureStore::Key OMediaPictureStore::file_key(const std::string& file, const void* bytes, size_t size)
+{
+    Key key;
+    key.archive = file;
+    key.archiveSize = size;
+    uLong crc = crc32_z(0L, Z_NULL, 0);
+    if (bytes && size)
+        crc = crc32_z(crc, static_cast<const Bytef*>(bytes), size);
+    key.crc = uint32_t(crc);
+    key.size = size;
+    return key;
+}
+
+const OMediaPictureStore::Picture* OMediaPictureStore::find_file(const Key& key)
+{
+    auto it = FilePictures().find(key);
+    if (it == FilePictures().end())
+        return nullptr;
+    it->second.used = true;
+    return &it->second.picture;
+}
+
+void OMediaPictureStore::keep_file(const Key& key, Picture picture)
+{
+    FilePicture& kept = FilePictures()[key];
+    kept.picture = std::move(picture);
+    kept.used = true;
+}
+
+size_t OMediaPictureStore::file_count() { return FilePictures().size(); }
+
 void OMediaPictureStore::archive_opened(const std::string& archive) { ++OpenArchives()[archive]; }
 
 void OMediaPictureStore::archive_closed(const std::string& archive)
@@ -51,9 +95,21 @@ void OMediaPictureStore::drop_unclaimed()
         else
             it = Pictures().erase(it);
     }
+    for (auto it = FilePictures().begin(); it != FilePictures().end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+        } else {
+            it = FilePictures().erase(it);
+        }
+    }
 }
 
-void OMediaPictureStore::clear() { Pictures().clear(); }
+void OMediaPictureStore::clear()
+{
+    Pictures().clear();
+    FilePictures().clear();
+}
 
 size_t OMediaPictureStore::count() { return Pictures().size(); }
 

@@ -32,11 +32,20 @@ public:
     /// Moves the picture out of the store; false when there is none under the key.
     static bool take(const Key& key, Picture& out);
 
+    /// Pictures of plain picture files, shared by every canvas read from the same bytes: the
+    /// store keeps a copy, and the canvases get copies of it. A file picture asked for or kept
+    /// since the last drop_unclaimed() survives the next one; the others are dropped there.
+    static Key file_key(const std::string& file, const void* bytes, size_t size);
+    static const Picture* find_file(const Key& key);
+    static void keep_file(const Key& key, Picture picture);
+    static size_t file_count();
+
     /// A database on the archive opened or closed (the store counts them per archive label).
     static void archive_opened(const std::string& archive);
     static void archive_closed(const std::string& archive);
 
-    /// Drops the pictures of every archive that no open database holds.
+    /// Drops the pictures of every archive that no open database holds, and the file pictures
+    /// nobody asked for since the last call.
     static void drop_unclaimed();
     static void clear();
 

@@ -61,3 +61,38 @@ TEST(OMediaPictureStore, dropUnclaimedKeepsOnlyArchivesSomeDatabaseHolds)
     OMediaPictureStore::drop_unclaimed();
     EXPECT_EQ(OMediaPictureStore::count(), 0u);
 }
+
+TEST(OMediaPictureStore, filePicturesAreSharedAndLastWhileAskedForBetweenDrops)
+{
+    OMediaPictureStore::clear();
+    const std::string bytes = "one picture's file";
+    const OMediaPictureStore::Key key = OMediaPictureStore::file_key("png/a.png", bytes.data(), bytes.size());
+    auto differ = [](const OMediaPictureStore::Key& a, const OMediaPictureStore::Key& b) { return a < b || b < a; };
+    std::string changed = bytes;
+    changed[0] = 'O';  // the same file written again with other bytes of the same size
+    EXPECT_TRUE(differ(key, OMediaPictureStore::file_key("png/a.png", changed.data(), changed.size())));
+    EXPECT_TRUE(differ(key, OMediaPictureStore::file_key("png/b.png", bytes.data(), bytes.size())));
+    EXPECT_FALSE(differ(key, OMediaPictureStore::file_key("png/a.png", bytes.data(), bytes.size())));
+
+    EXPECT_EQ(OMediaPictureStore::find_file(key), nullptr);
+    OMediaPictureStore::keep_file(key, OnePixel(5));
+    // Asked for twice: both times the same picture, and it stays.
+    for (int i = 0; i < 2; ++i) {
+        const OMediaPictureStore::Picture* p = OMediaPictureStore::find_file(key);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->pixels, OnePixel(5).pixels);
+    }
+    EXPECT_EQ(OMediaPictureStore::file_count(), 1u);
+    EXPECT_EQ(OMediaPictureStore::count(), 0u);  // not a database's picture to take
+
+    OMediaPictureStore::drop_unclaimed();  // asked for since the last drop: kept
+    ASSERT_NE(OMediaPictureStore::find_file(key), nullptr);
+    OMediaPictureStore::drop_unclaimed();
+    OMediaPictureStore::drop_unclaimed();  // not asked for since: dropped
+    EXPECT_EQ(OMediaPictureStore::find_file(key), nullptr);
+    EXPECT_EQ(OMediaPictureStore::file_count(), 0u);
+
+    OMediaPictureStore::keep_file(key, OnePixel(6));
+    OMediaPictureStore::clear();
+    EXPECT_EQ(OMediaPictureStore::file_count(), 0u);
+}
