@@ -185,7 +185,7 @@ bool MakeProgramFolder(const fs::path& bin, const std::string& program, const fs
     fs::create_directories(folder, ec);
     for (const auto& e : fs::directory_iterator(bin, ec)) {
         const std::string n = e.path().filename().string();
-        if (n.rfind("TobinGame", 0) == 0 || n == "RestartLevel.tsk" || n == "game" || n == "game_soft")
+        if (n.rfind("TobinGame", 0) == 0 || n == "RestartLevel.tsk" || n == program)
             continue;
         std::error_code link;
         fs::create_symlink(fs::absolute(e.path()), folder / n, link);
@@ -447,6 +447,12 @@ int main(int argc, char** argv)
                 chosen.push_back(t);
         targets = chosen;
     }
+    // The machine may be shared: its load beside the figures.
+    auto load = [] {
+        std::string l = slurp("/proc/loadavg");
+        return l.substr(0, l.find(' ', l.find(' ', l.find(' ') + 1) + 1));
+    };
+    std::printf("load average at the start: %s\n", load().c_str());
     std::printf("%-10s %-8s %10s %10s %8s %8s %11s %8s\n", "program", "level", "cpu ms/f", "main ms/f", "fps",
                 "threads", "rasterisers", "RSS MB");
     for (const Target& t : targets) {
@@ -476,5 +482,6 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
+    std::printf("load average at the end: %s\n", load().c_str());
     return 0;
 }
