@@ -147,13 +147,14 @@ SCellRange cellsBetween(const OMedia3DVector& from, const OMedia3DVector& to)
 }
 
 // `reach` is the segment's start and end as the segment had them when the walk began.
-bool rayHitsEntry(SSegment& segment, const SSegmentReach& reach, const SCellEntry& e, float& distance, bool bothSides)
+bool rayHitsEntry(SSegment& segment, const SSegmentDirection& direction, const SSegmentReach& reach, const SCellEntry& e,
+                  float& distance, bool bothSides)
 {
     if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
         return false;
     const PolyRecord& record = *e.record;
     float u, v;
-    return RayTriangleIntersect(segment, record.a, record.b, record.c, u, v, distance, bothSides);
+    return RayTriangleIntersect(segment, direction, record.a, record.b, record.c, u, v, distance, bothSides);
 }
 
 // Calls f(entry) for the entries of the cells under the x/z box of the segment, cell by cell in
@@ -186,9 +187,10 @@ bool lineHitsGrid(const CPolyGrid& grid, const OMedia3DVector& from, const OMedi
     clearHit();
     CurrentSegment = MakeSegment(from, to);
     const SSegmentReach reach(CurrentSegment.start, CurrentSegment.end);
+    const SSegmentDirection direction = DirectionOf(CurrentSegment);
     const bool hit = anyEntryUnder(grid, from, to, [&](const SCellEntry& e) {
         float d;
-        if (!rayHitsEntry(CurrentSegment, reach, e, d, bothSides))
+        if (!rayHitsEntry(CurrentSegment, direction, reach, e, d, bothSides))
             return false;
         takeHit(e.record);
         return true;
@@ -654,7 +656,7 @@ bool LineHitsWorld(const OMedia3DVector& from, const OMedia3DVector& to, bool bo
 }
 
 SFloorProbe::SFloorProbe(const OMedia3DVector& f, const OMedia3DVector& t, bool both)
-    : from(f), to(t), fresh(MakeSegment(f, t)), reach(fresh.start, fresh.end), bothSides(both),
+    : from(f), to(t), fresh(MakeSegment(f, t)), direction(DirectionOf(fresh)), reach(fresh.start, fresh.end), bothSides(both),
       best((t - f).quick_magnitude())
 {
 }
@@ -666,7 +668,7 @@ void SFloorProbe::Visit(const SCellEntry& e)
     SSegment segment = fresh;
     float u, v, d;
     const PolyRecord& record = *e.record;
-    if (!RayTriangleIntersect(segment, record.a, record.b, record.c, u, v, d, bothSides))
+    if (!RayTriangleIntersect(segment, direction, record.a, record.b, record.c, u, v, d, bothSides))
         return;
     const float away = (segment.end - from).quick_magnitude();
     if (away < best) {
