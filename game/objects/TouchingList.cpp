@@ -1,7 +1,3 @@
 #include "game/objects/TouchingList.h"
 
-uint64_t CTouchingList::next()
-{
-    static uint64_t writes = 0;
-    return ++writes;
-}
+uint64_t CTouchingList::sWrites = 0;

@@ -39,6 +39,8 @@ public:
 
     /// The stamp of the last write; a list never written has 0 and is empty.
     uint64_t Stamp() const { return mStamp; }
+    /// The newest stamp of all lists: unchanged while no list is written.
+    static uint64_t Writes() { return sWrites; }
 
     size_t size() const { return mItems.size(); }
     bool empty() const { return mItems.empty(); }
@@ -69,7 +71,8 @@ public:
     friend bool operator==(const CTouchingList& l, const CTouchingList& r) { return l.mItems == r.mItems; }
 
 private:
-    static uint64_t next();  // one count for the whole program, so stamps never repeat
+    static uint64_t next() { return ++sWrites; }
+    static uint64_t sWrites;  // one count for the whole program, so stamps never repeat
     std::vector<CGameObject*>& written()
     {
         mStamp = next();

@@ -49,8 +49,10 @@ TEST(TouchingList, everyWayOfWritingGivesANewStampAndReadingKeepsIt)
         list.reserve(64);
         EXPECT_EQ(seen, 3u);
         EXPECT_EQ(list.Stamp(), before) << w.name << ": reading and reserving write nothing";
+        EXPECT_EQ(CTouchingList::Writes(), other.Stamp()) << w.name << ": the count moves only on writes";
         w.write(list);
         EXPECT_NE(list.Stamp(), before) << w.name;
+        EXPECT_EQ(CTouchingList::Writes(), list.Stamp()) << w.name;
         EXPECT_NE(list.Stamp(), other.Stamp()) << w.name;
     }
 }

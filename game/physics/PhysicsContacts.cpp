@@ -333,6 +333,7 @@ public:
         mSnap.resize(n);
         mWatch.resize(n);
         mObjects.assign(ObjectList.begin(), ObjectList.end());
+        mSeenWrites = CTouchingList::Writes();
         mBoxes.clear();
         mWild.clear();
         mByObject.clear();
@@ -408,12 +409,14 @@ public:
         // The pairs still to come hold no object before this pair's row: those are looked at only
         // for a change of the list.
         const size_t row = size_t(key >> 32);
+        // Every list from the row on was as the snapshot has it when the count was last read.
+        const bool written = CTouchingList::Writes() != mSeenWrites;
         for (size_t k = row; k < mCount; ++k) {
             const CGameObject* o = mObjects[k];
             if (!o)
                 continue;
             const SWatch& w = mWatch[k];
-            const bool listChanged = o->TouchingList.Stamp() != w.touchStamp;
+            const bool listChanged = written && o->TouchingList.Stamp() != w.touchStamp;
             bool moved = false;
             if (!w.wild) {  // a wild object is paired with everything already
                 const OMedia3DVector p = o->GetPosition();
@@ -423,6 +426,7 @@ public:
             if (listChanged || moved)
                 mChanged.push_back({uint32_t(k), listChanged, moved});
         }
+        mSeenWrites = CTouchingList::Writes();  // what changed is taken again below
         if (mChanged.empty())
             return;
         bool longLists = false;
@@ -574,6 +578,7 @@ private:
     std::vector<SSnap> mSnap;
     std::vector<SWatch> mWatch;        // beside mSnap
     std::vector<CGameObject*> mObjects;  // the object list as built
+    uint64_t mSeenWrites = 0;            // CTouchingList::Writes() when the lists were last compared
     std::vector<SBoxStart> mBoxes;
     std::vector<uint32_t> mWild;
     std::vector<std::pair<CGameObject*, uint32_t>> mByObject;
