@@ -86,7 +86,7 @@ CGameObject::~CGameObject()
     // contacts and exclusions.
     CObjectList::ForEach([this](CGameObject* o) {
         removeAll(o->NoCollisionList, this);
-        removeAll(o->TouchingList, this);
+        erase(o->TouchingList, this);
     });
 }
 
@@ -227,7 +227,7 @@ void CGameObject::UnTouch(CGameObject* other)
 {
     if (!GetPhysicsActive() && GetDesignPhysicsActive())
         SetPhysicsActive(true);
-    removeAll(TouchingList, other);
+    erase(TouchingList, other);
     if (UnTouchChannel == -1)
         UnTouchChannel = ObjectServices().TouchSound(TouchSoundKind::UnTouch, this, other);
 }

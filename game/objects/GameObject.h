@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/objects/ObjectProperty.h"
+#include "game/objects/TouchingList.h"
 #include "toolkit/core/OMedia3DVector.h"
 #include "toolkit/io/OMediaClassStreamer.h"
 
@@ -187,7 +188,9 @@ public:
     virtual void SetDesignRotation(float x, float y, float z);  ///< then SetRotation and RotationChanged
 
     // ---- collision kind (design only): 2 tests the mesh, anything else a sphere of Radius
-    virtual int32_t GetCollisionKind() const { return CollisionKind; }
+    // The contact pass reads kind, radius and position of every object after each callback: final,
+    // so those reads are plain loads.
+    virtual int32_t GetCollisionKind() const final { return CollisionKind; }
     virtual void SetCollisionKind(int32_t kind) { CollisionKind = kind; }
 
     // ---- design longs
@@ -253,7 +256,7 @@ public:
     virtual void SetGroundOffsetFactor(float v) { RunTime.GroundOffsetFactor = v; }
     virtual float GetFloat6() const { return RunTime.Float6; }
     virtual void SetFloat6(float v) { RunTime.Float6 = v; }
-    virtual float GetRadius() const { return RunTime.Radius; }
+    virtual float GetRadius() const final { return RunTime.Radius; }
     virtual void SetRadius(float v) { RunTime.Radius = v; }
     virtual float GetFloat8() const { return RunTime.Float8; }
     virtual void SetFloat8(float v) { RunTime.Float8 = v; }
@@ -301,7 +304,7 @@ public:
     virtual void SetVector11(float x, float y, float z) { setXYZ(RunTime.Vector11, x, y, z); }
 
     // ---- placement (run-time position and rotation)
-    virtual OMedia3DVector GetPosition() const { return RunTime.Position; }
+    virtual OMedia3DVector GetPosition() const final { return RunTime.Position; }
     virtual void SetPosition4(float x, float y, float z, float w) { RunTime.Position = {x, y, z, w}; }  ///< no notification
     virtual void SetPosition(float x, float y, float z);  ///< then PositionChanged
     virtual void MoveByV(const OMedia3DVector& v) { MoveBy(v.x, v.y, v.z); }
@@ -419,7 +422,7 @@ public:
     int32_t CollisionKind = 1;       // 2 mesh, otherwise sphere; design only
     CObjectValues RunTime;           // what play uses and changes
     std::vector<CGameObject*> NoCollisionList;  // never collide with these (kept mutual)
-    std::vector<CGameObject*> TouchingList;     // in contact since their last UnTouch
+    CTouchingList TouchingList;                 // in contact since their last UnTouch
     OMedia3DVector Destination{0, 0, 0, 1};     // degrees
     float FrameTime = 0.0f;          // s, this frame
     float RotateRate = 1.0f;         // fraction of the remaining angle turned a second

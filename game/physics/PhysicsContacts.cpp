@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <vector>
 
@@ -35,7 +36,8 @@ constexpr SBoxCorner kBoxTriangles[12][3] = {
     {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}}, {{1, 1, 1}, {1, 1, 0}, {0, 1, 0}},
 };
 
-bool listed(const std::vector<CGameObject*>& list, const CGameObject* object)
+template <class List>
+bool listed(const List& list, const CGameObject* object)
 {
     return std::find(list.begin(), list.end(), object) != list.end();
 }
@@ -145,13 +147,14 @@ SCellRange cellsBetween(const OMedia3DVector& from, const OMedia3DVector& to)
 }
 
 // `reach` is the segment's start and end as the segment had them when the walk began.
-bool rayHitsEntry(SSegment& segment, const SSegmentReach& reach, const SCellEntry& e, float& distance, bool bothSides)
+bool rayHitsEntry(SSegment& segment, const SSegmentDirection& direction, const SSegmentReach& reach, const SCellEntry& e,
+                  float& distance, bool bothSides)
 {
     if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
         return false;
     const PolyRecord& record = *e.record;
     float u, v;
-    return RayTriangleIntersect(segment, record.a, record.b, record.c, u, v, distance, bothSides);
+    return RayTriangleIntersect(segment, direction, record.a, record.b, record.c, u, v, distance, bothSides);
 }
 
 // Calls f(entry) for the entries of the cells under the x/z box of the segment, cell by cell in
@@ -184,9 +187,10 @@ bool lineHitsGrid(const CPolyGrid& grid, const OMedia3DVector& from, const OMedi
     clearHit();
     CurrentSegment = MakeSegment(from, to);
     const SSegmentReach reach(CurrentSegment.start, CurrentSegment.end);
+    const SSegmentDirection direction = DirectionOf(CurrentSegment);
     const bool hit = anyEntryUnder(grid, from, to, [&](const SCellEntry& e) {
         float d;
-        if (!rayHitsEntry(CurrentSegment, reach, e, d, bothSides))
+        if (!rayHitsEntry(CurrentSegment, direction, reach, e, d, bothSides))
             return false;
         takeHit(e.record);
         return true;
@@ -316,9 +320,9 @@ bool visitPair(size_t i, size_t j, CGameObject* a)
 // callbacks), when one of the two records the other as touching, or when either object has a
 // position or radius the boxes cannot hold. Every other pair neither touches nor untouches, so
 // skipping it changes nothing, and visiting one more changes nothing either. After a callback the
-// snapshot is checked again: the objects that left their allowance or whose touching lists
-// changed are taken again and their new pairs merged into those still to come; a changed list
-// of objects builds everything again.
+// snapshot is checked again: the objects that left their allowance or whose touching lists were
+// written (a new stamp) are taken again and their new pairs merged into those still to come; a
+// changed list of objects builds everything again.
 class CPairFinder {
 public:
     /// The snapshot and the pairs of the whole pass; the pass starts at the first pair.
@@ -327,6 +331,9 @@ public:
         const size_t n = ObjectList.size();
         mCount = n;
         mSnap.resize(n);
+        mWatch.resize(n);
+        mObjects.assign(ObjectList.begin(), ObjectList.end());
+        mSeenWrites = CTouchingList::Writes();
         mBoxes.clear();
         mWild.clear();
         mByObject.clear();
@@ -396,27 +403,30 @@ public:
     {
         if (ObjectList.size() != mCount)
             return rebuild(key);
+        if (mCount && std::memcmp(ObjectList.data(), mObjects.data(), mCount * sizeof(CGameObject*)) != 0)
+            return rebuild(key);
         mChanged.clear();
         // The pairs still to come hold no object before this pair's row: those are looked at only
         // for a change of the list.
         const size_t row = size_t(key >> 32);
-        for (size_t k = 0; k < mCount; ++k) {
-            const SSnap& e = mSnap[k];
-            CGameObject* o = ObjectList[k];
-            if (o != e.object)
-                return rebuild(key);
-            if (!o || k < row)
+        // Every list from the row on was as the snapshot has it when the count was last read.
+        const bool written = CTouchingList::Writes() != mSeenWrites;
+        for (size_t k = row; k < mCount; ++k) {
+            const CGameObject* o = mObjects[k];
+            if (!o)
                 continue;
-            const bool listChanged = !sameTouching(e);
+            const SWatch& w = mWatch[k];
+            const bool listChanged = written && o->TouchingList.Stamp() != w.touchStamp;
             bool moved = false;
-            if (!e.wild) {  // a wild object is paired with everything already
+            if (!w.wild) {  // a wild object is paired with everything already
                 const OMedia3DVector p = o->GetPosition();
-                moved = !(o->GetRadius() == e.radius) || o->GetCollisionKind() != e.kind ||
-                        !(std::fabs(p.x - e.x) <= e.allowance) || !(std::fabs(p.z - e.z) <= e.allowance);
+                moved = !(o->GetRadius() == w.radius) || o->GetCollisionKind() != w.kind ||
+                        !(std::fabs(p.x - w.x) <= w.allowance) || !(std::fabs(p.z - w.z) <= w.allowance);
             }
             if (listChanged || moved)
                 mChanged.push_back({uint32_t(k), listChanged, moved});
         }
+        mSeenWrites = CTouchingList::Writes();  // what changed is taken again below
         if (mChanged.empty())
             return;
         bool longLists = false;
@@ -432,7 +442,7 @@ public:
         if (longLists) {
             // The touch table holds every long list, also those of the objects before the row.
             for (size_t k = 0; k < row && k < mCount; ++k)
-                if (mSnap[k].object && !sameTouching(mSnap[k]))
+                if (mSnap[k].object && mSnap[k].object->TouchingList.Stamp() != mWatch[k].touchStamp)
                     takeTouching(mSnap[k]);
             indexTouching();
         }
@@ -476,6 +486,13 @@ private:
         double x0 = 0, x1 = 0, z0 = 0, z1 = 0;  // the box, when not wild
         uint32_t touchAt = 0, touchSize = 0;   // the touching list, in mTouchFlat
     };
+    // What Refresh compares, side by side for its walk over the objects.
+    struct SWatch {
+        float x = 0, z = 0, radius = 0, allowance = 0;
+        int32_t kind = 0;
+        bool wild = false;
+        uint64_t touchStamp = 0;  // the touching list's stamp when taken
+    };
     struct SBoxStart {
         double x0;
         uint32_t index;
@@ -507,24 +524,22 @@ private:
             e.z0 = double(e.z) - half;
             e.z1 = double(e.z) + half;
         }
+        SWatch& w = mWatch[size_t(&e - mSnap.data())];
+        w.x = e.x;
+        w.z = e.z;
+        w.radius = e.radius;
+        w.allowance = e.allowance;
+        w.kind = e.kind;
+        w.wild = e.wild;
         takeTouching(e);
     }
     void takeTouching(SSnap& e)
     {
-        const std::vector<CGameObject*>& touching = e.object->TouchingList;
+        const CTouchingList& touching = e.object->TouchingList;
+        mWatch[size_t(&e - mSnap.data())].touchStamp = touching.Stamp();
         e.touchAt = uint32_t(mTouchFlat.size());
         e.touchSize = uint32_t(touching.size());
         mTouchFlat.insert(mTouchFlat.end(), touching.begin(), touching.end());
-    }
-    bool sameTouching(const SSnap& e) const
-    {
-        const std::vector<CGameObject*>& touching = e.object->TouchingList;
-        if (touching.size() != e.touchSize)
-            return false;
-        for (uint32_t t = 0; t < e.touchSize; ++t)
-            if (touching[t] != mTouchFlat[e.touchAt + t])
-                return false;
-        return true;
     }
     // The pairs of object k with each listed object of its recorded touching list.
     void addTouchingPairs(uint32_t k, bool filter)
@@ -561,6 +576,9 @@ private:
 
     size_t mCount = 0;
     std::vector<SSnap> mSnap;
+    std::vector<SWatch> mWatch;        // beside mSnap
+    std::vector<CGameObject*> mObjects;  // the object list as built
+    uint64_t mSeenWrites = 0;            // CTouchingList::Writes() when the lists were last compared
     std::vector<SBoxStart> mBoxes;
     std::vector<uint32_t> mWild;
     std::vector<std::pair<CGameObject*, uint32_t>> mByObject;
@@ -643,7 +661,7 @@ bool LineHitsWorld(const OMedia3DVector& from, const OMedia3DVector& to, bool bo
 }
 
 SFloorProbe::SFloorProbe(const OMedia3DVector& f, const OMedia3DVector& t, bool both)
-    : from(f), to(t), fresh(MakeSegment(f, t)), reach(fresh.start, fresh.end), bothSides(both),
+    : from(f), to(t), fresh(MakeSegment(f, t)), direction(DirectionOf(fresh)), reach(fresh.start, fresh.end), bothSides(both),
       best((t - f).quick_magnitude())
 {
 }
@@ -655,7 +673,7 @@ void SFloorProbe::Visit(const SCellEntry& e)
     SSegment segment = fresh;
     float u, v, d;
     const PolyRecord& record = *e.record;
-    if (!RayTriangleIntersect(segment, record.a, record.b, record.c, u, v, d, bothSides))
+    if (!RayTriangleIntersect(segment, direction, record.a, record.b, record.c, u, v, d, bothSides))
         return;
     const float away = (segment.end - from).quick_magnitude();
     if (away < best) {

@@ -533,7 +533,7 @@ protected:
     }
     static void Erase(CGameObject& from, CGameObject* o)
     {
-        std::erase(from.TouchingList, o);
+        erase(from.TouchingList, o);
     }
     std::vector<std::unique_ptr<CGameObject>> phantoms;  // never in the world
 };

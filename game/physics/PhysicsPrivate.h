@@ -93,6 +93,7 @@ struct SFloorProbe {
 
     OMedia3DVector from, to;
     SSegment fresh;
+    SSegmentDirection direction;  // fresh's
     SSegmentReach reach;
     bool bothSides;
     float best;                         // distance of the nearest hit so far

@@ -171,21 +171,21 @@ bool SphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, con
 namespace {
 // The quick rejection of CollideWithPolygon, on a cell's copy of the record's values. Exact in
 // effect: the face test's segment stays within r |n| of the path from p to t, and an edge point
-// lies no nearer t than the record's sphere allows.
-bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const OMedia3DVector& t, float r, bool edges)
+// lies no nearer t than the record's sphere allows. `at` is the point t as a segment.
+bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const SSegmentReach& at, float r, bool edges)
 {
     if (path.Reaches(e.cx, e.cy, e.cz, e.radius + r * e.normalLength + e.slack))
         return true;
     if (!edges || !e.wall)
         return false;
-    return SweepContext.edgeBound == -1.0f ||
-           SSegmentReach(t, t).Reaches(e.cx, e.cy, e.cz, e.radius + SweepContext.edgeBound + e.slack);
+    return SweepContext.edgeBound == -1.0f || at.Reaches(e.cx, e.cy, e.cz, e.radius + SweepContext.edgeBound + e.slack);
 }
 
 // What of the full contact test of a sphere of radius r swept from p to t can succeed on the
 // record's triangle. The face test cannot when its segment (p to the sphere's deepest point) does
 // not cross the triangle's plane from its front; the edge test cannot when the plane lies beyond the edge
-// bound or, for an object without precise collision, every corner lies below the centre. Each
+// bound, when the centre lies beyond it outside the corners' box (which holds every edge point)
+// or, for an object without precise collision, when every corner lies below the centre. Each
 // by a margin far above the rounding of the full test, which then answers false as well.
 struct SPlaneSides {
     bool face, edge;
@@ -212,8 +212,19 @@ SPlaneSides planeSides(const PolyRecord& rec, const OMedia3DVector& p, const OMe
     const bool face = sp < margin && sd > -margin;
     if (!edgeTest || (!precise && rec.top + margin < t.y))
         return {face, false};
+    const float bound = SweepContext.edgeBound;
+    if (bound == -1.0f)
+        return {face, true};
+    const float reach = bound + margin;
     const float st = u.x * (t.x - a.x) + u.y * (t.y - a.y) + u.z * (t.z - a.z);
-    return {face, !(SweepContext.edgeBound != -1.0f && std::fabs(st) > SweepContext.edgeBound + margin)};
+    if (std::fabs(st) > reach)
+        return {face, false};
+    const OMedia3DVector& b = rec.b;
+    const OMedia3DVector& c = rec.c;
+    const bool outside = t.x - std::max({a.x, b.x, c.x}) > reach || std::min({a.x, b.x, c.x}) - t.x > reach ||
+                         t.z - std::max({a.z, b.z, c.z}) > reach || std::min({a.z, b.z, c.z}) - t.z > reach ||
+                         t.y - std::max({a.y, b.y, c.y}) > reach || std::min({a.y, b.y, c.y}) - t.y > reach;
+    return {face, !outside};
 }
 
 // Whether the segment from a to b comes within `reach` of point c: the full test of
@@ -278,8 +289,9 @@ void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMed
         WallGrid.ForEachCellAt(i0, i1, j0, j1, [&](int i, int j, const std::vector<SCellEntry>& cell) {
             // A contact moves the target, so the path is worked out again after each one.
             SSegmentReach path(position, target);
+            SSegmentReach at(target, target);
             auto test = [&](const SCellEntry& e) {
-                if (!e.testable || !mayCollide(e, path, target, r, edges))
+                if (!e.testable || !mayCollide(e, path, at, r, edges))
                     return false;
                 const PolyRecord& record = *e.record;
                 SPlaneSides sides{true, edges};
@@ -295,6 +307,7 @@ void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMed
                 stoppedBy = &record;
                 hit = true;
                 path = SSegmentReach(position, target);
+                at = SSegmentReach(target, target);
                 return true;
             };
             // While the path lies in one part of the cell and looks no farther than the parts

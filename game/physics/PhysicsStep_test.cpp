@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -705,4 +706,59 @@ TEST_F(PhysicsStep, sweepsEndWhereThePlainSweepEndsThem)
     EXPECT_GT(stopped, 300) << "many sweeps should meet walls";
 }
 
+}  // namespace
+
+namespace {
+// Centres just inside and just beyond a sphere's reach outside the box of a wall's corners, on
+// every side, where the edge test's box rejection draws its line: the sweep still ends where the
+// plain sweep ends it.
+TEST_F(PhysicsStep, sweepsBesideTheBoxOfAWallsCornersEndWhereThePlainSweepEndsThem)
+{
+    omt_Ref<OMedia3DShape> ground = omt_MakeRef<OMedia3DShape>();
+    constexpr int kSide = 6;
+    for (int i = 0; i <= kSide; ++i)
+        for (int j = 0; j <= kSide; ++j)
+            ground->vertices().push_back(Pt((i - kSide / 2) * 100.0f, (i * 7 + j * 3) % 5 == 0 ? 250.0f : 0.0f, (j - kSide / 2) * 100.0f));
+    TriangulateGrid(*ground, kSide);
+    CPhysics::Add3DTerrain(ground.get());
+    CRecorder& ball = Make("ball", Pt(0, 0, 0), 30);
+    int stopped = 0, sweeps = 0;
+    for (const PolyRecord& record : CPhysics::PolyRecords) {
+        if (!record.testable || !(std::fabs(record.normal.y) < CPhysics::kSteepNormalY))
+            continue;
+        const float lo[3] = {std::min({record.a.x, record.b.x, record.c.x}), std::min({record.a.y, record.b.y, record.c.y}),
+                             std::min({record.a.z, record.b.z, record.c.z})};
+        const float hi[3] = {std::max({record.a.x, record.b.x, record.c.x}), std::max({record.a.y, record.b.y, record.c.y}),
+                             std::max({record.a.z, record.b.z, record.c.z})};
+        for (const float r : {20.0f, 90.0f, 150.0f})
+            for (int axis = 0; axis < 3; ++axis)
+                for (const int side : {-1, 1})
+                    for (const float beyond : {0.9f, 0.999f, 1.0f, 1.001f, 1.1f})
+                        for (const bool precise : {false, true}) {
+                            ball.SetRadius(r);
+                            ball.PreciseCollision = precise;
+                            float c[3] = {(lo[0] + hi[0]) / 2, (lo[1] + hi[1]) / 2, (lo[2] + hi[2]) / 2};
+                            c[axis] = (side < 0 ? lo[axis] : hi[axis]) + float(side) * r * beyond;
+                            const OMedia3DVector start = Pt(c[0], c[1], c[2]);
+                            // A short step along the wall, so the edge test decides.
+                            const OMedia3DVector step(record.plane.z * 0.5f, 0.25f, -record.plane.x * 0.5f, 0);
+                            OMedia3DVector ends[2];
+                            CPhysics::SSweepContext after[2];
+                            for (const bool plain : {true, false}) {
+                                CPhysics::UseReferencePasses = plain;
+                                CPhysics::SweepContext = {nullptr, 130000, r};
+                                ends[plain] = start;
+                                CPhysics::SlideAgainstWorld(&ball, ends[plain], step, true);
+                                after[plain] = CPhysics::SweepContext;
+                            }
+                            CPhysics::UseReferencePasses = false;
+                            ASSERT_EQ(std::memcmp(&ends[0], &ends[1], sizeof ends[0]), 0) << "record " << record.handle;
+                            ASSERT_EQ(after[0].lastHit, after[1].lastHit) << "record " << record.handle;
+                            ASSERT_EQ(std::memcmp(&after[0].edgeBound, &after[1].edgeBound, sizeof(float)), 0);
+                            stopped += after[0].lastHit != nullptr;
+                            ++sweeps;
+                        }
+    }
+    EXPECT_GT(stopped, sweeps / 10) << "many sweeps should touch an edge";
+}
 }  // namespace

@@ -57,7 +57,7 @@ omt_Ref<OMedia3DShape> MakeTerrain()
 
 class CTraceWorld;
 
-// A recorder whose callbacks now and then delete, add, move or resize objects.
+// A recorder whose callbacks now and then delete, add, move or resize objects, or write touching lists.
 class CTraceObject : public CRecorderOf<CGameObject> {
 public:
     CTraceObject(std::string name, CTraceWorld& world) : CRecorderOf<CGameObject>(std::move(name)), World(world) {}
@@ -156,6 +156,21 @@ public:
         } else if (roll < 44 && other != self && other) {
             EventLog().push_back("exclude");
             self->DisableCollisionWith(other);
+        } else if (roll < 64) {
+            // Lists are public: a callback may write any object's list, not only its own.
+            CGameObject* owner = rnd.chance(50) ? self : Pick();
+            CGameObject* entry = rnd.chance(50) && other ? other : Pick();
+            if (owner && entry) {
+                EventLog().push_back("write list");
+                CTouchingList& list = owner->TouchingList;
+                switch (rnd.next() % 5) {
+                case 0: list.push_back(entry); break;
+                case 1: list.insert(list.begin(), entry); break;
+                case 2: if (!list.empty()) list[rnd.next() % list.size()] = entry; break;
+                case 3: if (!list.empty()) list.erase(list.begin()); break;
+                default: list.clear(); break;
+                }
+            }
         }
     }
     // Outside the step: keep everything in the arena and on the terrain.

@@ -11,13 +11,28 @@ SSegment MakeSegment(const OMedia3DVector& start, const OMedia3DVector& end)
     return {start, d, end};
 }
 
-bool RayTriangleIntersect(SSegment& segment, const OMedia3DVector& a, const OMedia3DVector& b,
-                          const OMedia3DVector& c, float& u, float& v, float& distance, bool bothSides)
+SSegmentDirection DirectionOf(const SSegment& segment)
 {
     const float length = segment.direction.quick_magnitude();
     if (!(length > 0.0f))
+        return {length, OMedia3DVector(0, 0, 0, 0)};
+    return {length, segment.direction / length};
+}
+
+bool RayTriangleIntersect(SSegment& segment, const OMedia3DVector& a, const OMedia3DVector& b,
+                          const OMedia3DVector& c, float& u, float& v, float& distance, bool bothSides)
+{
+    return RayTriangleIntersect(segment, DirectionOf(segment), a, b, c, u, v, distance, bothSides);
+}
+
+bool RayTriangleIntersect(SSegment& segment, const SSegmentDirection& direction, const OMedia3DVector& a,
+                          const OMedia3DVector& b, const OMedia3DVector& c, float& u, float& v, float& distance,
+                          bool bothSides)
+{
+    const float length = direction.length;
+    if (!(length > 0.0f))
         return false;
-    const OMedia3DVector d = segment.direction / length;
+    const OMedia3DVector& d = direction.unit;
     const OMedia3DVector e1 = b - a;
     const OMedia3DVector e2 = c - a;
     const OMedia3DVector q1 = d.cross(e2);

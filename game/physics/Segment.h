@@ -25,6 +25,19 @@ SSegment MakeSegment(const OMedia3DVector& start, const OMedia3DVector& end);
 bool RayTriangleIntersect(SSegment& segment, const OMedia3DVector& a, const OMedia3DVector& b,
                           const OMedia3DVector& c, float& u, float& v, float& distance, bool bothSides);
 
+/// A segment's length and unit direction as RayTriangleIntersect works them out, for a walk that
+/// tests one segment against many triangles (the test moves only the segment's end).
+struct SSegmentDirection {
+    float length;
+    OMedia3DVector unit;  // undefined when the length is not above 0
+};
+SSegmentDirection DirectionOf(const SSegment& segment);
+
+/// RayTriangleIntersect with the segment's direction already worked out (DirectionOf).
+bool RayTriangleIntersect(SSegment& segment, const SSegmentDirection& direction, const OMedia3DVector& a,
+                          const OMedia3DVector& b, const OMedia3DVector& c, float& u, float& v, float& distance,
+                          bool bothSides);
+
 /// The triangle of a polygon's corners 0, 1 and 2, ordered so that a one-sided test counts the
 /// polygon only from its front (the side its stored normal faces), whichever way the mesh
 /// winds. False for a polygon with fewer than three corners or a corner without a vertex.

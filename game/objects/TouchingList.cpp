@@ -1,0 +1,3 @@
+#include "game/objects/TouchingList.h"
+
+uint64_t CTouchingList::sWrites = 0;
