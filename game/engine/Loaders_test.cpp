@@ -11,6 +11,7 @@
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaDataBase.h"
+#include "tests/driver/CountingNew.h"
 
 namespace {
 class Loaders : public ::testing::Test {
@@ -89,6 +90,22 @@ TEST_F(Loaders, shapeLoadBlendsTranslucentMaterialsAndRegistersAnimatedTextures)
     EXPECT_TRUE(ShapeExists(mDb, 0));
     EXPECT_FALSE(ShapeExists(mDb, 1));
     EXPECT_FALSE(ShapeExists(nullptr, 0));
+}
+
+// A shape fetched again in play (a terrain tinted by an alarm) and its materials switched
+// allocate nothing.
+TEST_F(Loaders, aShapeFetchedAgainAndItsMaterialsSwitchedAllocateNothing)
+{
+    ASSERT_NE(Load3DShape(mDb, 0), nullptr);
+    gAllocations = 0;
+    gCountAllocations = true;
+    OMedia3DShape* s = Load3DShape(mDb, 0);
+    MakeShapeUnLit(s);
+    ShapeMaterialsLightMode2(s);
+    ShapeMaterialsFlagOn(s);
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0u);
+    EXPECT_NE(s, nullptr);
 }
 
 TEST_F(Loaders, aMissingShapeGivesNullAndRegistersNothing)
