@@ -8,9 +8,12 @@
 #include "game/engine/AnimatedTextures.h"
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/Sound.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaSound.h"
+#include "toolkit/audio/OMediaSoundEngine.h"
 #include "tests/driver/CountingNew.h"
 
 namespace {
@@ -106,6 +109,31 @@ TEST_F(Loaders, aShapeFetchedAgainAndItsMaterialsSwitchedAllocateNothing)
     gCountAllocations = false;
     EXPECT_EQ(gAllocations, 0u);
     EXPECT_NE(s, nullptr);
+}
+
+// The sounds of a database read once it opens: the first play of one in play allocates nothing.
+TEST_F(Loaders, preloadedSoundsAreFetchedWithoutAllocating)
+{
+    OMediaOmtWriter w;
+    OMediaSound splash;
+    splash.set_samples16(std::vector<int16_t>(2000, 1000), omc_SoundBaseFrequency);
+    ASSERT_TRUE(w.add_sound(39, "splash", splash));
+    ASSERT_TRUE(w.add_sound(51, "swim", splash));
+    ASSERT_TRUE(mFolder.write("sounds.omt", w));
+    OMediaDataBase* db = OpenDatabase("sounds.omt");
+    ASSERT_NE(db, nullptr);
+    PreloadSounds(db);
+    gAllocations = 0;
+    gCountAllocations = true;
+    OMediaSound* first = db->get_sound(39);
+    OMediaSound* second = db->get_sound(51);
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0u);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GT(first->get_frame_count(), 0u);
+    first->db_unlock();
+    second->db_unlock();
 }
 
 TEST_F(Loaders, aMissingShapeGivesNullAndRegistersNothing)

@@ -237,6 +237,15 @@ int32_t PlayOnChannel(int32_t channel, OMediaSound* sound, bool loop)
     }
 }
 
+void PreloadSounds(OMediaDataBase* database)
+{
+    if (!database)
+        return;
+    for (long i = 0, n = database->count_objects(ommt_Sound); i < n; ++i)
+        if (const OMediaDBEntry* e = database->get_entry_at(ommt_Sound, i))
+            fetchByID(database, e->id);
+}
+
 int32_t PlaySoundID(int32_t channel, int32_t id, bool loop)
 {
     if (!SoundEngine || !EffectsEnabled)

@@ -82,6 +82,9 @@ void StopSound(int32_t channel, bool release);
 /// A database is about to be deleted: it stops being the active sound or song database. Every
 /// deletion that goes through the database broadcaster calls it; channels keep their sounds.
 void ForgetSoundDatabase(OMediaDataBase* database);
+/// Every sound of `database` read and decoded now (its cache keeps them), so that the first
+/// play of one in the middle of a level reads and decodes nothing.
+void PreloadSounds(OMediaDataBase* database);
 
 /// Deletes the engine and puts every sound global back to its start value (tests).
 void ResetSoundForTest();
