@@ -413,6 +413,66 @@ TEST_F(Soak, aLevelLeftWithoutInputAllocatesNothingOnceWarm)
     }
 }
 
+namespace {
+/// The player goes about the level: he (or what he rides or flies) drives the camera, nothing
+/// holds him and nothing plays over him (no menu, pop-up, cut-scene, fade, bonus screen or
+/// picture), and no other level is on its way.
+bool Walking(const SPlayState& s)
+{
+    return s.player && s.control && !s.playerFrozen && !s.menu && !s.popup && !s.cutScene && !s.fade &&
+           !s.bonusScreen && !s.picture && GameShell && !GameShell->PendingLoad;
+}
+}  // namespace
+
+// Once a level has settled, Tobin walking and turning on it allocates nothing in any frame that
+// is only walking. A frame that starts or ends anything else (a cut-scene, a conversation, a
+// message, a fade, another level) is left out: those load what they show by design.
+TEST_F(Soak, walkingOnEveryLevelAllocatesNothingOnceSettled)
+{
+    constexpr int kUp = 38;
+    constexpr int kSettleSeconds = 20, kWalkSeconds = 30;  // the intro, first sounds and sights
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        GameShell->SplashStage = 3;
+        GameShell->LoadLevel(level);
+        // The level's start and its intro, a welcome answered, until he is free to go.
+        for (int i = 0; i < 30 * kFps && (i < 3 * kFps || !Walking(ReadPlayState())); ++i) {
+            if (PopupOpen && i % 2 == 0)
+                mGame->key_down(13);
+            Frame();
+            mGame->key_up(13);
+        }
+        ASSERT_TRUE(ThePlayer && CameraTarget) << "nobody to walk";
+        const OMedia3DVector from = CameraTarget->GetPosition();
+        // He walks in a wide circle: forward held, the mouse turning him a little each frame.
+        mGame->key_down(kUp);
+        tp_alloc::AttributeByStack(true);  // what the driver allocates through our copies of library code is its own
+        const int cx = ScreenWidth / 2, cy = ScreenHeight / 2;
+        long made = 0;
+        int walked = 0;
+        for (int i = 0; i < kWalkSeconds * kFps; ++i) {
+            mGame->mouse_move(cx + ((i & 1) ? 6 : 0), cy);
+            const CGameObject* game = CurrentGame;
+            const bool walking = Walking(ReadPlayState());
+            const long before = sAllocations.load();
+            Frame();
+            const long frame = sAllocations.load() - before;
+            if (i < kSettleSeconds * kFps || !walking || CurrentGame != game || !Walking(ReadPlayState()))
+                continue;  // still settling, or more than a walk
+            made += frame;
+            ++walked;
+        }
+        tp_alloc::AttributeByStack(false);
+        mGame->key_up(kUp);
+        ASSERT_TRUE(CameraTarget) << "nobody walked";
+        const OMedia3DVector to = CameraTarget->GetPosition();
+        EXPECT_GT(walked, 0) << "he never walked";
+        EXPECT_TRUE(to.x != from.x || to.z != from.z) << "he did not move";
+        EXPECT_EQ(made, 0) << "in " << walked << " frames of walking";
+    }
+}
+
 // ---- the fault-injecting soak
 
 namespace {
