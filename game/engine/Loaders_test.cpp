@@ -111,7 +111,8 @@ TEST_F(Loaders, aShapeFetchedAgainAndItsMaterialsSwitchedAllocateNothing)
     EXPECT_NE(s, nullptr);
 }
 
-// The sounds of a database read once it opens: the first play of one in play allocates nothing.
+// The sounds of a database read over the frames after it opens: the first play of one in play
+// allocates nothing.
 TEST_F(Loaders, preloadedSoundsAreFetchedWithoutAllocating)
 {
     OMediaOmtWriter w;
@@ -123,6 +124,10 @@ TEST_F(Loaders, preloadedSoundsAreFetchedWithoutAllocating)
     OMediaDataBase* db = OpenDatabase("sounds.omt");
     ASSERT_NE(db, nullptr);
     PreloadSounds(db);
+    int frames = 0;
+    while (PreloadNextSound())
+        ++frames;
+    EXPECT_EQ(frames, 2) << "one sound a frame";
     gAllocations = 0;
     gCountAllocations = true;
     OMediaSound* first = db->get_sound(39);
