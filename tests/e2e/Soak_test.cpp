@@ -37,6 +37,7 @@
 #include "bench/AllocationCount.h"
 #include "game/core/BuildDefaults.h"
 #include "game/core/DebugLog.h"
+#include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/player/3DTobin.h"
@@ -47,6 +48,8 @@
 #include "tests/driver/FreshProgramFolder.h"
 #include "tests/driver/HeadlessGame.h"
 #include "tests/driver/SoftLockWatchdog.h"
+#include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaSound.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
 
 namespace fs = std::filesystem;
@@ -471,6 +474,36 @@ TEST_F(Soak, walkingOnEveryLevelAllocatesNothingOnceSettled)
         EXPECT_TRUE(to.x != from.x || to.z != from.z) << "he did not move";
         EXPECT_EQ(made, 0) << "in " << walked << " frames of walking";
     }
+}
+
+// The story level's intro closes the sound effects and its end gives them back: a few seconds
+// later every effect has been read again, so none is read when it first plays.
+TEST_F(Soak, effectsGivenBackAfterTheIntroAreReadBeforeTheyPlay)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    GameShell->SplashStage = 3;
+    GameShell->LoadLevel("level1b.gam");
+    bool intro = false;
+    int i = 0;
+    for (; i < 60 * kFps && !(intro && Walking(ReadPlayState())); ++i) {
+        Frame();
+        intro = intro || ReadPlayState().cutScene;
+    }
+    ASSERT_TRUE(intro) << "no intro";
+    ASSERT_LT(i, 60 * kFps) << "he never got control";
+    for (int k = 0; k < 5 * kFps; ++k)
+        Frame();
+    OMediaDataBase* effects = ActiveSoundDatabase;
+    ASSERT_NE(effects, nullptr);
+    std::vector<int32_t> ids;
+    for (long k = 0, n = effects->count_objects(ommt_Sound); k < n; ++k)
+        ids.push_back(effects->get_entry_at(ommt_Sound, k)->id);
+    ASSERT_FALSE(ids.empty());
+    const long before = sAllocations.load();
+    for (int32_t id : ids)
+        if (OMediaSound* sound = effects->get_sound(id))
+            sound->db_unlock();
+    EXPECT_EQ(sAllocations.load() - before, 0) << "reading " << ids.size() << " effects";
 }
 
 // ---- the fault-injecting soak
