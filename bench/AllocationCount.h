@@ -24,6 +24,10 @@ inline std::atomic<long> sDriverAllocations{0};
 #endif
 
 #if TP_COUNT_MALLOC
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <link.h>
+
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
@@ -34,13 +38,67 @@ extern const char etext[];
 }
 
 namespace tp_alloc {
+inline std::atomic<bool> sByStack{false};
+inline thread_local bool tWalking = false;
+
+inline bool in_program(const void* pc)
+{
+    const char* c = static_cast<const char*>(pc);
+    return c >= __executable_start && c < etext;
+}
+/// True when `pc` lies in a function the program exports (one the libraries may call).
+inline bool in_exported(const void* pc)
+{
+    Dl_info info;
+    void* entry = nullptr;
+    if (!dladdr1(pc, &info, &entry, RTLD_DL_SYMENT) || !entry || !info.dli_saddr)
+        return false;
+    const auto* symbol = static_cast<const ElfW(Sym)*>(entry);
+    const char* start = static_cast<const char*>(info.dli_saddr);
+    return static_cast<const char*>(pc) >= start && static_cast<const char*>(pc) < start + symbol->st_size;
+}
+/// Whether an allocation whose caller is `caller` (in the program) is ours: the first frame
+/// from `caller` up that is not in an exported function decides.
+inline bool ours_by_stack(const void* caller)
+{
+    if (!in_exported(caller))
+        return true;
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    int i = 0;
+    while (i < n && frames[i] != caller)
+        ++i;
+    if (i == n)
+        return true;  // the stack walk did not find it: by the caller, as without the walk
+    for (; i < n; ++i) {
+        if (!in_program(frames[i]))
+            return false;
+        if (!in_exported(frames[i]))
+            return true;
+    }
+    return true;
+}
 inline void count_caller(const void* caller)
 {
-    const char* c = static_cast<const char*>(caller);
-    if (c >= __executable_start && c < etext)
+    bool ours = in_program(caller);
+    if (ours && sByStack.load(std::memory_order_relaxed) && !tWalking) {
+        tWalking = true;
+        ours = ours_by_stack(caller);
+        tWalking = false;
+    }
+    if (ours)
         sAllocations.fetch_add(1, std::memory_order_relaxed);
     else
         sDriverAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+/// Attribution by the stack on or off (see the top of this file).
+inline void AttributeByStack(bool on)
+{
+    if (on) {
+        void* warm[2];
+        backtrace(warm, 2);  // its first call loads the unwinder, which allocates
+    }
+    sByStack.store(on, std::memory_order_relaxed);
 }
 inline void count_new(const void* caller) { count_caller(caller); }
 inline void* raw_malloc(std::size_t n) { return __libc_malloc(n); }
@@ -67,6 +125,7 @@ void free(void* p) { __libc_free(p); }
 }
 #else
 namespace tp_alloc {
+inline void AttributeByStack(bool) {}
 inline void count_new(const void*) { sAllocations.fetch_add(1, std::memory_order_relaxed); }
 inline void* raw_malloc(std::size_t n) { return std::malloc(n); }
 inline void raw_free(void* p) { std::free(p); }

@@ -2,7 +2,8 @@
 // demo data, Tobin walking and turning on each demo level, the frame's logic, physics, sound
 // (mixed on a loopback device) and render together, and beside it the same frame with the view
 // hidden, so the render's share shows; what a warm frame allocates; how long the level took to
-// load and how much memory the game holds once it has been played. Built once per configuration.
+// load and how much memory the game holds once it has been played. The frames measured come
+// after 20 s of walking, so that the level has settled. Built once per configuration.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "bench/AllocationCount.h"
 #include "game/core/BuildDefaults.h"
+#include "game/core/DebugLog.h"
 #include "game/engine/GameViewPort.h"
 #include "game/engine/Gfx.h"
 #include "game/levels/GameType.h"
@@ -33,6 +35,7 @@ namespace {
 constexpr int kEscape = 27, kEnter = 13, kUp = 38;
 constexpr double kFrame = 1.0 / 30;
 constexpr int kSoundRate = 22050;
+constexpr int kSettleFrames = 20 * 30;  // the frames walked before the measured ones
 
 const char* const kLevels[] = {"level5a.gam", "level1b.gam", "level1a.gam", "level1.gam",
                                "level2a.gam", "level3b.gam", "level1c.gam", "level4c.gam"};
@@ -118,11 +121,15 @@ static void BM_WalkingFrame(benchmark::State& state)
             };
             if (!render && GameViewPort)
                 GameViewPort->hide();  // the loop then leaves the view to the step above
-            for (int i = 0; i < 60; ++i)
-                step();  // warm up: first frames size their buffers
+            for (int i = 0; i < kSettleFrames; ++i)
+                step();  // settle: the intro, first sights, sounds and contacts
+            // As in the shipped programs, no trace sink: the harness's store of lines allocates.
+            SetDebugLogSink(nullptr, nullptr);
+            tp_alloc::AttributeByStack(true);
             const long before = sAllocations.load(), driverBefore = sDriverAllocations.load();
             for (auto _ : state)
                 step();
+            tp_alloc::AttributeByStack(false);
             const double n = double(state.iterations());
             state.counters["allocs_per_frame"] = double(sAllocations.load() - before) / n;
             state.counters["driver_allocs_per_frame"] = double(sDriverAllocations.load() - driverBefore) / n;

@@ -14,13 +14,13 @@ void AddAnimatedTextures(OMediaDataBase* database, OMedia3DShape* shape)
 {
     if (!shape)
         return;
-    for (OMedia3DMaterial* m : shape->get_materials()) {
+    shape->for_each_material([&](OMedia3DMaterial* m) {
         OMediaCanvas* texture = m->get_texture();
         if (!texture || texture->db_name().compare(0, 2, "a-") != 0)
-            continue;
+            return;
         float period = m->get_anim_period() != 0 ? m->get_anim_period() : kDefaultTexturePeriod;
         BuildTextureAnimation(database, m, period);
-    }
+    });
 }
 
 void BuildTextureAnimation(OMediaDataBase* database, OMedia3DMaterial* material, float period)

@@ -23,10 +23,8 @@ T* Unlocked(T* object)
 template <class F>
 void ForEachMaterial(OMedia3DShape* shape, F f)
 {
-    if (!shape)
-        return;
-    for (OMedia3DMaterial* m : shape->get_materials())
-        f(m);
+    if (shape)
+        shape->for_each_material(f);  // no list made: a shape fetched again in play allocates nothing
 }
 }  // namespace
 

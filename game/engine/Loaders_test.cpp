@@ -8,10 +8,14 @@
 #include "game/engine/AnimatedTextures.h"
 #include "game/engine/AssetTestFiles.h"
 #include "game/engine/DataBases.h"
+#include "game/engine/Sound.h"
 #include "toolkit/assets/OMedia3DShape.h"
 #include "toolkit/assets/OMediaCanvas.h"
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaPictureStore.h"
+#include "toolkit/assets/OMediaSound.h"
+#include "toolkit/audio/OMediaSoundEngine.h"
+#include "tests/driver/CountingNew.h"
 
 namespace {
 class Loaders : public ::testing::Test {
@@ -90,6 +94,52 @@ TEST_F(Loaders, shapeLoadBlendsTranslucentMaterialsAndRegistersAnimatedTextures)
     EXPECT_TRUE(ShapeExists(mDb, 0));
     EXPECT_FALSE(ShapeExists(mDb, 1));
     EXPECT_FALSE(ShapeExists(nullptr, 0));
+}
+
+// A shape fetched again in play (a terrain tinted by an alarm) and its materials switched
+// allocate nothing.
+TEST_F(Loaders, aShapeFetchedAgainAndItsMaterialsSwitchedAllocateNothing)
+{
+    ASSERT_NE(Load3DShape(mDb, 0), nullptr);
+    gAllocations = 0;
+    gCountAllocations = true;
+    OMedia3DShape* s = Load3DShape(mDb, 0);
+    MakeShapeUnLit(s);
+    ShapeMaterialsLightMode2(s);
+    ShapeMaterialsFlagOn(s);
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0u);
+    EXPECT_NE(s, nullptr);
+}
+
+// The sounds of a database read over the frames after it opens: the first play of one in play
+// allocates nothing.
+TEST_F(Loaders, preloadedSoundsAreFetchedWithoutAllocating)
+{
+    OMediaOmtWriter w;
+    OMediaSound splash;
+    splash.set_samples16(std::vector<int16_t>(2000, 1000), omc_SoundBaseFrequency);
+    ASSERT_TRUE(w.add_sound(39, "splash", splash));
+    ASSERT_TRUE(w.add_sound(51, "swim", splash));
+    ASSERT_TRUE(mFolder.write("sounds.omt", w));
+    OMediaDataBase* db = OpenDatabase("sounds.omt");
+    ASSERT_NE(db, nullptr);
+    PreloadSounds(db);
+    int frames = 0;
+    while (PreloadNextSound())
+        ++frames;
+    EXPECT_EQ(frames, 2) << "one sound a frame";
+    gAllocations = 0;
+    gCountAllocations = true;
+    OMediaSound* first = db->get_sound(39);
+    OMediaSound* second = db->get_sound(51);
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0u);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GT(first->get_frame_count(), 0u);
+    first->db_unlock();
+    second->db_unlock();
 }
 
 TEST_F(Loaders, aMissingShapeGivesNullAndRegistersNothing)

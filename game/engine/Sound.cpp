@@ -28,6 +28,10 @@ int32_t SavedMusicVolume = 10;
 float DistanceFactor = 0.03f;
 int32_t SongChannel = -1;
 OMediaDataBase* ActiveSoundDatabase = nullptr;
+namespace {
+OMediaDataBase* sPreloadDatabase = nullptr;  // whose sounds are being read, one a frame
+long sPreloadNext = 0;
+}  // namespace
 OMediaDataBase* ActiveSongDatabase = nullptr;
 uint8_t ObjectSoundsOn = 0;
 int16_t NextChannel = 0;
@@ -126,6 +130,7 @@ OMediaSound* fetchByName(OMediaDataBase* db, const char* name)
 
 void resetSound()
 {
+    sPreloadDatabase = nullptr;
     clearChannels();
     delete SoundEngine;
     SoundEngine = nullptr;
@@ -237,6 +242,25 @@ int32_t PlayOnChannel(int32_t channel, OMediaSound* sound, bool loop)
     }
 }
 
+void PreloadSounds(OMediaDataBase* database)
+{
+    sPreloadDatabase = database;
+    sPreloadNext = 0;
+}
+
+bool PreloadNextSound()
+{
+    if (!sPreloadDatabase)
+        return false;
+    if (sPreloadNext >= sPreloadDatabase->count_objects(ommt_Sound)) {
+        sPreloadDatabase = nullptr;
+        return false;
+    }
+    if (const OMediaDBEntry* e = sPreloadDatabase->get_entry_at(ommt_Sound, sPreloadNext++))
+        fetchByID(sPreloadDatabase, e->id);
+    return true;
+}
+
 int32_t PlaySoundID(int32_t channel, int32_t id, bool loop)
 {
     if (!SoundEngine || !EffectsEnabled)
@@ -343,6 +367,7 @@ void StopSoundsOfObject(CGameObject* object)
 void UpdateSounds(float dt)
 {
     (void)dt;
+    PreloadNextSound();
     if (!SoundEngine)
         return;
     for (int32_t i = 0; i < kSoundChannels; ++i) {
@@ -453,6 +478,8 @@ void ForgetSoundDatabase(OMediaDataBase* database)
         ActiveSoundDatabase = nullptr;
     if (ActiveSongDatabase == database)
         ActiveSongDatabase = nullptr;
+    if (sPreloadDatabase == database)
+        sPreloadDatabase = nullptr;
 }
 
 void ResetSoundForTest() { resetSound(); }

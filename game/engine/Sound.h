@@ -82,6 +82,12 @@ void StopSound(int32_t channel, bool release);
 /// A database is about to be deleted: it stops being the active sound or song database. Every
 /// deletion that goes through the database broadcaster calls it; channels keep their sounds.
 void ForgetSoundDatabase(OMediaDataBase* database);
+/// Every sound of `database` read and decoded, one a frame from the next UpdateSounds on (its
+/// cache keeps them), so that the first play of one in the middle of a level reads and decodes
+/// nothing while the level's load takes no longer. A second call starts over with its database.
+void PreloadSounds(OMediaDataBase* database);
+/// Reads the next sound of the preload; false when none is left.
+bool PreloadNextSound();
 
 /// Deletes the engine and puts every sound global back to its start value (tests).
 void ResetSoundForTest();

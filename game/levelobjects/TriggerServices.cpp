@@ -69,6 +69,14 @@ bool CTriggerServices::OpenSoundDatabase(const char* name)
     return db != nullptr;
 }
 
+bool CTriggerServices::OpenSoundEffects(const char* name)
+{
+    if (!OpenSoundDatabase(name))
+        return false;
+    PreloadSounds(ActiveSoundDatabase);
+    return true;
+}
+
 void CTriggerServices::CloseDatabase(const char* name) { ::CloseDatabase(name); }
 
 int32_t CTriggerServices::PlaySound(int32_t id) { return ::PlaySound(-1, id, false); }

@@ -25,6 +25,9 @@ public:
     // ---- sound
     /// Opens the database as the active sound database; false when it does not open.
     virtual bool OpenSoundDatabase(const char* name);
+    /// The same for the effects database given back after a cut-scene; its sounds are read over
+    /// the next frames, so that none is read in the middle of play.
+    virtual bool OpenSoundEffects(const char* name);
     virtual void CloseDatabase(const char* name);
     /// One play of `id` on a free channel (the object-level play); the channel or -1.
     virtual int32_t PlaySound(int32_t id);

@@ -70,6 +70,7 @@ public:
         log(std::string("open ") + name + (opens ? "" : " fails"));
         return opens;
     }
+    bool OpenSoundEffects(const char* name) override { return OpenSoundDatabase(name); }
     void CloseDatabase(const char* name) override { log(std::string("close ") + name); }
     int32_t PlaySound(int32_t id) override
     {

@@ -153,7 +153,7 @@ bool SameName(const char* a, const char* b) { return strcasecmp(a ? a : "", b ? 
 
 bool ReopenSoundEffects()
 {
-    if (!TriggerServices().OpenSoundDatabase(kSoundEffectsDatabase))
+    if (!TriggerServices().OpenSoundEffects(kSoundEffectsDatabase))
         return false;
     SoundEffectsLoaded = 1;
     return true;

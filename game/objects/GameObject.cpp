@@ -65,6 +65,9 @@ void CGameObject::operator delete(void* p) noexcept { omt_dll_free(p); }
 
 CGameObject::CGameObject()
 {
+    // Room for the contacts an object has at once, taken with the level: a first contact in
+    // play allocates nothing.
+    TouchingList.reserve(kTouchRoom);
     std::strcpy(TypeNameChain, "CGAMEOBJECT");
     std::strcpy(ObjectTag, "CGAMEOBJECT");
     CObjectList::Add(this);

@@ -423,6 +423,7 @@ public:
     CObjectValues RunTime;           // what play uses and changes
     std::vector<CGameObject*> NoCollisionList;  // never collide with these (kept mutual)
     CTouchingList TouchingList;                 // in contact since their last UnTouch
+    static constexpr size_t kTouchRoom = 8;     // contacts the list holds without growing
     OMedia3DVector Destination{0, 0, 0, 1};     // degrees
     float FrameTime = 0.0f;          // s, this frame
     float RotateRate = 1.0f;         // fraction of the remaining angle turned a second

@@ -262,6 +262,29 @@ TEST_F(ObjectListTest, unInitObjectsUnInitialisesAllThenClosesAllDatabasesThenDe
     EXPECT_EQ(CObjectList::First(), nullptr);
 }
 
+// Objects are made with the level; their first contacts come in play and must not allocate.
+TEST_F(ObjectListTest, firstContactsOfAnObjectAllocateNothing)
+{
+    auto* a = new CQuiet;
+    std::vector<CGameObject*> others;
+    for (size_t i = 0; i < CGameObject::kTouchRoom; ++i)
+        others.push_back(new CQuiet);
+    services.questions.reserve(64);
+
+    gAllocations = 0;
+    gCountAllocations = true;
+    for (CGameObject* o : others) {
+        a->Touched(o);
+        o->Touched(a);
+    }
+    for (CGameObject* o : others)
+        a->UnTouch(o);
+    a->Touched(others[0]);
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0u);
+    EXPECT_EQ(a->TouchingList, (std::vector<CGameObject*>{others[0]}));
+}
+
 TEST_F(ObjectListTest, theFramesWalksAllocateNothingInSteadyState)
 {
     for (int i = 0; i < 200; ++i)

@@ -334,6 +334,16 @@ public:
         mWatch.resize(n);
         mObjects.assign(ObjectList.begin(), ObjectList.end());
         mSeenWrites = CTouchingList::Writes();
+        // Room by the number of objects, each with the contacts its list holds without growing:
+        // contacts that start in play (more pairs, longer lists) then allocate nothing.
+        const size_t room = n * CGameObject::kTouchRoom + 64;
+        if (mTouchFlat.capacity() < 2 * room)
+            mTouchFlat.reserve(2 * room);
+        for (std::vector<uint64_t>* pairs : {&mPairs, &mAdded, &mMerged})
+            if (pairs->capacity() < room)
+                pairs->reserve(room);
+        if (mChanged.capacity() < n)
+            mChanged.reserve(n);
         mBoxes.clear();
         mWild.clear();
         mByObject.clear();

@@ -8,6 +8,7 @@
 
 #include "game/physics/Physics.h"
 #include "game/physics/PhysicsTestSupport.h"
+#include "tests/driver/CountingNew.h"
 
 using namespace physics_test;
 
@@ -606,3 +607,30 @@ TEST_P(DirectListWrites, anEntryErasedByAnUnTouchIsNotUnTouchedAgain)
 INSTANTIATE_TEST_SUITE_P(ContactPass, DirectListWrites, ::testing::Values(0, 20));
 
 }  // namespace
+
+// Contacts that start in play (a row of objects pushed together, each touching its neighbours)
+// allocate nothing in the contact pass: its room is taken with the objects.
+TEST_F(ContactPass, contactsStartingInPlayAllocateNothing)
+{
+    std::vector<CGameObject*> row;
+    for (int i = 0; i < 40; ++i) {
+        auto* o = new CGameObject;
+        objects.emplace_back(o);
+        o->SetDesignRadius(10);
+        o->SetDesignPosition(float(i) * 30, 0, 0);
+        o->SetDesignPhysicsActive(false);
+        CPhysics::Add3DObject(o);
+        row.push_back(o);
+    }
+    CPhysics::CheckTouches(0.1f);
+    CPhysics::CheckTouches(0.1f);
+    gAllocations = 0;
+    gCountAllocations = true;
+    for (size_t i = 0; i < row.size(); ++i)
+        row[i]->SetPosition(float(i) * 15, 0, 0);
+    for (int pass = 0; pass < 3; ++pass)
+        CPhysics::CheckTouches(0.1f);
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0u);
+    EXPECT_EQ(row[5]->TouchingList.size(), 2u) << "each touches its two neighbours";
+}

@@ -102,8 +102,10 @@ int32_t CPlayerServices::StartSong(const char* database)
 bool CPlayerServices::OpenDatabase(const char* name) { return ::OpenDatabase(name) != nullptr; }
 void CPlayerServices::UseSoundEffects(const char* name)
 {
-    if (OMediaDataBase* db = ::OpenDatabase(name))  // already open: the same database
+    if (OMediaDataBase* db = ::OpenDatabase(name)) {  // already open: the same database
         ActiveSoundDatabase = db;
+        PreloadSounds(db);  // the level's first splash or step in play decodes nothing
+    }
 }
 void CPlayerServices::CloseDatabase(const char* name) { ::CloseDatabase(name); }
 

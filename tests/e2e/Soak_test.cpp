@@ -37,6 +37,7 @@
 #include "bench/AllocationCount.h"
 #include "game/core/BuildDefaults.h"
 #include "game/core/DebugLog.h"
+#include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/objects/ObjectList.h"
 #include "game/player/3DTobin.h"
@@ -47,6 +48,8 @@
 #include "tests/driver/FreshProgramFolder.h"
 #include "tests/driver/HeadlessGame.h"
 #include "tests/driver/SoftLockWatchdog.h"
+#include "toolkit/assets/OMediaDataBase.h"
+#include "toolkit/assets/OMediaSound.h"
 #include "toolkit/audio/OMediaSoundDevice.h"
 
 namespace fs = std::filesystem;
@@ -411,6 +414,96 @@ TEST_F(Soak, aLevelLeftWithoutInputAllocatesNothingOnceWarm)
         }
         EXPECT_EQ(made, 0);
     }
+}
+
+namespace {
+/// The player goes about the level: he (or what he rides or flies) drives the camera, nothing
+/// holds him and nothing plays over him (no menu, pop-up, cut-scene, fade, bonus screen or
+/// picture), and no other level is on its way.
+bool Walking(const SPlayState& s)
+{
+    return s.player && s.control && !s.playerFrozen && !s.menu && !s.popup && !s.cutScene && !s.fade &&
+           !s.bonusScreen && !s.picture && GameShell && !GameShell->PendingLoad;
+}
+}  // namespace
+
+// Once a level has settled, Tobin walking and turning on it allocates nothing in any frame that
+// is only walking. A frame that starts or ends anything else (a cut-scene, a conversation, a
+// message, a fade, another level) is left out: those load what they show by design.
+TEST_F(Soak, walkingOnEveryLevelAllocatesNothingOnceSettled)
+{
+    constexpr int kUp = 38;
+    constexpr int kSettleSeconds = 20, kWalkSeconds = 30;  // the intro, first sounds and sights
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const char* level : kLevels) {
+        SCOPED_TRACE(level);
+        GameShell->SplashStage = 3;
+        GameShell->LoadLevel(level);
+        // The level's start and its intro, a welcome answered, until he is free to go.
+        for (int i = 0; i < 30 * kFps && (i < 3 * kFps || !Walking(ReadPlayState())); ++i) {
+            if (PopupOpen && i % 2 == 0)
+                mGame->key_down(13);
+            Frame();
+            mGame->key_up(13);
+        }
+        ASSERT_TRUE(ThePlayer && CameraTarget) << "nobody to walk";
+        const OMedia3DVector from = CameraTarget->GetPosition();
+        // He walks in a wide circle: forward held, the mouse turning him a little each frame.
+        mGame->key_down(kUp);
+        tp_alloc::AttributeByStack(true);  // what the driver allocates through our copies of library code is its own
+        const int cx = ScreenWidth / 2, cy = ScreenHeight / 2;
+        long made = 0;
+        int walked = 0;
+        for (int i = 0; i < kWalkSeconds * kFps; ++i) {
+            mGame->mouse_move(cx + ((i & 1) ? 6 : 0), cy);
+            const CGameObject* game = CurrentGame;
+            const bool walking = Walking(ReadPlayState());
+            const long before = sAllocations.load();
+            Frame();
+            const long frame = sAllocations.load() - before;
+            if (i < kSettleSeconds * kFps || !walking || CurrentGame != game || !Walking(ReadPlayState()))
+                continue;  // still settling, or more than a walk
+            made += frame;
+            ++walked;
+        }
+        tp_alloc::AttributeByStack(false);
+        mGame->key_up(kUp);
+        ASSERT_TRUE(CameraTarget) << "nobody walked";
+        const OMedia3DVector to = CameraTarget->GetPosition();
+        EXPECT_GT(walked, 0) << "he never walked";
+        EXPECT_TRUE(to.x != from.x || to.z != from.z) << "he did not move";
+        EXPECT_EQ(made, 0) << "in " << walked << " frames of walking";
+    }
+}
+
+// The story level's intro closes the sound effects and its end gives them back: a few seconds
+// later every effect has been read again, so none is read when it first plays.
+TEST_F(Soak, effectsGivenBackAfterTheIntroAreReadBeforeTheyPlay)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    GameShell->SplashStage = 3;
+    GameShell->LoadLevel("level1b.gam");
+    bool intro = false;
+    int i = 0;
+    for (; i < 60 * kFps && !(intro && Walking(ReadPlayState())); ++i) {
+        Frame();
+        intro = intro || ReadPlayState().cutScene;
+    }
+    ASSERT_TRUE(intro) << "no intro";
+    ASSERT_LT(i, 60 * kFps) << "he never got control";
+    for (int k = 0; k < 5 * kFps; ++k)
+        Frame();
+    OMediaDataBase* effects = ActiveSoundDatabase;
+    ASSERT_NE(effects, nullptr);
+    std::vector<int32_t> ids;
+    for (long k = 0, n = effects->count_objects(ommt_Sound); k < n; ++k)
+        ids.push_back(effects->get_entry_at(ommt_Sound, k)->id);
+    ASSERT_FALSE(ids.empty());
+    const long before = sAllocations.load();
+    for (int32_t id : ids)
+        if (OMediaSound* sound = effects->get_sound(id))
+            sound->db_unlock();
+    EXPECT_EQ(sAllocations.load() - before, 0) << "reading " << ids.size() << " effects";
 }
 
 // ---- the fault-injecting soak

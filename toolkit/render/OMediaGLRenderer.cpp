@@ -29,6 +29,59 @@ constexpr int kAtlasMaxPicture = 64;   // glyphs and HUD items; larger pictures 
 // Textures and buffers nobody drew for this long go: long enough that a picture a scene shows once
 // in a cycle of some seconds (a screen changing its pictures) stays loaded between its turns.
 constexpr uint64_t kUnusedFrames = 900;
+// Entries of the texture and atlas tables made with the renderer and kept when one goes, so that
+// a picture first drawn in play, or drawn again after it went, allocates no entry.
+constexpr size_t kSpareEntries = 128;
+
+/// The nodes of an unordered map kept for reuse: an entry that goes gives its node back, a new
+/// entry takes one (it allocates only when none is left).
+template <class Map>
+class SpareNodes {
+public:
+    /// `count` nodes made now, under keys the map does not hold.
+    void fill(Map& map, size_t count)
+    {
+        mSpare.reserve(mSpare.size() + count + 64);
+        for (size_t i = 0; i < count; ++i) {
+            typename Map::key_type key = ~typename Map::key_type(0);
+            while (map.count(key))
+                --key;
+            mSpare.push_back(map.extract(map.emplace(key, typename Map::mapped_type{}).first));
+        }
+    }
+    /// The entry of `key`, made from a spare node when the map has none.
+    typename Map::mapped_type& at(Map& map, const typename Map::key_type& key)
+    {
+        auto it = map.find(key);
+        if (it != map.end())
+            return it->second;
+        if (mSpare.empty())
+            return map[key];
+        typename Map::node_type node = std::move(mSpare.back());
+        mSpare.pop_back();
+        node.key() = key;
+        node.mapped() = typename Map::mapped_type{};
+        return map.insert(std::move(node)).position->second;
+    }
+    /// Erases the entry at `it`, keeping its node; the next entry's iterator.
+    typename Map::iterator erase(Map& map, typename Map::iterator it)
+    {
+        auto next = std::next(it);
+        if (mSpare.size() < mSpare.capacity())
+            mSpare.push_back(map.extract(it));
+        else
+            map.erase(it);
+        return next;
+    }
+    void clear(Map& map)
+    {
+        for (auto it = map.begin(); it != map.end();)
+            it = erase(map, it);
+    }
+
+private:
+    std::vector<typename Map::node_type> mSpare;
+};
 
 struct Vertex {
     float x, y, z;
@@ -259,6 +312,7 @@ struct OMediaGLRenderer::Impl {
         GLint filter = 0, wrap = 0;
     };
     std::unordered_map<uint64_t, Texture> textures;
+    SpareNodes<std::unordered_map<uint64_t, Texture>> spareTextures;
     uint64_t frame = 0;
 
     // the atlas of small 2-D pictures: shelves of slots, each with a one-pixel border of its
@@ -279,6 +333,7 @@ struct OMediaGLRenderer::Impl {
     bool atlasFull = false;  // emptied at the next collection; what is still drawn comes back
     unsigned long atlasRestarts = 0;
     std::unordered_map<uint64_t, AtlasSlot> atlasSlots;
+    SpareNodes<std::unordered_map<uint64_t, AtlasSlot>> spareAtlasSlots;
     std::vector<AtlasPlace> atlasFree;
     std::vector<uint32_t> atlasScratch;
 
@@ -342,6 +397,8 @@ struct OMediaGLRenderer::Impl {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         textures.reserve(256);
         atlasSlots.reserve(256);
+        spareTextures.fill(textures, kSpareEntries);
+        spareAtlasSlots.fill(atlasSlots, kSpareEntries);
         atlasFree.reserve(64);
         meshes.reserve(64);
         stateReady = true;
@@ -365,7 +422,7 @@ struct OMediaGLRenderer::Impl {
         }
         const GLint filter = bilinear ? GL_LINEAR : GL_NEAREST;
         const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        Texture& t = textures[canvas->serial()];
+        Texture& t = spareTextures.at(textures, canvas->serial());
         if (!t.id) {
             glGenTextures(1, &t.id);
             t.revision = canvas->revision() + 1;  // forces the first upload
@@ -443,7 +500,7 @@ struct OMediaGLRenderer::Impl {
                 return &s;
             }
             free_slot(s);  // resized: its old place serves the next picture that fits
-            atlasSlots.erase(it);
+            spareAtlasSlots.erase(atlasSlots, it);
         }
         if (!atlas) {
             glGenTextures(1, &atlas);
@@ -477,7 +534,7 @@ struct OMediaGLRenderer::Impl {
         s.revision = c->revision();
         s.lastUsed = frame;
         upload_slot(s, *c);
-        return &(atlasSlots[c->serial()] = s);
+        return &(spareAtlasSlots.at(atlasSlots, c->serial()) = s);
     }
 
     void free_slot(const AtlasSlot& s) { atlasFree.push_back(s.place); }
@@ -518,7 +575,7 @@ struct OMediaGLRenderer::Impl {
         if (frame % 120 != 0)
             return;
         if (atlasFull) {
-            atlasSlots.clear();
+            spareAtlasSlots.clear(atlasSlots);
             atlasFree.clear();
             shelfX = shelfY = shelfH = 0;
             atlasFull = false;
@@ -527,7 +584,7 @@ struct OMediaGLRenderer::Impl {
         for (auto it = atlasSlots.begin(); it != atlasSlots.end();) {
             if (frame - it->second.lastUsed > kUnusedFrames) {
                 free_slot(it->second);
-                it = atlasSlots.erase(it);
+                it = spareAtlasSlots.erase(atlasSlots, it);
             } else {
                 ++it;
             }
@@ -535,7 +592,7 @@ struct OMediaGLRenderer::Impl {
         for (auto it = textures.begin(); it != textures.end();) {
             if (frame - it->second.lastUsed > kUnusedFrames) {
                 glDeleteTextures(1, &it->second.id);
-                it = textures.erase(it);
+                it = spareTextures.erase(textures, it);
             } else {
                 ++it;
             }

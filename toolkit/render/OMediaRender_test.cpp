@@ -699,6 +699,42 @@ TEST(SoftwareRenderer, aShapeWhoseMaterialIsSwappedEveryFrameAllocatesNothingOnc
     EXPECT_EQ(gAllocations, 0u);
 }
 
+// Pictures first drawn in play (a HUD item that comes up, a picture too large to share) take a
+// texture entry the renderer made with itself: the frame allocates nothing of the renderer's.
+TEST(SoftwareRenderer, picturesFirstDrawnOnceWarmAllocateNothing)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    Stage s;
+    std::vector<OMediaCanvasElement> pictures(2);
+    const omt_Ref<OMediaCanvas> first[] = {SolidCanvas(100, 100, 0xFFFF0000u), SolidCanvas(8, 8, 0xFF00FF00u)};
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        pictures[i].set_canvas(first[i]);
+        pictures[i].place(-100 + float(i) * 40, 50, 0);
+        pictures[i].link(&s.world);
+        pictures[i].link_layer(&s.flat);
+    }
+    // Warm: the driver has made its code for both kinds of picture, and new ones came already.
+    const omt_Ref<OMediaCanvas> warm[] = {SolidCanvas(100, 100, 0xFF0000FFu), SolidCanvas(8, 8, 0xFFFFFF00u)};
+    for (int frame = 0; frame < 8; ++frame) {
+        for (size_t i = 0; i < pictures.size(); ++i)
+            pictures[i].set_canvas(frame < 4 ? first[i] : warm[i]);
+        r->render_world(&s.world, &s.camera);
+    }
+    std::vector<omt_Ref<OMediaCanvas>> later;
+    for (int i = 0; i < 20; ++i)
+        later.push_back(SolidCanvas(i % 2 ? 8 : 100, i % 2 ? 8 : 100, 0xFF000000u | uint32_t(i * 12)));
+    gAllocations = 0;
+    gCountAllocations = true;
+    for (size_t i = 0; i < later.size(); i += 2) {
+        pictures[0].set_canvas(later[i]);
+        pictures[1].set_canvas(later[i + 1]);
+        r->render_world(&s.world, &s.camera);
+    }
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations, 0u);
+}
+
 // A shape given a new material of its own lets the old one go (a door's texture made again at a
 // level reset): the next frame draws the new one and never reads the freed material.
 TEST(SoftwareRenderer, aMaterialReplacedAndFreedIsNotReadAgain)
