@@ -2,6 +2,7 @@
 #include "game/engine/GameViewPort.h"
 
 #include "game/engine/AnimatedTextures.h"
+#include "game/engine/DataBases.h"
 #include "game/engine/Sound.h"
 #include "game/levels/GameType.h"
 #include "game/objects/3DParticle.h"
@@ -18,6 +19,9 @@ void AdvanceGameFrame()
         UpdateAnimatedTextures(FrameDelta);
     }
     UpdateSounds(FrameDelta);
+    // The level's pictures decode one a frame from its start, so one first shown in play costs
+    // nothing then; a picture read before its turn decodes at that read.
+    DecodeNextPendingPicture();
     UpdateAllObjects();
     RefreshAllTransforms();
 }

@@ -155,6 +155,8 @@ void ClosePermanentDatabases()
     }
 }
 
+bool DecodeNextPendingPicture() { return OMediaDataBase::decode_one_pending_picture(); }
+
 const char* GetDatabaseName(long index)
 {
     if (index < 0 || size_t(index) >= sLevel.size())

@@ -57,10 +57,20 @@ struct OMediaDataBase::ArchiveHandle {
     }
 };
 
-OMediaDataBase::OMediaDataBase() = default;
+namespace {
+// Every database alive, for the frame-by-frame decode of waiting pictures.
+std::vector<OMediaDataBase*>& liveDatabases()
+{
+    static std::vector<OMediaDataBase*> live;
+    return live;
+}
+}  // namespace
+
+OMediaDataBase::OMediaDataBase() { liveDatabases().push_back(this); }
 
 OMediaDataBase::OMediaDataBase(OMediaStreamOperators* stream)
 {
+    liveDatabases().push_back(this);
     std::string file;
     if (auto fs = dynamic_cast<OMediaFileStream*>(stream)) {
         mLabel = fs->filepath().path();
@@ -78,6 +88,7 @@ OMediaDataBase::OMediaDataBase(OMediaStreamOperators* stream)
 
 OMediaDataBase::~OMediaDataBase()
 {
+    std::erase(liveDatabases(), this);
     prepare_for_deletion();
     if (!mStoreArchive.empty())
         OMediaPictureStore::archive_closed(mStoreArchive);
@@ -305,6 +316,7 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
             if (!canvas->defer_png(std::move(bytes), &error))
                 return bad("PNG: " + error);
             mDecodedWrites[slot] = int64_t(canvas->pixel_writes());
+            mPendingFrom = std::min(mPendingFrom, slot);
         } else if (auto sound = dynamic_cast<OMediaSound*>(obj.get())) {
             if (!sound->decode_wav(bytes.data(), bytes.size(), &error))
                 return bad("WAV: " + error);
@@ -462,4 +474,25 @@ void OMediaDataBase::prepare_for_deletion()
             picture.pixels.assign(canvas->pixels(), canvas->pixels() + canvas->pixel_bytes());
         OMediaPictureStore::put(key, std::move(picture));
     }
+}
+
+bool OMediaDataBase::decode_next_pending_picture()
+{
+    for (; mPendingFrom < mObjects.size(); ++mPendingFrom) {
+        const auto* canvas = dynamic_cast<const OMediaCanvas*>(mObjects[mPendingFrom].get());
+        if (canvas && canvas->pixels_pending()) {
+            canvas->pixels();  // a read decodes; the picture is then as its first use would have it
+            ++mPendingFrom;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OMediaDataBase::decode_one_pending_picture()
+{
+    for (OMediaDataBase* db : liveDatabases())
+        if (db->decode_next_pending_picture())
+            return true;
+    return false;
 }

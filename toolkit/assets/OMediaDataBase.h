@@ -101,6 +101,13 @@ public:
     /// picture store (OMediaPictureStore), where the next database on that file takes them.
     void prepare_for_deletion();
 
+    /// Decodes the pixels of one loaded canvas whose decode still waits for its first read (the
+    /// first such in stored order); false when none waits. A level calls it once a frame, so
+    /// that a picture first shown in play decodes (and allocates) nothing then.
+    bool decode_next_pending_picture();
+    /// The same for the first database alive (in the order they were made) that has one waiting.
+    static bool decode_one_pending_picture();
+
     /// Approximate bytes of the loaded objects.
     uint64_t get_loaded_bytes() const { return mLoadedBytes; }
 
@@ -129,4 +136,5 @@ private:
     uint64_t mLoadedBytes = 0;
     std::string mStoreArchive;  // the archive file once the picture store counts this database
     uint64_t mArchiveSize = 0;
+    size_t mPendingFrom = 0;  // no slot before it holds a canvas waiting for its decode
 };

@@ -325,6 +325,47 @@ TEST(OMediaDataBase, aPictureIsDecodedWhenFirstReadAndOnlyThenKept)
     OMediaPictureStore::clear();
 }
 
+// A level decodes one waiting picture a frame, so that none decodes when first shown in play.
+TEST(OMediaDataBase, waitingPicturesDecodeOneACallAcrossTheDatabasesAlive)
+{
+    OMediaPictureStore::clear();
+    const std::string bytes = PictureArchive(78);
+    ArchiveFile first(bytes), second(bytes);
+    auto a = first.open();
+    auto b = second.open();
+    while (OMediaDataBase::decode_one_pending_picture()) {
+    }  // whatever other databases of the test binary left waiting
+    OMediaCanvas* a1 = a->get_canvas(1);
+    OMediaCanvas* a2 = a->get_canvas(2);
+    OMediaCanvas* b1 = b->get_canvas(1);
+    ASSERT_TRUE(a1 && a2 && b1);
+    ASSERT_TRUE(a1->pixels_pending() && a2->pixels_pending() && b1->pixels_pending());
+
+    // In stored order within a database, the databases in the order they were made.
+    EXPECT_TRUE(OMediaDataBase::decode_one_pending_picture());
+    EXPECT_FALSE(a1->pixels_pending());
+    EXPECT_TRUE(a2->pixels_pending() && b1->pixels_pending());
+    EXPECT_TRUE(OMediaDataBase::decode_one_pending_picture());
+    EXPECT_FALSE(a2->pixels_pending());
+    EXPECT_TRUE(OMediaDataBase::decode_one_pending_picture());
+    EXPECT_FALSE(b1->pixels_pending());
+    EXPECT_FALSE(OMediaDataBase::decode_one_pending_picture());
+    EXPECT_FALSE(a->decode_next_pending_picture());
+
+    // Decoded so, a picture is what its first read gives, and a picture loaded later waits again.
+    EXPECT_EQ(PixelsOf(a1), DecodedPixels(bytes, 1));
+    EXPECT_EQ(PixelsOf(a2), DecodedPixels(bytes, 2));
+    OMediaCanvas* b2 = b->get_canvas(2);
+    ASSERT_TRUE(b2 && b2->pixels_pending());
+    EXPECT_TRUE(OMediaDataBase::decode_one_pending_picture());
+    EXPECT_FALSE(b2->pixels_pending());
+    EXPECT_EQ(PixelsOf(b2), DecodedPixels(bytes, 2));
+    a.reset();
+    b.reset();
+    EXPECT_FALSE(OMediaDataBase::decode_one_pending_picture());  // a database gone is not asked
+    OMediaPictureStore::clear();
+}
+
 TEST(OMediaDataBase, aPictureWhosePixelsAreDamagedTracesAndShowsTransparent)
 {
     OMediaCanvas pic(6, 4);
