@@ -85,8 +85,6 @@ constexpr ObjectFamily FLight = ObjectFamily::Light;
 constexpr ObjectFamily FGame = ObjectFamily::GameType;
 constexpr ObjectFamily FMenu = ObjectFamily::MenuElement;
 
-// A class still to come: its code is known, so a level file naming it stops cleanly.
-constexpr ObjectCreator kNotBuilt{};
 // Puffs, coronas and translucent meshes are not saved when an owner makes them; one placed on
 // its own (by the editor or a level file) has no owner to make it again, so it is saved.
 template <class T>

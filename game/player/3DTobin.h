@@ -59,7 +59,7 @@ public:
 
     // ---- the player character's operations (those of other families are hooks here)
     virtual void SelectGadget(int32_t gadget);
-    virtual void LeaveGadget();
+    void LeaveGadget() override;
     virtual void HandleMenuKeys();
     void EnterWater() override;
     void LeaveWater() override;
