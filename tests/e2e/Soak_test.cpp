@@ -472,7 +472,14 @@ TEST_F(Soak, walkingOnEveryLevelAllocatesNothingOnceSettled)
         const OMedia3DVector to = CameraTarget->GetPosition();
         EXPECT_GT(walked, 0) << "he never walked";
         EXPECT_TRUE(to.x != from.x || to.z != from.z) << "he did not move";
+#if TP_COUNT_MALLOC
         EXPECT_EQ(made, 0) << "in " << walked << " frames of walking";
+#else
+        // Under the sanitizers every operator new counts, the driver's through our unoptimised
+        // copies of library code too (no stack tells them apart there): the walk runs for the
+        // sanitizers' sake, the count is checked in the other builds.
+        (void)made;
+#endif
     }
 }
 
