@@ -604,17 +604,10 @@ TEST_F(PhysicsStep, edgeContactPushesTheTargetAwayFromTheEdge)
 TEST_F(PhysicsStep, theOnePolygonTestMakesTheContactsOfTheFullTest)
 {
     omt_Ref<OMedia3DShape> ground = omt_MakeRef<OMedia3DShape>();
-    uint32_t seed = 5;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    auto range = [&next](float lo, float hi) { return lo + float(next() % 100000) / 100000.0f * (hi - lo); };
-    constexpr int kSide = 12;
-    for (int i = 0; i <= kSide; ++i)
-        for (int j = 0; j <= kSide; ++j)
-            ground->vertices().push_back(Pt((i - kSide / 2) * 100.0f, next() % 4 == 0 ? range(60, 400) : 0.0f, (j - kSide / 2) * 100.0f));
-    TriangulateGrid(*ground, kSide);
+    SGridRandom rnd{5};
+    BumpyGrid(*ground, 12, 4, rnd);
+    auto next = [&rnd] { return rnd.next(); };
+    auto range = [&rnd](float lo, float hi) { return rnd.range(lo, hi); };
     CPhysics::Add3DTerrain(ground.get());
     CRecorder& ball = Make("ball", Pt(0, 0, 0), 30);
     int contacts = 0, misses = 0;
@@ -665,17 +658,10 @@ TEST_F(PhysicsStep, theOnePolygonTestMakesTheContactsOfTheFullTest)
 TEST_F(PhysicsStep, sweepsEndWhereThePlainSweepEndsThem)
 {
     omt_Ref<OMedia3DShape> ground = omt_MakeRef<OMedia3DShape>();
-    uint32_t seed = 9;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    auto range = [&next](float lo, float hi) { return lo + float(next() % 100000) / 100000.0f * (hi - lo); };
-    constexpr int kSide = 16;
-    for (int i = 0; i <= kSide; ++i)
-        for (int j = 0; j <= kSide; ++j)
-            ground->vertices().push_back(Pt((i - kSide / 2) * 100.0f, next() % 3 == 0 ? range(60, 400) : 0.0f, (j - kSide / 2) * 100.0f));
-    TriangulateGrid(*ground, kSide);
+    SGridRandom rnd{9};
+    BumpyGrid(*ground, 16, 3, rnd);
+    auto next = [&rnd] { return rnd.next(); };
+    auto range = [&rnd](float lo, float hi) { return rnd.range(lo, hi); };
     CPhysics::Add3DTerrain(ground.get());
     CRecorder& ball = Make("ball", Pt(0, 0, 0), 30);
     int stopped = 0;

@@ -229,13 +229,7 @@ bool OMediaCanvas::decode_png(const void* data, size_t size, std::string* error)
     int width = 0, height = 0;
     if (!DecodeRgba(data, size, kMaxSide, pixels, width, height, error))
         return false;
-    mWidth = width;
-    mHeight = height;
-    mPixels = std::move(pixels);
-    mPendingPng.clear();
-    ++mPixelWrites;
-    changed();
-    return true;
+    return adopt_pixels(width, height, std::move(pixels));  // the decoder keeps within the sides
 }
 
 bool OMediaCanvas::defer_png(std::string&& png, std::string* error)
