@@ -1708,10 +1708,13 @@ bool OMediaGLRenderer::present()
     }
     if (!mWindow || mWindow->is_offscreen())
         return false;
-    // The window shows the software frame (read back here) itself.
+    // The window shows the software frame (read back here) itself, reading GL's rows upward and
+    // taking the frame for opaque as it goes: no pass of its own to turn or fill them.
     const bool bgra = mWindow->shows_bgra();
-    if (!ctx.read_pixels(mImpl->readback, bgra))
+    if (!ctx.read_rows(mImpl->readback, bgra))
         return false;
     ctx.release_current();
-    return mWindow->present_pixels(mImpl->readback.data(), ctx.width(), ctx.height(), bgra);
+    const long row = long(ctx.width()) * 4;
+    return mWindow->present_pixels(mImpl->readback.data() + (ctx.height() - 1) * row, -row, ctx.width(), ctx.height(),
+                                   bgra, true);
 }

@@ -40,14 +40,21 @@ bool OMediaGLFunctions::load(Loader loader)
 
 // ---- reading the frame back
 
-bool OMediaRenderContext::read_pixels(std::vector<uint8_t>& rgba, bool bgra)
+bool OMediaRenderContext::read_rows(std::vector<uint8_t>& rgba, bool bgra)
 {
     if (mWidth <= 0 || mHeight <= 0 || !make_current())
         return false;
-    const size_t row = size_t(mWidth) * 4;
-    rgba.resize(row * size_t(mHeight));
+    rgba.resize(size_t(mWidth) * 4 * size_t(mHeight));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, mWidth, mHeight, bgra ? GL_BGRA : GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return true;
+}
+
+bool OMediaRenderContext::read_pixels(std::vector<uint8_t>& rgba, bool bgra)
+{
+    if (!read_rows(rgba, bgra))
+        return false;
+    const size_t row = size_t(mWidth) * 4;
     // GL's rows run from the bottom; pictures run from the top.
     for (int y = 0; y < mHeight / 2; ++y) {
         uint8_t* a = rgba.data() + size_t(y) * row;

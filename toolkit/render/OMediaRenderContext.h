@@ -30,6 +30,8 @@ public:
     bool read_frame(OMediaCanvas& out);
     /// The frame target's RGBA rows from the top into a reused buffer (BGRA when `bgra`).
     bool read_pixels(std::vector<uint8_t>& rgba, bool bgra = false);
+    /// The frame target's rows as GL has them, the bottom one first, alpha as drawn.
+    bool read_rows(std::vector<uint8_t>& rgba, bool bgra);
 
 protected:
     int mWidth = 0, mHeight = 0;

@@ -7,6 +7,53 @@
 namespace {
 using U8x16 = uint8_t __attribute__((vector_size(16)));
 using U16x16 = uint16_t __attribute__((vector_size(32)));
+using U32x4 = uint32_t __attribute__((vector_size(16)));
+
+// (a x g + b x f + 128) / 256 for sixteen bytes: g + f is 256, so no sum passes 16 bits.
+inline U8x16 mix16(const uint8_t* a, const uint8_t* b, uint16_t g, uint16_t f)
+{
+    U8x16 va, vb;
+    std::memcpy(&va, a, 16);
+    std::memcpy(&vb, b, 16);
+    const U16x16 mix =
+        __builtin_convertvector(va, U16x16) * g + __builtin_convertvector(vb, U16x16) * f + uint16_t(128);
+    return __builtin_convertvector(mix >> 8, U8x16);
+}
+
+// A row doubled across, four source pixels (eight columns) at a time: column 2i takes pixel
+// i + off0 and the next with weight f0, column 2i + 1 pixel i + off1 and the next with f1.
+__attribute__((target_clones("avx2", "default"))) void doubleRow(const uint8_t* row, uint32_t* o, int i, int end,
+                                                                  int off0, int off1, uint16_t f0, uint16_t f1)
+{
+    const uint16_t g0 = uint16_t(256 - f0), g1 = uint16_t(256 - f1);
+    for (; i + 4 <= end; i += 4) {
+        const uint8_t* p0 = row + size_t(i + off0) * 4;
+        const uint8_t* p1 = row + size_t(i + off1) * 4;
+        const U8x16 e0 = mix16(p0, p0 + 4, g0, f0), e1 = mix16(p1, p1 + 4, g1, f1);
+        U32x4 w0, w1;
+        std::memcpy(&w0, &e0, 16);
+        std::memcpy(&w1, &e1, 16);
+        const U32x4 first = __builtin_shufflevector(w0, w1, 0, 4, 1, 5);
+        const U32x4 second = __builtin_shufflevector(w0, w1, 2, 6, 3, 7);
+        std::memcpy(o + 2 * i, &first, 16);
+        std::memcpy(o + 2 * i + 4, &second, 16);
+    }
+}
+
+// Two filtered rows mixed down into one; with `alpha` 255 every fourth byte is written opaque.
+__attribute__((target_clones("avx2", "default"))) void mixRows(const uint8_t* a, const uint8_t* b,
+                                                                uint8_t* __restrict out, size_t bytes, uint16_t g,
+                                                                uint16_t f, uint8_t alpha)
+{
+    const U8x16 valpha = U8x16{0, 0, 0, alpha, 0, 0, 0, alpha, 0, 0, 0, alpha, 0, 0, 0, alpha};
+    size_t k = 0;
+    for (; k + 16 <= bytes; k += 16) {
+        const U8x16 vo = mix16(a + k, b + k, g, f) | valpha;
+        std::memcpy(out + k, &vo, 16);
+    }
+    for (; k < bytes; ++k)
+        out[k] = uint8_t(((uint16_t(a[k] * g) + uint16_t(b[k] * f) + 128) >> 8) | (k % 4 == 3 ? alpha : 0));
+}
 }  // namespace
 
 void OMediaLinearStretch::taps(std::vector<STap>& out, int from, int to)
@@ -29,25 +76,86 @@ void OMediaLinearStretch::taps(std::vector<STap>& out, int from, int to)
     }
 }
 
+void OMediaLinearStretch::findPeriod()
+{
+    mK = 0;
+    if (mSw < 2 || mDw % mSw != 0 || mDw / mSw < 2)
+        return;
+    const int k = mDw / mSw, mid = mSw / 2;
+    mOffset.resize(size_t(k));
+    mWeight.resize(size_t(k));
+    int lo = 0, hi = mSw;
+    for (int j = 0; j < k; ++j) {
+        const STap& t = mCols[size_t(k * mid + j)];
+        mOffset[size_t(j)] = t.i0 - mid;
+        mWeight[size_t(j)] = uint16_t(t.f);
+        lo = std::max(lo, -mOffset[size_t(j)]);
+        hi = std::min(hi, mSw - 1 - mOffset[size_t(j)]);
+    }
+    // The table decides (its rounding, not the algebra): the pattern must be what it holds.
+    for (int i = lo; i < hi; ++i)
+        for (int j = 0; j < k; ++j) {
+            const STap& t = mCols[size_t(k * i + j)];
+            const int o = i + mOffset[size_t(j)];
+            if (t.i0 != o || t.f != mWeight[size_t(j)] || (t.f != 0 && t.i1 != o + 1))
+                return;
+        }
+    if (lo < hi) {
+        mK = k;
+        mInner0 = lo;
+        mInner1 = hi;
+    }
+}
+
 void OMediaLinearStretch::filterRow(const uint8_t* row, std::vector<uint32_t>& out, int cx0, int cx1) const
 {
     // Two channels at a time in 16-bit lanes of a 32-bit word: a x (256 - f) + b x f never passes
     // 255 x 256, so the lanes never carry into each other.
-    uint32_t* o = out.data();
-    const STap* t = mCols.data() + cx0;
-    for (int x = cx0; x < cx1; ++x, ++t, ++o) {
-        uint32_t a, b;
-        std::memcpy(&a, row + size_t(t->i0) * 4, 4);
-        std::memcpy(&b, row + size_t(t->i1) * 4, 4);
-        const uint32_t g = 256 - t->f;
-        const uint32_t lo = (a & 0x00ff00ffu) * g + (b & 0x00ff00ffu) * t->f + 0x00800080u;
-        const uint32_t hi = ((a >> 8) & 0x00ff00ffu) * g + ((b >> 8) & 0x00ff00ffu) * t->f + 0x00800080u;
-        *o = ((lo >> 8) & 0x00ff00ffu) | (hi & 0xff00ff00u);
+    uint32_t* const o = out.data() - cx0;  // o[x] is column x
+    auto taps = [row, o, this](int from, int to) {
+        const STap* t = mCols.data() + from;
+        uint32_t* __restrict p = o + from;
+        for (int x = from; x < to; ++x, ++t, ++p) {
+            uint32_t a, b;
+            std::memcpy(&a, row + size_t(t->i0) * 4, 4);
+            std::memcpy(&b, row + size_t(t->i1) * 4, 4);
+            const uint32_t g = 256 - t->f;
+            const uint32_t lo = (a & 0x00ff00ffu) * g + (b & 0x00ff00ffu) * t->f + 0x00800080u;
+            const uint32_t hi = ((a >> 8) & 0x00ff00ffu) * g + ((b >> 8) & 0x00ff00ffu) * t->f + 0x00800080u;
+            *p = ((lo >> 8) & 0x00ff00ffu) | (hi & 0xff00ff00u);
+        }
+    };
+    int x = cx0;
+    if (mK) {
+        // Four source pixels at a time, each phase in one pass over them: the same sums, byte by byte.
+        const int k = mK;
+        int i = std::max(mInner0, (cx0 + k - 1) / k);
+        const int end = std::min(mInner1, cx1 / k);
+        if (i + 4 <= end) {
+            taps(cx0, k * i);
+            if (k == 2) {
+                doubleRow(row, o, i, end, mOffset[0], mOffset[1], mWeight[0], mWeight[1]);
+                i += (end - i) / 4 * 4;
+            } else {
+                for (; i + 4 <= end; i += 4)
+                    for (int j = 0; j < k; ++j) {
+                        const uint16_t f = mWeight[size_t(j)];
+                        const uint8_t* p = row + size_t(i + mOffset[size_t(j)]) * 4;
+                        const U8x16 e = mix16(p, p + 4, uint16_t(256 - f), f);
+                        uint32_t w[4];
+                        std::memcpy(w, &e, 16);
+                        for (int m = 0; m < 4; ++m)
+                            o[k * (i + m) + j] = w[m];
+                    }
+            }
+            x = k * i;
+        }
     }
+    taps(x, cx1);
 }
 
 void OMediaLinearStretch::run(const uint8_t* src, long srcPitch, int sw, int sh, uint8_t* dst, long dstPitch, int dw,
-                              int dh, int cx0, int cx1, int cy0, int cy1)
+                              int dh, int cx0, int cx1, int cy0, int cy1, bool opaque)
 {
     if (!src || !dst || sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0)
         return;
@@ -61,6 +169,7 @@ void OMediaLinearStretch::run(const uint8_t* src, long srcPitch, int sw, int sh,
         taps(mCols, sw, dw);
         mSw = sw;
         mDw = dw;
+        findPeriod();
     }
     if (sh != mSh || dh != mDh) {
         taps(mRows, sh, dh);
@@ -87,30 +196,16 @@ void OMediaLinearStretch::run(const uint8_t* src, long srcPitch, int sw, int sh,
                 mSrcA = ra;
             }
         }
-        if (rb != mSrcB) {
-            if (rb == mSrcA) {
-                mRowB = mRowA;  // a clamped edge: both rows are one (copied within the buffers' room)
-            } else {
-                filterRow(rb, mRowB, cx0, cx1);
-            }
+        const std::vector<uint32_t>* rowB = &mRowB;
+        if (rb == mSrcA) {
+            rowB = &mRowA;  // a clamped edge: both rows are one
+        } else if (rb != mSrcB) {
+            filterRow(rb, mRowB, cx0, cx1);
             mSrcB = rb;
         }
         uint8_t* __restrict out = dst + long(y - cy0) * dstPitch;
-        const uint8_t* __restrict a = reinterpret_cast<const uint8_t*>(mRowA.data());
-        const uint8_t* __restrict b = reinterpret_cast<const uint8_t*>(mRowB.data());
-        const uint16_t f = uint16_t(t.f), g = uint16_t(256 - t.f);
-        // Bytes alike, sixteen at a time.
-        size_t k = 0;
-        const U16x16 vg = U16x16{} + g, vf = U16x16{} + f, half = U16x16{} + uint16_t(128);
-        for (; k + 16 <= bytes; k += 16) {
-            U8x16 va, vb;
-            std::memcpy(&va, a + k, 16);
-            std::memcpy(&vb, b + k, 16);
-            const U16x16 mix = __builtin_convertvector(va, U16x16) * vg + __builtin_convertvector(vb, U16x16) * vf + half;
-            const U8x16 vo = __builtin_convertvector(mix >> 8, U8x16);
-            std::memcpy(out + k, &vo, 16);
-        }
-        for (; k < bytes; ++k)
-            out[k] = uint8_t((uint16_t(a[k] * g) + uint16_t(b[k] * f) + 128) >> 8);
+        const uint8_t* a = reinterpret_cast<const uint8_t*>(mRowA.data());
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(rowB->data());
+        mixRows(a, b, out, bytes, uint16_t(256 - t.f), uint16_t(t.f), opaque ? 255 : 0);
     }
 }

@@ -11,9 +11,10 @@ public:
     /// upward) to dw x dh pixels and writes the part of it in columns [cx0, cx1) and rows
     /// [cy0, cy1) at `dst`, whose first byte is the scaled picture's pixel (cx0, cy0) and whose
     /// rows are dstPitch bytes apart. The four bytes of a pixel are filtered alike, whatever they
-    /// hold. Sizes of 0 or less, or an empty part, write nothing.
+    /// hold, except that with `opaque` the fourth byte of every pixel written is 255 (the source's
+    /// is then never read into the result). Sizes of 0 or less, or an empty part, write nothing.
     void run(const uint8_t* src, long srcPitch, int sw, int sh, uint8_t* dst, long dstPitch, int dw, int dh, int cx0,
-             int cx1, int cy0, int cy1);
+             int cx1, int cy0, int cy1, bool opaque = false);
 
 private:
     struct STap {
@@ -21,10 +22,17 @@ private:
         uint32_t f = 0;      // the weight of i1, out of 256
     };
     static void taps(std::vector<STap>& out, int from, int to);
+    void findPeriod();
     void filterRow(const uint8_t* row, std::vector<uint32_t>& out, int cx0, int cx1) const;
 
     int mSw = 0, mSh = 0, mDw = 0, mDh = 0;
     std::vector<STap> mCols, mRows;
+    // Across a whole number of times (k = dw / sw > 1), destination column k x i + j takes
+    // source pixels i + mOffset[j] and the next with weight mWeight[j], for every i whose two
+    // pixels lie inside the row (mInner0 <= i < mInner1): one weight per phase, no look-up.
+    int mK = 0, mInner0 = 0, mInner1 = 0;
+    std::vector<int> mOffset;
+    std::vector<uint16_t> mWeight;
     // Two source rows filtered across, kept while the next destination rows use them.
     std::vector<uint32_t> mRowA, mRowB;  // pixels, four bytes each
     const uint8_t* mSrcA = nullptr;

@@ -259,17 +259,23 @@ bool OMediaWindow::shows_bgra() const
 
 bool OMediaWindow::present_pixels(const uint8_t* rgba, int width, int height, bool bgra)
 {
-    if (!mWindow || !rgba || width <= 0 || height <= 0)
+    return present_pixels(rgba, long(width) * 4, width, height, bgra, false);
+}
+
+bool OMediaWindow::present_pixels(const uint8_t* rows, long pitch, int width, int height, bool bgra, bool opaque)
+{
+    if (!mWindow || !rows || width <= 0 || height <= 0)
         return false;
     // Through the window's own pixels, never a GL context of its own: a second context would
     // start a second pool of rasteriser threads beside the software device's.
     const OMediaFrameRect fit = omt_FitFrame(width, height, drawable_width(), drawable_height());
-    if (bgra && !mPresenter && !mSurfaceRefused && present_through_surface(rgba, width, height, fit))
+    if (bgra && !mPresenter && !mSurfaceRefused && present_through_surface(rows, pitch, width, height, opaque, fit))
         return false;
-    return present_through_sdl(rgba, width, height, bgra, fit);
+    return present_through_sdl(rows, pitch, width, height, bgra, opaque, fit);
 }
 
-bool OMediaWindow::present_through_surface(const uint8_t* bgra, int width, int height, const OMediaFrameRect& fit)
+bool OMediaWindow::present_through_surface(const uint8_t* rows, long pitch, int width, int height, bool opaque,
+                                           const OMediaFrameRect& fit)
 {
     // SDL's renderer would clear the whole surface (the desktop's size where SDL takes the window
     // for full-screen), copy the frame into a texture and stretch it with per-pixel format
@@ -298,8 +304,8 @@ bool OMediaWindow::present_through_surface(const uint8_t* bgra, int width, int h
     const int x0 = std::max(fit.x, 0), y0 = std::max(fit.y, 0);
     const int x1 = std::min(fit.x + fit.w, w), y1 = std::min(fit.y + fit.h, h);
     if (x0 < x1 && y0 < y1)
-        mStretch.run(bgra, long(width) * 4, width, height, pixels + long(y0) * s->pitch + long(x0) * 4, s->pitch, fit.w,
-                     fit.h, x0 - fit.x, x1 - fit.x, y0 - fit.y, y1 - fit.y);
+        mStretch.run(rows, pitch, width, height, pixels + long(y0) * s->pitch + long(x0) * 4, s->pitch, fit.w, fit.h,
+                     x0 - fit.x, x1 - fit.x, y0 - fit.y, y1 - fit.y, opaque);
     SDL_Rect all{0, 0, w, h};
     if (SDL_UpdateWindowSurfaceRects(mWindow, &all, 1) != 0) {
         omt_Trace("WINDOW: frame not shown: %s", SDL_GetError());
@@ -309,7 +315,7 @@ bool OMediaWindow::present_through_surface(const uint8_t* bgra, int width, int h
     return true;
 }
 
-bool OMediaWindow::present_through_sdl(const uint8_t* rgba, int width, int height, bool bgra,
+bool OMediaWindow::present_through_sdl(const uint8_t* rows, long pitch, int width, int height, bool bgra, bool opaque,
                                        const OMediaFrameRect& fit)
 {
     if (!mPresenter) {
@@ -344,6 +350,20 @@ bool OMediaWindow::present_through_sdl(const uint8_t* rgba, int width, int heigh
             return false;
         SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_NONE);
         SDL_SetTextureScaleMode(mTexture, SDL_ScaleModeLinear);  // filtered as the GL paths are
+    }
+    const uint8_t* rgba = rows;
+    const size_t row = size_t(width) * 4;
+    if (pitch != long(row) || opaque) {
+        // SDL takes rows from the top, as they are.
+        mUpright.resize(row * size_t(height));
+        for (int y = 0; y < height; ++y) {
+            uint8_t* to = mUpright.data() + size_t(y) * row;
+            std::memcpy(to, rows + long(y) * pitch, row);
+            if (opaque)
+                for (size_t i = 3; i < row; i += 4)
+                    to[i] = 255;
+        }
+        rgba = mUpright.data();
     }
     SDL_UpdateTexture(mTexture, nullptr, rgba, width * 4);
     SDL_Rect dst{fit.x, fit.y, fit.w, fit.h};

@@ -74,6 +74,10 @@ public:
     /// pixels are BGRA is stretched straight into them; any other through SDL's software
     /// renderer. False offscreen or when SDL cannot show it.
     bool present_pixels(const uint8_t* rgba, int width, int height, bool bgra = false);
+    /// The same for rows `pitch` bytes apart from `rows`, the top one (a negative pitch walks up
+    /// through memory, as GL reads a frame back). With `opaque`, every pixel's fourth byte shows
+    /// as 255 whatever it holds.
+    bool present_pixels(const uint8_t* rows, long pitch, int width, int height, bool bgra, bool opaque);
     /// The window's own pixels are 32-bit BGRA (or BGRX) bytes: a picture given so is shown
     /// without converting a pixel.
     bool shows_bgra() const;
@@ -135,8 +139,11 @@ private:
     SDL_Texture* mTexture = nullptr;
     int mTextureW = 0, mTextureH = 0;
 
-    bool present_through_sdl(const uint8_t* rgba, int width, int height, bool bgra, const OMediaFrameRect& fit);
-    bool present_through_surface(const uint8_t* bgra, int width, int height, const OMediaFrameRect& fit);
+    bool present_through_sdl(const uint8_t* rows, long pitch, int width, int height, bool bgra, bool opaque,
+                             const OMediaFrameRect& fit);
+    bool present_through_surface(const uint8_t* rows, long pitch, int width, int height, bool opaque,
+                                 const OMediaFrameRect& fit);
+    std::vector<uint8_t> mUpright;  // a frame given bottom-up or with alpha to ignore, for SDL
     OMediaLinearStretch mStretch;
     bool mSurfaceRefused = false;
     // What the bars around the fit were last cleared for.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -147,6 +148,37 @@ TEST_F(RealWindow, softwareFramesReachTheWindow)
     EXPECT_EQ(mEngine->get_renderer()->frames_presented(), 3u);
     EXPECT_EQ(mWindow->presented_frames(), 3u);
 }
+
+#ifdef TP_HAVE_X11
+TEST_F(RealWindow, aFrameGivenBottomUpWithAlphaToIgnoreShowsAsTheUprightOpaqueOne)
+{
+    // As GL reads a frame back: the bottom row first, alpha whatever the drawing left there.
+    std::vector<uint8_t> upright(size_t(W) * H * 4), bottomUp(upright.size());
+    unsigned seed = 7;
+    for (uint8_t& b : upright) {
+        seed = seed * 1103515245u + 12345u;
+        b = uint8_t(seed >> 16);
+    }
+    const size_t row = size_t(W) * 4;
+    for (int y = 0; y < H; ++y)
+        std::copy_n(upright.begin() + long(y * row), row, bottomUp.begin() + long((H - 1 - y) * row));
+    for (size_t i = 3; i < upright.size(); i += 4)
+        upright[i] = 255;
+    // The window's own pixels first (a BGRA frame), then SDL's renderer (RGBA), which stays.
+    for (const bool bgra : {true, false}) {
+        SCOPED_TRACE(bgra ? "BGRA" : "RGBA");
+        OMediaCanvas want, got;
+        mWindow->present_pixels(upright.data(), W, H, bgra);
+        ASSERT_TRUE(tp_window_test::Grab(mWindow->sdl_window(), want));
+        mWindow->present_pixels(bottomUp.data() + (H - 1) * row, -long(row), W, H, bgra, true);
+        ASSERT_TRUE(tp_window_test::Grab(mWindow->sdl_window(), got));
+        ASSERT_EQ(got.get_width(), want.get_width());
+        ASSERT_EQ(got.get_height(), want.get_height());
+        const OMediaCanvas &g = got, &w = want;
+        EXPECT_EQ(std::memcmp(g.pixels(), w.pixels(), w.pixel_bytes()), 0);
+    }
+}
+#endif
 
 namespace {
 // Mesa's rasteriser names the threads of each pool llvmpipe-0, llvmpipe-1, ...
