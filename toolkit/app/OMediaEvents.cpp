@@ -9,6 +9,8 @@
 
 namespace {
 OMediaPointerState sPointer;
+// The window in which the real pointer is known to be at sPointer (null when it is not known).
+SDL_Window* sPointerWindow = nullptr;
 
 void sendMouseButton(OMediaSupervisor& sup, long value)
 {
@@ -20,10 +22,18 @@ OMediaPointerState& omt_Pointer() { return sPointer; }
 
 void omt_WarpPointer(int x, int y)
 {
+    // A warp is a round trip to the window system, and the captured mouse is put back every
+    // frame: where the pointer already is (its last motion or warp in this window) none is sent.
+    SDL_Window* w = SDL_GetMouseFocus();
+    if (w && w == sPointerWindow && x == sPointer.x && y == sPointer.y)
+        return;
     sPointer.x = x;
     sPointer.y = y;
-    if (SDL_Window* w = SDL_GetMouseFocus())
+    sPointerWindow = nullptr;
+    if (w) {
         SDL_WarpMouseInWindow(w, x, y);
+        sPointerWindow = w;
+    }
 }
 
 bool omt_SendWindowsMessage(OMediaSupervisor& sup, uint32_t message, uintptr_t wParam, intptr_t lParam)
@@ -54,6 +64,7 @@ bool deliver(OMediaSupervisor& sup, const SDL_Event& e, OMediaInputLatch* latch)
     case SDL_MOUSEMOTION:
         sPointer.x = e.motion.x;
         sPointer.y = e.motion.y;
+        sPointerWindow = SDL_GetWindowFromID(e.motion.windowID);
         sPointer.motion_x += e.motion.xrel;
         sPointer.motion_y += e.motion.yrel;
         break;
@@ -89,6 +100,10 @@ bool deliver(OMediaSupervisor& sup, const SDL_Event& e, OMediaInputLatch* latch)
             // A release while another window has the focus never arrives.
             sPointer.buttons = 0;
             omt_SendWindowsMessage(sup, platform::WM_ACTIVATEAPP, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_LEAVE:
+            sPointerWindow = nullptr;  // where the pointer came in is its motion's to say
             break;
         case SDL_WINDOWEVENT_RESTORED:
             omt_SendWindowsMessage(sup, platform::WM_SYSCOMMAND, platform::SC_RESTORE, 0);

@@ -316,6 +316,27 @@ TEST_F(RealWindowSize, everyRendererFitsItsFrameIntoTheWindowAsItIsAndAsItIsResi
     }
 }
 
+TEST_F(RealWindowSize, thePointerIsSentNowhereWhereItAlreadyIs)
+{
+    // The real pointer in the window, so that warps reach the server.
+    ASSERT_TRUE(tp_window_test::WarpPointer(mWindow->sdl_window(), 10, 10));
+    SDL_PumpEvents();
+    ASSERT_EQ(SDL_GetMouseFocus(), mWindow->sdl_window());
+    Display* d = nullptr;
+    ::Window x = 0;
+    ASSERT_TRUE(tp_window_test::XOf(mWindow->sdl_window(), d, x));
+    mWindow->set_pointer_position(100, 60);
+    const unsigned long afterFirst = XNextRequest(d);
+    mWindow->set_pointer_position(100, 60);  // the captured mouse put back where it is
+    EXPECT_EQ(XNextRequest(d), afterFirst) << "a request for a pointer already there";
+    mWindow->set_pointer_position(101, 60);
+    EXPECT_GT(XNextRequest(d), afterFirst) << "the pointer moved";
+    int px = 0, py = 0;
+    mWindow->get_pointer_position(px, py);
+    EXPECT_EQ(px, 101);
+    EXPECT_EQ(py, 60);
+}
+
 TEST_F(RealWindowSize, thePointerIsReadAndPutThroughTheFitOfTheRealWindow)
 {
     struct Row {
