@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 using U8x16 = uint8_t __attribute__((vector_size(16)));
 using U16x16 = uint16_t __attribute__((vector_size(32)));
@@ -40,13 +44,41 @@ __attribute__((target_clones("avx2", "default"))) void doubleRow(const uint8_t* 
     }
 }
 
-// Two filtered rows mixed down into one; with `alpha` 255 every fourth byte is written opaque.
-__attribute__((target_clones("avx2", "default"))) void mixRows(const uint8_t* a, const uint8_t* b,
-                                                                uint8_t* __restrict out, size_t bytes, uint16_t g,
-                                                                uint16_t f, uint8_t alpha)
+#if defined(__x86_64__)
+// Thirty-two bytes at a time where the processor has the wide registers: the same sums.
+__attribute__((target("avx2"))) size_t mixRowsWide(const uint8_t* a, const uint8_t* b, uint8_t* __restrict out,
+                                                   size_t bytes, uint16_t g, uint16_t f, uint8_t alpha)
 {
-    const U8x16 valpha = U8x16{0, 0, 0, alpha, 0, 0, 0, alpha, 0, 0, 0, alpha, 0, 0, 0, alpha};
+    const __m256i vg = _mm256_set1_epi16(short(g)), vf = _mm256_set1_epi16(short(f)), half = _mm256_set1_epi16(128);
+    const __m256i va = _mm256_set1_epi32(int(uint32_t(alpha) << 24));
     size_t k = 0;
+    for (; k + 32 <= bytes; k += 32) {
+        __m256i sum[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128i* pa = reinterpret_cast<const __m128i*>(a + k + size_t(h) * 16);
+            const __m128i* pb = reinterpret_cast<const __m128i*>(b + k + size_t(h) * 16);
+            const __m256i x = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(pa)), vg);
+            const __m256i y = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(pb)), vf);
+            sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, y), half), 8);
+        }
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_or_si256(packed, va));
+    }
+    return k;
+}
+#endif
+
+// Two filtered rows mixed down into one; with `alpha` 255 every fourth byte is written opaque.
+void mixRows(const uint8_t* a, const uint8_t* b, uint8_t* __restrict out, size_t bytes, uint16_t g, uint16_t f,
+             uint8_t alpha)
+{
+    size_t k = 0;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        k = mixRowsWide(a, b, out, bytes, g, f, alpha);
+#endif
+    const U8x16 valpha = U8x16{0, 0, 0, alpha, 0, 0, 0, alpha, 0, 0, 0, alpha, 0, 0, 0, alpha};
     for (; k + 16 <= bytes; k += 16) {
         const U8x16 vo = mix16(a + k, b + k, g, f) | valpha;
         std::memcpy(out + k, &vo, 16);
