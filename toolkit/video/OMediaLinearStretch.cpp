@@ -26,8 +26,7 @@ inline U8x16 mix16(const uint8_t* a, const uint8_t* b, uint16_t g, uint16_t f)
 
 // A row doubled across, four source pixels (eight columns) at a time: column 2i takes pixel
 // i + off0 and the next with weight f0, column 2i + 1 pixel i + off1 and the next with f1.
-__attribute__((target_clones("avx2", "default"))) void doubleRow(const uint8_t* row, uint32_t* o, int i, int end,
-                                                                  int off0, int off1, uint16_t f0, uint16_t f1)
+void doubleRowBy4(const uint8_t* row, uint32_t* o, int i, int end, int off0, int off1, uint16_t f0, uint16_t f1)
 {
     const uint16_t g0 = uint16_t(256 - f0), g1 = uint16_t(256 - f1);
     for (; i + 4 <= end; i += 4) {
@@ -67,6 +66,48 @@ __attribute__((target("avx2"))) size_t mixRowsWide(const uint8_t* a, const uint8
     return k;
 }
 #endif
+
+#if defined(__x86_64__)
+// Eight source pixels at a time where the processor has the wide registers: the same sums.
+__attribute__((target("avx2"))) int doubleRowWide(const uint8_t* row, uint32_t* o, int i, int end, int off0, int off1,
+                                                  uint16_t f0, uint16_t f1)
+{
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i g[2] = {_mm256_set1_epi16(short(256 - f0)), _mm256_set1_epi16(short(256 - f1))};
+    const __m256i f[2] = {_mm256_set1_epi16(short(f0)), _mm256_set1_epi16(short(f1))};
+    const int off[2] = {off0, off1};
+    for (; i + 8 <= end; i += 8) {
+        __m256i phase[2];
+        for (int j = 0; j < 2; ++j) {
+            const uint8_t* p = row + size_t(i + off[j]) * 4;
+            __m256i sum[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m128i* pa = reinterpret_cast<const __m128i*>(p + h * 16);
+                const __m128i* pb = reinterpret_cast<const __m128i*>(p + h * 16 + 4);
+                const __m256i x = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(pa)), g[j]);
+                const __m256i y = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm_loadu_si128(pb)), f[j]);
+                sum[h] = _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, y), half), 8);
+            }
+            phase[j] = _mm256_permute4x64_epi64(_mm256_packus_epi16(sum[0], sum[1]), 0xD8);
+        }
+        // Columns 2i, 2i + 1, ... alternate between the phases.
+        const __m256i lo = _mm256_unpacklo_epi32(phase[0], phase[1]), hi = _mm256_unpackhi_epi32(phase[0], phase[1]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 2 * i), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 2 * i + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return i;
+}
+#endif
+
+void doubleRow(const uint8_t* row, uint32_t* o, int i, int end, int off0, int off1, uint16_t f0, uint16_t f1)
+{
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide)
+        i = doubleRowWide(row, o, i, end, off0, off1, f0, f1);
+#endif
+    doubleRowBy4(row, o, i, end, off0, off1, f0, f1);
+}
 
 // Two filtered rows mixed down into one; with `alpha` 255 every fourth byte is written opaque.
 void mixRows(const uint8_t* a, const uint8_t* b, uint8_t* __restrict out, size_t bytes, uint16_t g, uint16_t f,
