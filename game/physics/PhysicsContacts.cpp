@@ -680,9 +680,11 @@ void SFloorProbe::Visit(const SCellEntry& e)
 {
     if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
         return;
+    const PolyRecord& record = *e.record;
+    if (reach.boxFirst && SurelyApart(reach, direction, record))
+        return;
     SSegment segment = fresh;
     float u, v, d;
-    const PolyRecord& record = *e.record;
     if (!RayTriangleIntersect(segment, direction, record.a, record.b, record.c, u, v, d, bothSides))
         return;
     const float away = (segment.end - from).quick_magnitude();

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/physics/GridTerrain.h"
 #include "game/physics/Physics.h"
+#include "game/physics/PhysicsPrivate.h"
 #include "game/physics/PhysicsTestSupport.h"
 #include "tests/driver/CountingNew.h"
 
@@ -633,4 +636,43 @@ TEST_F(ContactPass, contactsStartingInPlayAllocateNothing)
     gCountAllocations = false;
     EXPECT_EQ(gAllocations, 0u);
     EXPECT_EQ(row[5]->TouchingList.size(), 2u) << "each touches its two neighbours";
+}
+
+// Probes straight down and at a slant through points beside the corners of every polygon of a
+// bumpy ground, where the box of a triangle's corners draws its line: each finds what the plain
+// probe finds, at the same point.
+TEST_F(RayTests, probesBesideTheCornersOfPolygonsFindWhatThePlainProbeFinds)
+{
+    omt_Ref<OMedia3DShape> ground = omt_MakeRef<OMedia3DShape>();
+    SGridRandom rnd{17};
+    BumpyGrid(*ground, 10, 3, rnd);
+    CPhysics::Add3DTerrain(ground.get());
+    int hits = 0, probes = 0;
+    for (const PolyRecord& record : CPhysics::PolyRecords)
+        for (const OMedia3DVector* corner : {&record.a, &record.b, &record.c})
+            for (int k = 0; k < 8; ++k) {
+                const float x = corner->x + rnd.range(-3, 3), z = corner->z + rnd.range(-3, 3);
+                // Straight down, then slanting by up to about 60 degrees.
+                const float slant = k < 4 ? 0.0f : rnd.range(-1.6f, 1.6f);
+                const float height = rnd.range(50, 700);
+                const OMedia3DVector from = Pt(x - slant * height * 0.5f, corner->y + height * 0.5f, z);
+                const OMedia3DVector to = Pt(x + slant * height * 0.5f, corner->y - height * 0.5f, z + slant * rnd.range(-20, 20));
+                const bool bothSides = k % 2 != 0;
+                bool hit[2];
+                OMedia3DVector point[2];
+                const PolyRecord* found[2];
+                for (const bool plain : {true, false}) {
+                    CPhysics::UseReferencePasses = plain;
+                    hit[plain] = CPhysics::ProbeWorld(from, to, bothSides);
+                    point[plain] = CPhysics::HitPoint;
+                    found[plain] = CPhysics::HitRecord;
+                }
+                CPhysics::UseReferencePasses = false;
+                ASSERT_EQ(hit[0], hit[1]) << "record " << record.handle << ", probe " << k;
+                ASSERT_EQ(found[0], found[1]) << "record " << record.handle << ", probe " << k;
+                ASSERT_EQ(std::memcmp(&point[0], &point[1], sizeof point[0]), 0) << "record " << record.handle;
+                hits += hit[0];
+                ++probes;
+            }
+    EXPECT_GT(hits, probes / 2) << "most probes should meet the ground";
 }

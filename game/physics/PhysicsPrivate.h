@@ -85,6 +85,23 @@ inline bool SegmentReaches(const OMedia3DVector& a, const OMedia3DVector& b, con
     return SSegmentReach(a, b).Reaches(c.x, c.y, c.z, reach);
 }
 
+/// True only when the segment's box and the box of the record's corners lie apart on some axis
+/// by a margin far above the rounding of the ray test, which then misses too. The rounding grows
+/// as the segment turns toward the triangle's plane, so only a segment within 60 degrees of the
+/// plane's normal is judged.
+inline bool SurelyApart(const SSegmentReach& segment, const SSegmentDirection& direction, const PolyRecord& r)
+{
+    if (!(r.planeScale < 1e6f))
+        return false;
+    const OMedia3DVector& d = direction.unit;
+    const float along = d.x * r.plane.x + d.y * r.plane.y + d.z * r.plane.z;
+    if (!(direction.length > 0.0f) || !(4.0f * along * along >= 1.0f))
+        return false;
+    const float m = 2.0f * (1e-4f * (segment.size + r.cornerSize) + 1e-3f) * r.planeScale;
+    return segment.lox - r.high.x > m || r.low.x - segment.hix > m || segment.loz - r.high.z > m ||
+           r.low.z - segment.hiz > m || segment.loy - r.high.y > m || r.low.y - segment.hiy > m;
+}
+
 /// A nearest-hit probe of the floor grid (ProbeWorld's walk), with its answer kept apart from the
 /// world's ray-test results until ApplyProbe, so that two probes can share one walk.
 struct SFloorProbe {

@@ -209,8 +209,27 @@ SPlaneSides planeSides(const PolyRecord& rec, const OMedia3DVector& p, const OMe
     const float sd = u.x * (dx - a.x) + u.y * (dy - a.y) + u.z * (dz - a.z);
     // Counted from one side only: the segment must start on the side (b - a) x (c - a) faces
     // away from and end on the side it faces.
-    const bool face = sp < margin && sd > -margin;
+    bool face = sp < margin && sd > -margin;
+    const OMedia3DVector& lo = rec.low;
+    const OMedia3DVector& hi = rec.high;
+    if (face) {
+        // The face test's hit lies on its segment and in the corners' box. Where the segment
+        // meets the plane at a shallow angle its rounding grows, so only a crossing within 60
+        // degrees of the plane's normal is judged, with twice the margin.
+        const float rise = sd - sp;
+        const float lx = dx - p.x, ly = dy - p.y, lz = dz - p.z;
+        if (rise > 0.0f && 4.0f * rise * rise >= lx * lx + ly * ly + lz * lz) {
+            const float m = 2.0f * margin;
+            face = !(std::min(p.x, dx) - hi.x > m || lo.x - std::max(p.x, dx) > m || std::min(p.z, dz) - hi.z > m ||
+                     lo.z - std::max(p.z, dz) > m || std::min(p.y, dy) - hi.y > m || lo.y - std::max(p.y, dy) > m);
+        }
+    }
     if (!edgeTest || (!precise && rec.top + margin < t.y))
+        return {face, false};
+    // An edge pushes only a centre in front of its point along the normal: none when every
+    // point of the triangle lies in front of the centre.
+    const float front = n.x * (t.x - a.x) + n.y * (t.y - a.y) + n.z * (t.z - a.z);
+    if (rec.edgeLow - front > margin * rec.normalLength)
         return {face, false};
     const float bound = SweepContext.edgeBound;
     if (bound == -1.0f)
@@ -219,11 +238,8 @@ SPlaneSides planeSides(const PolyRecord& rec, const OMedia3DVector& p, const OMe
     const float st = u.x * (t.x - a.x) + u.y * (t.y - a.y) + u.z * (t.z - a.z);
     if (std::fabs(st) > reach)
         return {face, false};
-    const OMedia3DVector& b = rec.b;
-    const OMedia3DVector& c = rec.c;
-    const bool outside = t.x - std::max({a.x, b.x, c.x}) > reach || std::min({a.x, b.x, c.x}) - t.x > reach ||
-                         t.z - std::max({a.z, b.z, c.z}) > reach || std::min({a.z, b.z, c.z}) - t.z > reach ||
-                         t.y - std::max({a.y, b.y, c.y}) > reach || std::min({a.y, b.y, c.y}) - t.y > reach;
+    const bool outside = t.x - hi.x > reach || lo.x - t.x > reach || t.z - hi.z > reach || lo.z - t.z > reach ||
+                         t.y - hi.y > reach || lo.y - t.y > reach;
     return {face, !outside};
 }
 

@@ -34,6 +34,10 @@ struct PolyRecord {
     float planeScale = 0;
     float cornerSize = 0;  // |a| + |b| + |c|, each the sum of its coordinates' sizes
     float top = 0;         // the highest of the three corners' y
+    // The box of the corners, which holds every point of the triangle.
+    OMedia3DVector low{0, 0, 0, 1}, high{0, 0, 0, 1};
+    // The lowest of (corner - a) . normal: no point of the triangle lies lower along the normal.
+    float edgeLow = 0;
 };
 
 /// A record as a cell keeps it: the values of the quick rejections beside the reference, so that
