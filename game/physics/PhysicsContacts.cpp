@@ -153,6 +153,8 @@ bool rayHitsEntry(SSegment& segment, const SSegmentDirection& direction, const S
     if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
         return false;
     const PolyRecord& record = *e.record;
+    if (reach.boxFirst && SurelyMissed(segment.start, segment.end, reach, direction, record))
+        return false;
     float u, v;
     return RayTriangleIntersect(segment, direction, record.a, record.b, record.c, u, v, distance, bothSides);
 }
@@ -681,7 +683,7 @@ void SFloorProbe::Visit(const SCellEntry& e)
     if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
         return;
     const PolyRecord& record = *e.record;
-    if (reach.boxFirst && SurelyApart(reach, direction, record))
+    if (reach.boxFirst && SurelyMissed(from, to, reach, direction, record))
         return;
     SSegment segment = fresh;
     float u, v, d;

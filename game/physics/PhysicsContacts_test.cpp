@@ -638,10 +638,11 @@ TEST_F(ContactPass, contactsStartingInPlayAllocateNothing)
     EXPECT_EQ(row[5]->TouchingList.size(), 2u) << "each touches its two neighbours";
 }
 
-// Probes straight down and at a slant through points beside the corners of every polygon of a
-// bumpy ground, where the box of a triangle's corners draws its line: each finds what the plain
-// probe finds, at the same point.
-TEST_F(RayTests, probesBesideTheCornersOfPolygonsFindWhatThePlainProbeFinds)
+// Probes and line tests straight down, at a slant, and nearly along a polygon's plane with their
+// ends just off it, through points beside the corners of every polygon of a bumpy ground, where
+// the plane of a triangle and the box of its corners draw their lines: each finds what the plain
+// test finds, at the same point.
+TEST_F(RayTests, raysBesideTheCornersOfPolygonsFindWhatThePlainTestFinds)
 {
     omt_Ref<OMedia3DShape> ground = omt_MakeRef<OMedia3DShape>();
     SGridRandom rnd{17};
@@ -650,27 +651,48 @@ TEST_F(RayTests, probesBesideTheCornersOfPolygonsFindWhatThePlainProbeFinds)
     int hits = 0, probes = 0;
     for (const PolyRecord& record : CPhysics::PolyRecords)
         for (const OMedia3DVector* corner : {&record.a, &record.b, &record.c})
-            for (int k = 0; k < 8; ++k) {
+            for (int k = 0; k < 12; ++k) {
                 const float x = corner->x + rnd.range(-3, 3), z = corner->z + rnd.range(-3, 3);
-                // Straight down, then slanting by up to about 60 degrees.
-                const float slant = k < 4 ? 0.0f : rnd.range(-1.6f, 1.6f);
-                const float height = rnd.range(50, 700);
-                const OMedia3DVector from = Pt(x - slant * height * 0.5f, corner->y + height * 0.5f, z);
-                const OMedia3DVector to = Pt(x + slant * height * 0.5f, corner->y - height * 0.5f, z + slant * rnd.range(-20, 20));
+                OMedia3DVector from, to;
+                if (k < 8) {
+                    // Straight down, then slanting by up to about 60 degrees.
+                    const float slant = k < 4 ? 0.0f : rnd.range(-1.6f, 1.6f);
+                    const float height = rnd.range(50, 700);
+                    from = Pt(x - slant * height * 0.5f, corner->y + height * 0.5f, z);
+                    to = Pt(x + slant * height * 0.5f, corner->y - height * 0.5f, z + slant * rnd.range(-20, 20));
+                } else {
+                    // Nearly along the plane, each end a little off it.
+                    const OMedia3DVector& u = record.plane;
+                    const OMedia3DVector along = OMedia3DVector(u.z, 0, -u.x, 0) + OMedia3DVector(0, rnd.range(-0.3f, 0.3f), 0, 0);
+                    const OMedia3DVector at = Pt(x, corner->y + rnd.range(-3, 3), z);
+                    const float length = rnd.range(20, 300);
+                    from = at - along * length + u * rnd.range(-2, 2);
+                    to = at + along * length + u * rnd.range(-2, 2);
+                    from.w = to.w = 1;
+                }
                 const bool bothSides = k % 2 != 0;
-                bool hit[2];
-                OMedia3DVector point[2];
+                bool hit[2], line[2];
+                OMedia3DVector point[2], linePoint[2];
                 const PolyRecord* found[2];
+                const PolyRecord* lineFound[2];
                 for (const bool plain : {true, false}) {
                     CPhysics::UseReferencePasses = plain;
                     hit[plain] = CPhysics::ProbeWorld(from, to, bothSides);
                     point[plain] = CPhysics::HitPoint;
                     found[plain] = CPhysics::HitRecord;
+                    line[plain] = CPhysics::LineHitsWorld(from, to, bothSides);
+                    linePoint[plain] = CPhysics::HitPoint;
+                    lineFound[plain] = CPhysics::HitRecord;
                 }
                 CPhysics::UseReferencePasses = false;
                 ASSERT_EQ(hit[0], hit[1]) << "record " << record.handle << ", probe " << k;
                 ASSERT_EQ(found[0], found[1]) << "record " << record.handle << ", probe " << k;
-                ASSERT_EQ(std::memcmp(&point[0], &point[1], sizeof point[0]), 0) << "record " << record.handle;
+                if (hit[0]) {
+                    ASSERT_EQ(std::memcmp(&point[0], &point[1], sizeof point[0]), 0) << "record " << record.handle;
+                }
+                ASSERT_EQ(line[0], line[1]) << "record " << record.handle << ", line " << k;
+                ASSERT_EQ(lineFound[0], lineFound[1]) << "record " << record.handle << ", line " << k;
+                ASSERT_EQ(std::memcmp(&linePoint[0], &linePoint[1], sizeof point[0]), 0) << "record " << record.handle;
                 hits += hit[0];
                 ++probes;
             }

@@ -85,21 +85,30 @@ inline bool SegmentReaches(const OMedia3DVector& a, const OMedia3DVector& b, con
     return SSegmentReach(a, b).Reaches(c.x, c.y, c.z, reach);
 }
 
-/// True only when the segment's box and the box of the record's corners lie apart on some axis
-/// by a margin far above the rounding of the ray test, which then misses too. The rounding grows
-/// as the segment turns toward the triangle's plane, so only a segment within 60 degrees of the
-/// plane's normal is judged.
-inline bool SurelyApart(const SSegmentReach& segment, const SSegmentDirection& direction, const PolyRecord& r)
+/// True only when the ray test of the segment from `from` to `to` (its box and direction as
+/// given) surely misses the record's triangle: both ends lie on one side of the triangle's plane,
+/// or the segment's box and the box of the corners lie apart on some axis, by a margin far above
+/// the rounding of the ray test. The rounding of where the segment meets the plane grows as it
+/// turns toward the plane, so the boxes are compared only for a segment within 60 degrees of the
+/// plane's normal, with twice the margin.
+inline bool SurelyMissed(const OMedia3DVector& from, const OMedia3DVector& to, const SSegmentReach& segment,
+                         const SSegmentDirection& direction, const PolyRecord& r)
 {
     if (!(r.planeScale < 1e6f))
         return false;
+    const float m = (1e-4f * (segment.size + r.cornerSize) + 1e-3f) * r.planeScale;
+    const OMedia3DVector& u = r.plane;
+    const float sf = u.x * (from.x - r.a.x) + u.y * (from.y - r.a.y) + u.z * (from.z - r.a.z);
+    const float st = u.x * (to.x - r.a.x) + u.y * (to.y - r.a.y) + u.z * (to.z - r.a.z);
+    if ((sf > m && st > m) || (sf < -m && st < -m))
+        return true;
     const OMedia3DVector& d = direction.unit;
-    const float along = d.x * r.plane.x + d.y * r.plane.y + d.z * r.plane.z;
+    const float along = d.x * u.x + d.y * u.y + d.z * u.z;
     if (!(direction.length > 0.0f) || !(4.0f * along * along >= 1.0f))
         return false;
-    const float m = 2.0f * (1e-4f * (segment.size + r.cornerSize) + 1e-3f) * r.planeScale;
-    return segment.lox - r.high.x > m || r.low.x - segment.hix > m || segment.loz - r.high.z > m ||
-           r.low.z - segment.hiz > m || segment.loy - r.high.y > m || r.low.y - segment.hiy > m;
+    const float m2 = 2.0f * m;
+    return segment.lox - r.high.x > m2 || r.low.x - segment.hix > m2 || segment.loz - r.high.z > m2 ||
+           r.low.z - segment.hiz > m2 || segment.loy - r.high.y > m2 || r.low.y - segment.hiy > m2;
 }
 
 /// A nearest-hit probe of the floor grid (ProbeWorld's walk), with its answer kept apart from the
