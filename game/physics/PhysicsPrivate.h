@@ -60,17 +60,22 @@ struct SSegmentReach {
     }
     /// True only when the point lies farther than `reach` outside the segment's box on some axis,
     /// by a margin far above the rounding of the full test, which then answers false as well.
-    bool SurelyBeyond(float cx, float cy, float cz, float reach) const
+    bool SurelyBeyond(float cx, float cy, float cz, float reach) const { return SurelyBeyondBy(cx, cy, cz, reach, size); }
+    /// SurelyBeyond with the margin of coordinates of the given size (at least this segment's).
+    bool SurelyBeyondBy(float cx, float cy, float cz, float reach, float coordinates) const
     {
         if (!(reach < 1e18f))
             return false;
-        const float m = reach * 1.0001f + 1e-4f * (std::fabs(cx) + std::fabs(cy) + std::fabs(cz) + size) + 1e-3f;
+        const float m = reach * 1.0001f + 1e-4f * (std::fabs(cx) + std::fabs(cy) + std::fabs(cz) + coordinates) + 1e-3f;
         return cx - hix > m || lox - cx > m || cz - hiz > m || loz - cz > m || cy - hiy > m || loy - cy > m;
     }
     bool Reaches(float cx, float cy, float cz, float reach) const
     {
-        if (boxFirst && SurelyBeyond(cx, cy, cz, reach))
-            return false;
+        return !(boxFirst && SurelyBeyond(cx, cy, cz, reach)) && Within(cx, cy, cz, reach);
+    }
+    /// Reaches without the box.
+    bool Within(float cx, float cy, float cz, float reach) const
+    {
         const float acx = cx - ax, acy = cy - ay, acz = cz - az;
         float k = len2 > 0.0f ? (acx * abx + acy * aby + acz * abz) / len2 : 0.0f;
         k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);

@@ -174,11 +174,26 @@ namespace {
 // lies no nearer t than the record's sphere allows. `at` is the point t as a segment.
 bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const SSegmentReach& at, float r, bool edges)
 {
-    if (path.Reaches(e.cx, e.cy, e.cz, e.radius + r * e.normalLength + e.slack))
+    const bool edgeReach = edges && e.wall;
+    const float bound = SweepContext.edgeBound;
+    if (edgeReach && bound == -1.0f)
         return true;
-    if (!edges || !e.wall)
-        return false;
-    return SweepContext.edgeBound == -1.0f || at.Reaches(e.cx, e.cy, e.cz, e.radius + SweepContext.edgeBound + e.slack);
+    const float faceReach = e.radius + r * e.normalLength + e.slack;
+    const float edgeReachBy = e.radius + bound + e.slack;
+    if (path.boxFirst) {
+        // The target lies in the path's box, so a centre beyond that box by the larger reach's
+        // margin is beyond both reaches: one look at the box for the two.
+        const float reach = edgeReach ? std::max(faceReach, edgeReachBy) : faceReach;
+        const SSegmentReach& wider = at.size > path.size ? at : path;
+        if (path.SurelyBeyondBy(e.cx, e.cy, e.cz, reach, wider.size))
+            return false;
+        if (path.Within(e.cx, e.cy, e.cz, faceReach))
+            return true;
+        return edgeReach && at.Reaches(e.cx, e.cy, e.cz, edgeReachBy);
+    }
+    if (path.Reaches(e.cx, e.cy, e.cz, faceReach))
+        return true;
+    return edgeReach && at.Reaches(e.cx, e.cy, e.cz, edgeReachBy);
 }
 
 // What of the full contact test of a sphere of radius r swept from p to t can succeed on the
