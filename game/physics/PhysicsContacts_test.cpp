@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,40 @@ TEST_F(ContactPass, eachPairOnceEarlierObjectFirst)
     EXPECT_EQ(Pass(), (Log{"A.Bump(B)", "B.Bump(A)", "A.Touched(B)", "B.Touched(A)",  //
                            "A.Bump(C)", "C.Bump(A)", "A.Touched(C)", "C.Touched(A)",  //
                            "B.Bump(C)", "C.Bump(B)", "B.Touched(C)", "C.Touched(B)"}));
+}
+
+// A crowd whose pairs come from the boxes in every order along x, from touching lists that name
+// objects far away and from an object whose place no box holds: the callbacks come in the order
+// of the pass over every pair, frame after frame.
+TEST_F(ContactPass, aCrowdsCallbacksComeInTheOrderOfThePassOverEveryPair)
+{
+    SGridRandom rnd{29};
+    std::vector<CRecorder*> crowd;
+    static const char* const kNames[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p",
+                                         "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "A", "B", "C", "D", "E", "F"};
+    for (const char* name : kNames)
+        crowd.push_back(&Sphere(name, Pt(rnd.range(-300, 300), 0, rnd.range(-150, 150)), rnd.range(20, 60)));
+    for (int frame = 0; frame < 6; ++frame) {
+        for (CRecorder* o : crowd) {
+            const OMedia3DVector p = o->GetPosition();
+            o->SetPosition(p.x + rnd.range(-40, 40), 0, p.z + rnd.range(-40, 40));
+        }
+        crowd[3]->TouchingList.push_back(crowd[int(rnd.next() % crowd.size())]);  // far away, perhaps
+        crowd[17]->SetPosition(frame % 2 ? std::numeric_limits<float>::infinity() : 0.0f, 0, 0);
+        std::vector<std::vector<CGameObject*>> lists;
+        for (CRecorder* o : crowd)
+            lists.emplace_back(o->TouchingList.begin(), o->TouchingList.end());
+        EventLog().clear();
+        CPhysics::CheckTouchesEveryPair(0.1f);
+        const Log plain = EventLog();
+        for (size_t k = 0; k < crowd.size(); ++k) {
+            crowd[k]->TouchingList.clear();
+            for (CGameObject* o : lists[k])
+                crowd[k]->TouchingList.push_back(o);
+        }
+        ASSERT_EQ(Pass(), plain) << "frame " << frame;
+        EXPECT_GT(plain.size(), 20u) << "the crowd should touch";
+    }
 }
 
 TEST_F(ContactPass, objectListedTwiceNeverPairsWithItself)
