@@ -172,7 +172,7 @@ namespace {
 // The quick rejection of CollideWithPolygon, on a cell's copy of the record's values. Exact in
 // effect: the face test's segment stays within r |n| of the path from p to t, and an edge point
 // lies no nearer t than the record's sphere allows. `at` is the point t as a segment.
-bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const SSegmentReach& at, float r, bool edges)
+[[gnu::always_inline]] inline bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const SSegmentReach& at, float r, bool edges)
 {
     const bool edgeReach = edges && e.wall;
     const float bound = SweepContext.edgeBound;
