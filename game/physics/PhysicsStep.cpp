@@ -2,6 +2,7 @@
 // polygons, put it on the floor, slow it by friction and stop it when slow.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/objects/GameObject.h"
 #include "game/physics/Physics.h"
@@ -255,7 +256,31 @@ SPlaneSides planeSides(const PolyRecord& rec, const OMedia3DVector& p, const OMe
         return {face, false};
     const bool outside = t.x - hi.x > reach || lo.x - t.x > reach || t.z - hi.z > reach || lo.z - t.z > reach ||
                          t.y - hi.y > reach || lo.y - t.y > reach;
-    return {face, !outside};
+    if (outside || precise)
+        return {face, !outside};
+    // Without precise collision the nearest edge point must not lie below the centre: every edge
+    // point at or above it lies in the x/z box of the corners and edge crossings at that height.
+    const float y0 = t.y - margin;
+    float bx0 = std::numeric_limits<float>::infinity(), bx1 = -bx0, bz0 = bx0, bz1 = -bx0;
+    auto take = [&](float x, float z) {
+        bx0 = std::min(bx0, x);
+        bx1 = std::max(bx1, x);
+        bz0 = std::min(bz0, z);
+        bz1 = std::max(bz1, z);
+    };
+    const OMedia3DVector* corners[3] = {&a, &rec.b, &rec.c};
+    for (int k = 0; k < 3; ++k) {
+        const OMedia3DVector& q = *corners[k];
+        const OMedia3DVector& w = *corners[(k + 1) % 3];
+        if (q.y >= y0)
+            take(q.x, q.z);
+        if ((q.y < y0) != (w.y < y0)) {
+            const float f = (y0 - q.y) / (w.y - q.y);
+            take(q.x + (w.x - q.x) * f, q.z + (w.z - q.z) * f);
+        }
+    }
+    const float gx = std::max({bx0 - t.x, t.x - bx1, 0.0f}), gz = std::max({bz0 - t.z, t.z - bz1, 0.0f});
+    return {face, !(gx * gx + gz * gz > reach * reach)};
 }
 
 // Whether the segment from a to b comes within `reach` of point c: the full test of
