@@ -113,6 +113,13 @@ PolyRecord MakePolyRecord(OMedia3DPolygon* polygon, OMedia3DShape* shape)
         r.cornerSize = std::fabs(r.a.x) + std::fabs(r.a.y) + std::fabs(r.a.z) + std::fabs(r.b.x) + std::fabs(r.b.y) +
                        std::fabs(r.b.z) + std::fabs(r.c.x) + std::fabs(r.c.y) + std::fabs(r.c.z);
         r.top = std::max({r.a.y, r.b.y, r.c.y});
+        r.low = OMedia3DVector(std::min({r.a.x, r.b.x, r.c.x}), std::min({r.a.y, r.b.y, r.c.y}), std::min({r.a.z, r.b.z, r.c.z}), 1);
+        r.high = OMedia3DVector(std::max({r.a.x, r.b.x, r.c.x}), r.top, std::max({r.a.z, r.b.z, r.c.z}), 1);
+        const OMedia3DVector& nv = r.normal;
+        auto along = [&nv, &r](const OMedia3DVector& q) {
+            return nv.x * (q.x - r.a.x) + nv.y * (q.y - r.a.y) + nv.z * (q.z - r.a.z);
+        };
+        r.edgeLow = std::min({0.0f, along(r.b), along(r.c)});
         if (area > 0.0 && std::isfinite(scale) && scale < 1e6) {
             r.plane = OMedia3DVector(float(nx / area), float(ny / area), float(nz / area), 0);
             r.planeScale = float(scale);

@@ -153,6 +153,8 @@ bool rayHitsEntry(SSegment& segment, const SSegmentDirection& direction, const S
     if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
         return false;
     const PolyRecord& record = *e.record;
+    if (reach.boxFirst && SurelyMissed(segment.start, segment.end, reach, direction, record))
+        return false;
     float u, v;
     return RayTriangleIntersect(segment, direction, record.a, record.b, record.c, u, v, distance, bothSides);
 }
@@ -339,7 +341,7 @@ public:
         const size_t room = n * CGameObject::kTouchRoom + 64;
         if (mTouchFlat.capacity() < 2 * room)
             mTouchFlat.reserve(2 * room);
-        for (std::vector<uint64_t>* pairs : {&mPairs, &mAdded, &mMerged})
+        for (std::vector<uint64_t>* pairs : {&mPairs, &mAdded, &mMerged, &mSorted})
             if (pairs->capacity() < room)
                 pairs->reserve(room);
         if (mChanged.capacity() < n)
@@ -387,7 +389,7 @@ public:
         }
         for (size_t k = 0; k < n; ++k)
             addTouchingPairs(uint32_t(k), filter);
-        std::sort(mPairs.begin(), mPairs.end());
+        sortPairs();
         mPairs.erase(std::unique(mPairs.begin(), mPairs.end()), mPairs.end());
         indexTouching();
         // Room for the lists and pairs a pass's changes add, so that a settled frame allocates nothing.
@@ -395,6 +397,8 @@ public:
             mTouchFlat.reserve(2 * mTouchFlat.size() + 64);
         if (mMerged.capacity() < mPairs.capacity())
             mMerged.reserve(mPairs.capacity());
+        if (mSorted.capacity() < mPairs.capacity())
+            mSorted.reserve(mPairs.capacity());
     }
 
     /// The next pair of the pass; false when none is left.
@@ -512,6 +516,26 @@ private:
         bool list, moved;
     };
     static uint64_t ordered(uint32_t i, uint32_t j) { return i < j ? Key(i, j) : Key(j, i); }
+    // Sorts mPairs, whose halves are both object indices below mCount: counted by the second
+    // half, then, keeping that order, by the first. The same order as a comparison sort, in
+    // two passes over the pairs.
+    void sortPairs()
+    {
+        const size_t n = mCount;
+        mSorted.resize(mPairs.size());
+        for (int half = 0; half < 2; ++half) {
+            const std::vector<uint64_t>& from = half == 0 ? mPairs : mSorted;
+            std::vector<uint64_t>& to = half == 0 ? mSorted : mPairs;
+            const int shift = half == 0 ? 0 : 32;
+            mCounts.assign(n + 1, 0);
+            for (const uint64_t key : from)
+                ++mCounts[size_t(uint32_t(key >> shift)) + 1];
+            for (size_t k = 1; k <= n; ++k)
+                mCounts[k] += mCounts[k - 1];
+            for (const uint64_t key : from)
+                to[mCounts[size_t(uint32_t(key >> shift))]++] = key;
+        }
+    }
     void addPair(uint32_t i, uint32_t j) { mPairs.push_back(ordered(i, j)); }
 
     // The object's place, reach and touching list as they are now.
@@ -598,6 +622,8 @@ private:
     size_t mNext = 0;
     std::vector<SChange> mChanged;
     std::vector<uint64_t> mAdded, mMerged;
+    std::vector<uint64_t> mSorted;  // sortPairs' first pass
+    std::vector<uint32_t> mCounts;  // and its counts
 };
 
 CPairFinder sPairFinder;
@@ -680,9 +706,11 @@ void SFloorProbe::Visit(const SCellEntry& e)
 {
     if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
         return;
+    const PolyRecord& record = *e.record;
+    if (reach.boxFirst && SurelyMissed(from, to, reach, direction, record))
+        return;
     SSegment segment = fresh;
     float u, v, d;
-    const PolyRecord& record = *e.record;
     if (!RayTriangleIntersect(segment, direction, record.a, record.b, record.c, u, v, d, bothSides))
         return;
     const float away = (segment.end - from).quick_magnitude();

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/physics/GridTerrain.h"
 #include "game/physics/Physics.h"
+#include "game/physics/PhysicsPrivate.h"
 #include "game/physics/PhysicsTestSupport.h"
 #include "tests/driver/CountingNew.h"
 
@@ -153,6 +157,40 @@ TEST_F(ContactPass, eachPairOnceEarlierObjectFirst)
     EXPECT_EQ(Pass(), (Log{"A.Bump(B)", "B.Bump(A)", "A.Touched(B)", "B.Touched(A)",  //
                            "A.Bump(C)", "C.Bump(A)", "A.Touched(C)", "C.Touched(A)",  //
                            "B.Bump(C)", "C.Bump(B)", "B.Touched(C)", "C.Touched(B)"}));
+}
+
+// A crowd whose pairs come from the boxes in every order along x, from touching lists that name
+// objects far away and from an object whose place no box holds: the callbacks come in the order
+// of the pass over every pair, frame after frame.
+TEST_F(ContactPass, aCrowdsCallbacksComeInTheOrderOfThePassOverEveryPair)
+{
+    SGridRandom rnd{29};
+    std::vector<CRecorder*> crowd;
+    static const char* const kNames[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p",
+                                         "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "A", "B", "C", "D", "E", "F"};
+    for (const char* name : kNames)
+        crowd.push_back(&Sphere(name, Pt(rnd.range(-300, 300), 0, rnd.range(-150, 150)), rnd.range(20, 60)));
+    for (int frame = 0; frame < 6; ++frame) {
+        for (CRecorder* o : crowd) {
+            const OMedia3DVector p = o->GetPosition();
+            o->SetPosition(p.x + rnd.range(-40, 40), 0, p.z + rnd.range(-40, 40));
+        }
+        crowd[3]->TouchingList.push_back(crowd[int(rnd.next() % crowd.size())]);  // far away, perhaps
+        crowd[17]->SetPosition(frame % 2 ? std::numeric_limits<float>::infinity() : 0.0f, 0, 0);
+        std::vector<std::vector<CGameObject*>> lists;
+        for (CRecorder* o : crowd)
+            lists.emplace_back(o->TouchingList.begin(), o->TouchingList.end());
+        EventLog().clear();
+        CPhysics::CheckTouchesEveryPair(0.1f);
+        const Log plain = EventLog();
+        for (size_t k = 0; k < crowd.size(); ++k) {
+            crowd[k]->TouchingList.clear();
+            for (CGameObject* o : lists[k])
+                crowd[k]->TouchingList.push_back(o);
+        }
+        ASSERT_EQ(Pass(), plain) << "frame " << frame;
+        EXPECT_GT(plain.size(), 20u) << "the crowd should touch";
+    }
 }
 
 TEST_F(ContactPass, objectListedTwiceNeverPairsWithItself)
@@ -633,4 +671,65 @@ TEST_F(ContactPass, contactsStartingInPlayAllocateNothing)
     gCountAllocations = false;
     EXPECT_EQ(gAllocations, 0u);
     EXPECT_EQ(row[5]->TouchingList.size(), 2u) << "each touches its two neighbours";
+}
+
+// Probes and line tests straight down, at a slant, and nearly along a polygon's plane with their
+// ends just off it, through points beside the corners of every polygon of a bumpy ground, where
+// the plane of a triangle and the box of its corners draw their lines: each finds what the plain
+// test finds, at the same point.
+TEST_F(RayTests, raysBesideTheCornersOfPolygonsFindWhatThePlainTestFinds)
+{
+    omt_Ref<OMedia3DShape> ground = omt_MakeRef<OMedia3DShape>();
+    SGridRandom rnd{17};
+    BumpyGrid(*ground, 10, 3, rnd);
+    CPhysics::Add3DTerrain(ground.get());
+    int hits = 0, probes = 0;
+    for (const PolyRecord& record : CPhysics::PolyRecords)
+        for (const OMedia3DVector* corner : {&record.a, &record.b, &record.c})
+            for (int k = 0; k < 12; ++k) {
+                const float x = corner->x + rnd.range(-3, 3), z = corner->z + rnd.range(-3, 3);
+                OMedia3DVector from, to;
+                if (k < 8) {
+                    // Straight down, then slanting by up to about 60 degrees.
+                    const float slant = k < 4 ? 0.0f : rnd.range(-1.6f, 1.6f);
+                    const float height = rnd.range(50, 700);
+                    from = Pt(x - slant * height * 0.5f, corner->y + height * 0.5f, z);
+                    to = Pt(x + slant * height * 0.5f, corner->y - height * 0.5f, z + slant * rnd.range(-20, 20));
+                } else {
+                    // Nearly along the plane, each end a little off it.
+                    const OMedia3DVector& u = record.plane;
+                    const OMedia3DVector along = OMedia3DVector(u.z, 0, -u.x, 0) + OMedia3DVector(0, rnd.range(-0.3f, 0.3f), 0, 0);
+                    const OMedia3DVector at = Pt(x, corner->y + rnd.range(-3, 3), z);
+                    const float length = rnd.range(20, 300);
+                    from = at - along * length + u * rnd.range(-2, 2);
+                    to = at + along * length + u * rnd.range(-2, 2);
+                    from.w = to.w = 1;
+                }
+                const bool bothSides = k % 2 != 0;
+                bool hit[2], line[2];
+                OMedia3DVector point[2], linePoint[2];
+                const PolyRecord* found[2];
+                const PolyRecord* lineFound[2];
+                for (const bool plain : {true, false}) {
+                    CPhysics::UseReferencePasses = plain;
+                    hit[plain] = CPhysics::ProbeWorld(from, to, bothSides);
+                    point[plain] = CPhysics::HitPoint;
+                    found[plain] = CPhysics::HitRecord;
+                    line[plain] = CPhysics::LineHitsWorld(from, to, bothSides);
+                    linePoint[plain] = CPhysics::HitPoint;
+                    lineFound[plain] = CPhysics::HitRecord;
+                }
+                CPhysics::UseReferencePasses = false;
+                ASSERT_EQ(hit[0], hit[1]) << "record " << record.handle << ", probe " << k;
+                ASSERT_EQ(found[0], found[1]) << "record " << record.handle << ", probe " << k;
+                if (hit[0]) {
+                    ASSERT_EQ(std::memcmp(&point[0], &point[1], sizeof point[0]), 0) << "record " << record.handle;
+                }
+                ASSERT_EQ(line[0], line[1]) << "record " << record.handle << ", line " << k;
+                ASSERT_EQ(lineFound[0], lineFound[1]) << "record " << record.handle << ", line " << k;
+                ASSERT_EQ(std::memcmp(&linePoint[0], &linePoint[1], sizeof point[0]), 0) << "record " << record.handle;
+                hits += hit[0];
+                ++probes;
+            }
+    EXPECT_GT(hits, probes / 2) << "most probes should meet the ground";
 }

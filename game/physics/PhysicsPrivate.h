@@ -60,17 +60,22 @@ struct SSegmentReach {
     }
     /// True only when the point lies farther than `reach` outside the segment's box on some axis,
     /// by a margin far above the rounding of the full test, which then answers false as well.
-    bool SurelyBeyond(float cx, float cy, float cz, float reach) const
+    bool SurelyBeyond(float cx, float cy, float cz, float reach) const { return SurelyBeyondBy(cx, cy, cz, reach, size); }
+    /// SurelyBeyond with the margin of coordinates of the given size (at least this segment's).
+    bool SurelyBeyondBy(float cx, float cy, float cz, float reach, float coordinates) const
     {
         if (!(reach < 1e18f))
             return false;
-        const float m = reach * 1.0001f + 1e-4f * (std::fabs(cx) + std::fabs(cy) + std::fabs(cz) + size) + 1e-3f;
+        const float m = reach * 1.0001f + 1e-4f * (std::fabs(cx) + std::fabs(cy) + std::fabs(cz) + coordinates) + 1e-3f;
         return cx - hix > m || lox - cx > m || cz - hiz > m || loz - cz > m || cy - hiy > m || loy - cy > m;
     }
     bool Reaches(float cx, float cy, float cz, float reach) const
     {
-        if (boxFirst && SurelyBeyond(cx, cy, cz, reach))
-            return false;
+        return !(boxFirst && SurelyBeyond(cx, cy, cz, reach)) && Within(cx, cy, cz, reach);
+    }
+    /// Reaches without the box.
+    bool Within(float cx, float cy, float cz, float reach) const
+    {
         const float acx = cx - ax, acy = cy - ay, acz = cz - az;
         float k = len2 > 0.0f ? (acx * abx + acy * aby + acz * abz) / len2 : 0.0f;
         k = k < 0.0f ? 0.0f : (k > 1.0f ? 1.0f : k);
@@ -83,6 +88,32 @@ struct SSegmentReach {
 inline bool SegmentReaches(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c, float reach)
 {
     return SSegmentReach(a, b).Reaches(c.x, c.y, c.z, reach);
+}
+
+/// True only when the ray test of the segment from `from` to `to` (its box and direction as
+/// given) surely misses the record's triangle: both ends lie on one side of the triangle's plane,
+/// or the segment's box and the box of the corners lie apart on some axis, by a margin far above
+/// the rounding of the ray test. The rounding of where the segment meets the plane grows as it
+/// turns toward the plane, so the boxes are compared only for a segment within 60 degrees of the
+/// plane's normal, with twice the margin.
+inline bool SurelyMissed(const OMedia3DVector& from, const OMedia3DVector& to, const SSegmentReach& segment,
+                         const SSegmentDirection& direction, const PolyRecord& r)
+{
+    if (!(r.planeScale < 1e6f))
+        return false;
+    const float m = (1e-4f * (segment.size + r.cornerSize) + 1e-3f) * r.planeScale;
+    const OMedia3DVector& u = r.plane;
+    const float sf = u.x * (from.x - r.a.x) + u.y * (from.y - r.a.y) + u.z * (from.z - r.a.z);
+    const float st = u.x * (to.x - r.a.x) + u.y * (to.y - r.a.y) + u.z * (to.z - r.a.z);
+    if ((sf > m && st > m) || (sf < -m && st < -m))
+        return true;
+    const OMedia3DVector& d = direction.unit;
+    const float along = d.x * u.x + d.y * u.y + d.z * u.z;
+    if (!(direction.length > 0.0f) || !(4.0f * along * along >= 1.0f))
+        return false;
+    const float m2 = 2.0f * m;
+    return segment.lox - r.high.x > m2 || r.low.x - segment.hix > m2 || segment.loz - r.high.z > m2 ||
+           r.low.z - segment.hiz > m2 || segment.loy - r.high.y > m2 || r.low.y - segment.hiy > m2;
 }
 
 /// A nearest-hit probe of the floor grid (ProbeWorld's walk), with its answer kept apart from the

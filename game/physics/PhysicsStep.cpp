@@ -2,6 +2,7 @@
 // polygons, put it on the floor, slow it by friction and stop it when slow.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/objects/GameObject.h"
 #include "game/physics/Physics.h"
@@ -172,13 +173,28 @@ namespace {
 // The quick rejection of CollideWithPolygon, on a cell's copy of the record's values. Exact in
 // effect: the face test's segment stays within r |n| of the path from p to t, and an edge point
 // lies no nearer t than the record's sphere allows. `at` is the point t as a segment.
-bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const SSegmentReach& at, float r, bool edges)
+[[gnu::always_inline]] inline bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const SSegmentReach& at, float r, bool edges)
 {
-    if (path.Reaches(e.cx, e.cy, e.cz, e.radius + r * e.normalLength + e.slack))
+    const bool edgeReach = edges && e.wall;
+    const float bound = SweepContext.edgeBound;
+    if (edgeReach && bound == -1.0f)
         return true;
-    if (!edges || !e.wall)
-        return false;
-    return SweepContext.edgeBound == -1.0f || at.Reaches(e.cx, e.cy, e.cz, e.radius + SweepContext.edgeBound + e.slack);
+    const float faceReach = e.radius + r * e.normalLength + e.slack;
+    const float edgeReachBy = e.radius + bound + e.slack;
+    if (path.boxFirst) {
+        // The target lies in the path's box, so a centre beyond that box by the larger reach's
+        // margin is beyond both reaches: one look at the box for the two.
+        const float reach = edgeReach ? std::max(faceReach, edgeReachBy) : faceReach;
+        const SSegmentReach& wider = at.size > path.size ? at : path;
+        if (path.SurelyBeyondBy(e.cx, e.cy, e.cz, reach, wider.size))
+            return false;
+        if (path.Within(e.cx, e.cy, e.cz, faceReach))
+            return true;
+        return edgeReach && at.Reaches(e.cx, e.cy, e.cz, edgeReachBy);
+    }
+    if (path.Reaches(e.cx, e.cy, e.cz, faceReach))
+        return true;
+    return edgeReach && at.Reaches(e.cx, e.cy, e.cz, edgeReachBy);
 }
 
 // What of the full contact test of a sphere of radius r swept from p to t can succeed on the
@@ -209,8 +225,27 @@ SPlaneSides planeSides(const PolyRecord& rec, const OMedia3DVector& p, const OMe
     const float sd = u.x * (dx - a.x) + u.y * (dy - a.y) + u.z * (dz - a.z);
     // Counted from one side only: the segment must start on the side (b - a) x (c - a) faces
     // away from and end on the side it faces.
-    const bool face = sp < margin && sd > -margin;
+    bool face = sp < margin && sd > -margin;
+    const OMedia3DVector& lo = rec.low;
+    const OMedia3DVector& hi = rec.high;
+    if (face) {
+        // The face test's hit lies on its segment and in the corners' box. Where the segment
+        // meets the plane at a shallow angle its rounding grows, so only a crossing within 60
+        // degrees of the plane's normal is judged, with twice the margin.
+        const float rise = sd - sp;
+        const float lx = dx - p.x, ly = dy - p.y, lz = dz - p.z;
+        if (rise > 0.0f && 4.0f * rise * rise >= lx * lx + ly * ly + lz * lz) {
+            const float m = 2.0f * margin;
+            face = !(std::min(p.x, dx) - hi.x > m || lo.x - std::max(p.x, dx) > m || std::min(p.z, dz) - hi.z > m ||
+                     lo.z - std::max(p.z, dz) > m || std::min(p.y, dy) - hi.y > m || lo.y - std::max(p.y, dy) > m);
+        }
+    }
     if (!edgeTest || (!precise && rec.top + margin < t.y))
+        return {face, false};
+    // An edge pushes only a centre in front of its point along the normal: none when every
+    // point of the triangle lies in front of the centre.
+    const float front = n.x * (t.x - a.x) + n.y * (t.y - a.y) + n.z * (t.z - a.z);
+    if (rec.edgeLow - front > margin * rec.normalLength)
         return {face, false};
     const float bound = SweepContext.edgeBound;
     if (bound == -1.0f)
@@ -219,12 +254,33 @@ SPlaneSides planeSides(const PolyRecord& rec, const OMedia3DVector& p, const OMe
     const float st = u.x * (t.x - a.x) + u.y * (t.y - a.y) + u.z * (t.z - a.z);
     if (std::fabs(st) > reach)
         return {face, false};
-    const OMedia3DVector& b = rec.b;
-    const OMedia3DVector& c = rec.c;
-    const bool outside = t.x - std::max({a.x, b.x, c.x}) > reach || std::min({a.x, b.x, c.x}) - t.x > reach ||
-                         t.z - std::max({a.z, b.z, c.z}) > reach || std::min({a.z, b.z, c.z}) - t.z > reach ||
-                         t.y - std::max({a.y, b.y, c.y}) > reach || std::min({a.y, b.y, c.y}) - t.y > reach;
-    return {face, !outside};
+    const bool outside = t.x - hi.x > reach || lo.x - t.x > reach || t.z - hi.z > reach || lo.z - t.z > reach ||
+                         t.y - hi.y > reach || lo.y - t.y > reach;
+    if (outside || precise)
+        return {face, !outside};
+    // Without precise collision the nearest edge point must not lie below the centre: every edge
+    // point at or above it lies in the x/z box of the corners and edge crossings at that height.
+    const float y0 = t.y - margin;
+    float bx0 = std::numeric_limits<float>::infinity(), bx1 = -bx0, bz0 = bx0, bz1 = -bx0;
+    auto take = [&](float x, float z) {
+        bx0 = std::min(bx0, x);
+        bx1 = std::max(bx1, x);
+        bz0 = std::min(bz0, z);
+        bz1 = std::max(bz1, z);
+    };
+    const OMedia3DVector* corners[3] = {&a, &rec.b, &rec.c};
+    for (int k = 0; k < 3; ++k) {
+        const OMedia3DVector& q = *corners[k];
+        const OMedia3DVector& w = *corners[(k + 1) % 3];
+        if (q.y >= y0)
+            take(q.x, q.z);
+        if ((q.y < y0) != (w.y < y0)) {
+            const float f = (y0 - q.y) / (w.y - q.y);
+            take(q.x + (w.x - q.x) * f, q.z + (w.z - q.z) * f);
+        }
+    }
+    const float gx = std::max({bx0 - t.x, t.x - bx1, 0.0f}), gz = std::max({bz0 - t.z, t.z - bz1, 0.0f});
+    return {face, !(gx * gx + gz * gz > reach * reach)};
 }
 
 // Whether the segment from a to b comes within `reach` of point c: the full test of

@@ -748,3 +748,68 @@ TEST_F(PhysicsStep, sweepsBesideTheBoxOfAWallsCornersEndWhereThePlainSweepEndsTh
     EXPECT_GT(stopped, sweeps / 10) << "many sweeps should touch an edge";
 }
 }  // namespace
+
+namespace {
+// Sweeps whose face test ends near a corner of a wall, and centres just in front of and just
+// behind a wall's plane beside its corners, where the face test's corner box and the edge test's
+// side of the normal draw their lines; some polygons keep a normal tilted off their triangle's
+// plane. The sweep still ends where the plain sweep ends it.
+TEST_F(PhysicsStep, sweepsAtTheCornersOfWallsEndWhereThePlainSweepEndsThem)
+{
+    omt_Ref<OMedia3DShape> ground = omt_MakeRef<OMedia3DShape>();
+    SGridRandom rnd{21};
+    BumpyGrid(*ground, 10, 3, rnd);
+    auto range = [&rnd](float lo, float hi) { return rnd.range(lo, hi); };
+    for (OMedia3DPolygon& polygon : ground->polygons())
+        if (rnd.next() % 3 == 0) {
+            const OMedia3DVector n = polygon.get_normal();
+            polygon.set_normal(OMedia3DVector(n.x + range(-0.2f, 0.2f), n.y + range(-0.2f, 0.2f), n.z + range(-0.2f, 0.2f), 0));
+        }
+    CPhysics::Add3DTerrain(ground.get());
+    CRecorder& ball = Make("ball", Pt(0, 0, 0), 30);
+    int stopped = 0, sweeps = 0;
+    for (const PolyRecord& record : CPhysics::PolyRecords) {
+        if (!record.testable || !(std::fabs(record.normal.y) < CPhysics::kSteepNormalY))
+            continue;
+        OMedia3DVector unit = record.normal;
+        unit.normalize();
+        for (const OMedia3DVector* corner : {&record.a, &record.b, &record.c})
+            for (int k = 0; k < 24; ++k) {
+                const float r = k % 3 == 0 ? 20.0f : (k % 3 == 1 ? 90.0f : 150.0f);
+                ball.SetRadius(r);
+                ball.PreciseCollision = k % 2;
+                const OMedia3DVector near(corner->x + range(-4, 4), corner->y + range(-4, 4), corner->z + range(-4, 4), 0);
+                OMedia3DVector start, step;
+                if (k < 12) {
+                    // Into the wall, the deepest point of the sphere ending beside the corner.
+                    step = OMedia3DVector(-unit.x * range(5, 60) + range(-20, 20), range(-10, 10),
+                                          -unit.z * range(5, 60) + range(-20, 20), 0);
+                    const OMedia3DVector target = near + record.normal * r;
+                    start = Pt(target.x - step.x, target.y - step.y, target.z - step.z);
+                } else {
+                    // The centre just off the plane beside the corner, moving a little along the wall.
+                    const float off = range(-3, 3);
+                    start = Pt(near.x + unit.x * off, near.y + unit.y * off, near.z + unit.z * off);
+                    step = OMedia3DVector(unit.z * range(-2, 2), range(-0.5f, 0.5f), -unit.x * range(-2, 2), 0);
+                }
+                OMedia3DVector ends[2];
+                CPhysics::SSweepContext after[2];
+                for (const bool plain : {true, false}) {
+                    CPhysics::UseReferencePasses = plain;
+                    CPhysics::SweepContext = {nullptr, 130000, k % 5 == 0 ? -1.0f : r};
+                    ends[plain] = start;
+                    CPhysics::SlideAgainstWorld(&ball, ends[plain], step, true);
+                    after[plain] = CPhysics::SweepContext;
+                }
+                CPhysics::UseReferencePasses = false;
+                ASSERT_EQ(std::memcmp(&ends[0], &ends[1], sizeof ends[0]), 0) << "record " << record.handle << ", sweep " << k;
+                ASSERT_EQ(after[0].lastHit, after[1].lastHit) << "record " << record.handle << ", sweep " << k;
+                ASSERT_EQ(std::memcmp(&after[0].faceBound, &after[1].faceBound, sizeof(float)), 0);
+                ASSERT_EQ(std::memcmp(&after[0].edgeBound, &after[1].edgeBound, sizeof(float)), 0);
+                stopped += after[0].lastHit != nullptr;
+                ++sweeps;
+            }
+    }
+    EXPECT_GT(stopped, sweeps / 4) << "many sweeps should meet a wall";
+}
+}  // namespace

@@ -12,29 +12,38 @@ class OMedia3DShape;
 class OMedia3DPolygon;
 
 /// One terrain polygon in the collision world. Owned by the world; cells only refer to it.
-struct PolyRecord {
-    OMedia3DPolygon* polygon = nullptr;  // the toolkit polygon (its flags word may be written)
-    OMedia3DShape* shape = nullptr;      // the mesh that owns it
+/// Read once when the polygon enters: terrain meshes stay still while they are in the world.
+/// Laid out by use, a cache line to each: the first line holds what the one-polygon test's
+/// rejection reads and the corner the plane tests measure from, the second the rest of the
+/// sweep's and the ray walks' plane and box tests, the third the other corners and the polygon.
+struct alignas(64) PolyRecord {
     OMedia3DVector centre{0, 0, 0, 1};   // average of its vertices
     float radius = 0;                    // farthest vertex from the centre (exact)
-
-    // Read once when the polygon enters: terrain meshes stay still while they are in the world.
-    // What the one-polygon test's rejection reads comes first, side by side.
-    OMedia3DVector normal{0, 1, 0, 0};   // the polygon's stored normal
     float normalLength = 1;              // |normal|, for the quick rejections
     float slack = 0;                     // of the quick rejections (see RejectionSlack)
     bool testable = false;               // it has three corners, so sweeps and rays can meet it
-    OMedia3DVector a, b, c;              // corners 0, 1, 2 as the one-sided ray test wants them
-    int32_t handle = 0;                  // what an object keeps as its ground polygon
-    int32_t shapeHandle = 0;             // and as its ground object
-    // The plane of the triangle (a, b, c), for the sweep's plane rejection: its unit normal, and
-    // how much the rounding of the full test grows with the triangle's shape (|b - a| |c - a| /
+    OMedia3DVector normal{0, 1, 0, 0};   // the polygon's stored normal
+    OMedia3DVector a;                    // corner 0 as the one-sided ray test wants it (with b, c)
+
+    // The plane of the triangle (a, b, c), for the plane rejections: its unit normal, and how
+    // much the rounding of the full test grows with the triangle's shape (|b - a| |c - a| /
     // |(b - a) x (c - a)|; infinite when the corners are in a line, which rejects nothing).
     OMedia3DVector plane{0, 0, 0, 0};
     float planeScale = 0;
     float cornerSize = 0;  // |a| + |b| + |c|, each the sum of its coordinates' sizes
     float top = 0;         // the highest of the three corners' y
+    // The lowest of (corner - a) . normal: no point of the triangle lies lower along the normal.
+    float edgeLow = 0;
+    // The box of the corners, which holds every point of the triangle.
+    OMedia3DVector low{0, 0, 0, 1}, high{0, 0, 0, 1};
+
+    OMedia3DVector b, c;
+    OMedia3DPolygon* polygon = nullptr;  // the toolkit polygon (its flags word may be written)
+    OMedia3DShape* shape = nullptr;      // the mesh that owns it
+    int32_t handle = 0;                  // what an object keeps as its ground polygon
+    int32_t shapeHandle = 0;             // and as its ground object
 };
+static_assert(sizeof(PolyRecord) == 192, "three cache lines a record");
 
 /// A record as a cell keeps it: the values of the quick rejections beside the reference, so that
 /// a walk over a cell reads one compact array and touches a record only when it may be met.
