@@ -119,11 +119,14 @@ void CPolyGrid::BuildCellParts(size_t cell) const
             count += (m & b) != 0;
         if (count == 0)
             return;
-        if (list.size() + count > list.capacity())
-            list.reserve(std::max(list.size() + count, 2 * list.capacity()));
+        const size_t old = list.size();
+        if (old + count > list.capacity())
+            list.reserve(std::max(old + count, 2 * list.capacity()));
+        list.resize(old + count);
+        uint32_t* out = list.data() + old;
         for (size_t n = 0; n < mMasks.size(); ++n)
             if (mMasks[n] & b)
-                list.push_back(uint32_t(from + n));
+                *out++ = uint32_t(from + n);
     };
     SParts& parts = mParts[at];
     for (int k = 0; k < kParts * kParts; ++k)

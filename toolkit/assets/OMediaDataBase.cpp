@@ -153,19 +153,22 @@ void OMediaDataBase::open_archive(OMediaStreamOperators* stream, const std::stri
         return;  // an empty memory database
     if (left > kMaxArchiveBytes)
         return fail("file too large");
-    auto archive = std::make_shared<ArchiveHandle>();
-    archive->bytes.assign(size_t(left), '\0');
-    if (!stream->read_exact(archive->bytes.data(), archive->bytes.size()))
+    // Read into a buffer kept for the next file: a kept archive is then matched without fresh
+    // pages for its bytes.
+    static std::string scratch;
+    scratch.resize(size_t(left));
+    if (!stream->read_exact(scratch.data(), scratch.size()))
         return fail("read failed");
-
     if (!file.empty()) {
         auto kept = kept_archives().find(file);
-        if (kept != kept_archives().end() && kept->second->bytes == archive->bytes) {
+        if (kept != kept_archives().end() && kept->second->bytes == scratch) {
             mArchive = kept->second;
             take_index();
             return;
         }
     }
+    auto archive = std::make_shared<ArchiveHandle>();
+    archive->bytes = scratch;
 
     zip_error_t err;
     zip_error_init(&err);
