@@ -55,6 +55,8 @@ struct OMediaDataBase::ArchiveHandle {
     std::vector<OMediaDBEntry> entries;
     std::map<std::pair<omt_FourCC, int32_t>, size_t> byId;
     std::vector<std::string> traces;
+    // Mesh payloads as inflated, by path: every database on these bytes reads the same ones.
+    std::map<std::string, std::string> meshes;
     ~ArchiveHandle()
     {
         if (zip)
@@ -354,8 +356,19 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
         mDecodedWrites[slot] = int64_t(canvas->pixel_writes());
     } else {
         std::string bytes;
-        if (!read_payload(e, bytes))
+        const std::string* payload = &bytes;
+        if (dynamic_cast<OMedia3DShape*>(obj.get()) && mArchive && !e.path.empty()) {
+            // Meshes are inflated once per archive; the next level on the same file reads them again.
+            auto kept = mArchive->meshes.find(e.path);
+            if (kept == mArchive->meshes.end()) {
+                if (!read_payload(e, bytes))
+                    return bad("payload " + e.path + " missing or unreadable");
+                kept = mArchive->meshes.emplace(e.path, std::move(bytes)).first;
+            }
+            payload = &kept->second;
+        } else if (!read_payload(e, bytes)) {
             return bad(e.path.empty() ? "no payload" : "payload " + e.path + " missing or unreadable");
+        }
         std::string error;
         if (auto canvas = dynamic_cast<OMediaCanvas*>(obj.get())) {
             // The header now, the pixels when something first reads them: a level's databases
@@ -369,7 +382,7 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
                 return bad("WAV: " + error);
         } else if (auto shape = dynamic_cast<OMedia3DShape*>(obj.get())) {
             std::vector<int32_t> mats;
-            if (!shape->read_mesh(bytes.data(), bytes.size(), mats, &error))
+            if (!shape->read_mesh(payload->data(), payload->size(), mats, &error))
                 return bad("mesh: " + error);
             for (size_t p = 0; p < mats.size(); ++p) {
                 if (mats[p] < 0)

@@ -313,6 +313,20 @@ TEST(OMediaDataBase, anArchiveFileStaysOpenForTheNextDatabaseOnTheSameBytesOnly)
         EXPECT_EQ(db->get_canvas(1)->get_width(), 6);
         EXPECT_EQ(db->get_canvas(2), nullptr);
     }
+    // Shapes read again from a kept archive are the shapes the file holds, materials resolved.
+    file.write(SampleArchive());
+    auto fresh = Open(SampleArchive());
+    for (int n = 0; n < 2; ++n) {
+        auto db = file.open();
+        for (int32_t id : {0, 1}) {
+            OMedia3DShape* s = db->get_shape(id);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->vertices(), fresh->get_shape(id)->vertices());
+            ASSERT_EQ(s->get_num_polygons(), 6u);
+            EXPECT_EQ(s->polygons()[5].get_material(), db->get_material(7));
+            EXPECT_EQ(s->polygons()[0].get_material(), db->get_material(100));
+        }
+    }
     OMediaDataBase::forget_archives();
     OMediaPictureStore::clear();
 }
