@@ -1,6 +1,7 @@
 #include "game/physics/PolyGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -83,7 +84,7 @@ void CPolyGrid::BuildCellParts(size_t cell) const
     };
     const bool sweeps = !mSweepPartsOf.empty();
     // First which parts each new entry is in (bits 0..15 the parts, 16..51 the sweep parts), then
-    // the lists one after the other.
+    // the entries into the lists, the cell's lists at hand.
     mMasks.resize(entries.size() - from);
     for (size_t n = from; n < entries.size(); ++n) {
         const SCellEntry& e = entries[n];
@@ -112,29 +113,17 @@ void CPolyGrid::BuildCellParts(size_t cell) const
         }
         mMasks[n - from] = mask;
     }
-    auto fill = [&](std::vector<uint32_t>& list, int bit) {
-        const uint64_t b = uint64_t(1) << bit;
-        size_t count = 0;
-        for (const uint64_t m : mMasks)
-            count += (m & b) != 0;
-        if (count == 0)
-            return;
-        const size_t old = list.size();
-        if (old + count > list.capacity())
-            list.reserve(std::max(old + count, 2 * list.capacity()));
-        list.resize(old + count);
-        uint32_t* out = list.data() + old;
-        for (size_t n = 0; n < mMasks.size(); ++n)
-            if (mMasks[n] & b)
-                *out++ = uint32_t(from + n);
-    };
     SParts& parts = mParts[at];
-    for (int k = 0; k < kParts * kParts; ++k)
-        fill(parts[size_t(k)], k);
-    if (sweeps) {
-        SSweepParts& sweep = mSweepParts[size_t(mSweepPartsOf[cell])];
-        for (int k = 0; k < kSweepParts * kSweepParts; ++k)
-            fill(sweep[size_t(k)], kParts * kParts + k);
+    SSweepParts* sweep = sweeps ? &mSweepParts[size_t(mSweepPartsOf[cell])] : nullptr;
+    for (size_t n = 0; n < mMasks.size(); ++n) {
+        const uint32_t index = uint32_t(from + n);
+        for (uint64_t m = mMasks[n]; m; m &= m - 1) {
+            const int bit = std::countr_zero(m);
+            if (bit < kParts * kParts)
+                parts[size_t(bit)].push_back(index);
+            else
+                (*sweep)[size_t(bit - kParts * kParts)].push_back(index);
+        }
     }
     mPartsBuilt[at] = uint32_t(entries.size());
 }
