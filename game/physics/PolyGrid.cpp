@@ -36,8 +36,10 @@ void CPolyGrid::Add(int i, int j, PolyRecord* record)
         if (mPartsUsed == mParts.size()) {
             mParts.emplace_back();
             mPartsBuilt.push_back(0);
+            mCellOfParts.push_back(0);
         }
         mPartsBuilt[mPartsUsed] = 0;
+        mCellOfParts[mPartsUsed] = uint32_t(cell);
         mPartsOf[cell] = int32_t(mPartsUsed++);
         if (!mSweepPartsOf.empty()) {
             if (mSweepPartsUsed == mSweepParts.size())
@@ -181,15 +183,18 @@ void CPolyGrid::Clear()
 {
     // Emptied, not freed: the next level fills the same arrays instead of growing new ones
     // entry by entry (a level's terrain is a few thousand polygons, each in 52 part lists).
-    for (std::vector<SCellEntry>& cell : mCells)
-        cell.clear();
-    std::fill(mPartsOf.begin(), mPartsOf.end(), -1);
-    for (size_t p = 0; p < mPartsUsed; ++p)
+    // Only the cells in use have entries or parts.
+    for (size_t p = 0; p < mPartsUsed; ++p) {
+        const size_t cell = mCellOfParts[p];
+        mCells[cell].clear();
+        mPartsOf[cell] = -1;
+        if (!mSweepPartsOf.empty())
+            mSweepPartsOf[cell] = -1;
         for (std::vector<uint32_t>& part : mParts[p])
             part.clear();
+    }
     mPartsUsed = 0;
     mWaiting.clear();
-    std::fill(mSweepPartsOf.begin(), mSweepPartsOf.end(), -1);
     for (size_t p = 0; p < mSweepPartsUsed; ++p)
         for (std::vector<uint32_t>& part : mSweepParts[p])
             part.clear();

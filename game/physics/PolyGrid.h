@@ -90,7 +90,8 @@ public:
     /// The largest |normal| of the entries added since the last Clear.
     float MaxNormalLength() const { return mMaxNormalLength; }
 
-    /// Empties every cell and gives their memory back; the records are not touched.
+    /// Empties every cell (their arrays keep their room for the next terrain); the records are not
+    /// touched.
     void Clear();
     /// How many cells refer to the record.
     int CountReferences(const PolyRecord* record) const;
@@ -147,6 +148,7 @@ private:
     mutable std::vector<SParts> mParts;           // the first mPartsUsed are in use; the rest wait empty
     size_t mPartsUsed = 0;
     mutable std::vector<uint32_t> mPartsBuilt;    // per cell in use (as mParts): its entries in the parts
+    std::vector<uint32_t> mCellOfParts;           // per cell in use (as mParts): which cell
     mutable std::vector<uint32_t> mWaiting;       // the cells with entries not yet in their parts
     mutable std::vector<uint64_t> mMasks;         // BuildCellParts' scratch: per entry, the parts it is in
     static constexpr int kSweepParts = kParts + 2;  // the quarters and the sides beyond the cell

@@ -120,6 +120,11 @@ TEST(PolyGrid, aClearedGridFilledAgainKeepsNoOldEntryInItsParts)
         ForCellsOf(records[k], [&](int i, int j) { grid.Add(i, j, &records[k]); });
     grid.BuildParts();
     grid.Clear();
+    for (size_t k = 0; k < 150; ++k)
+        EXPECT_EQ(grid.CountReferences(&records[k]), 0);
+    EXPECT_EQ(grid.Part(130, 130, 10, 11, 10, 11), nullptr);
+    EXPECT_EQ(grid.SweepPart(130, 130, 10, 11, 10, 11), nullptr);
+    EXPECT_EQ(grid.MaxNormalLength(), 0.0f);
     for (size_t k = 150; k < 200; ++k)
         ForCellsOf(records[k], [&](int i, int j) { grid.Add(i, j, &records[k]); });
     for (int i = 126; i <= 134; ++i)
