@@ -2,8 +2,8 @@
 // with its terrain entering the collision grid, the objects built from their records and the
 // reset after the load; and what one load allocates. The level is torn down between loads outside
 // the timing. BM_LoadLargestDemoLevel loads the largest file; BM_LoadDemoLevel/<file> each one, as
-// a swap back to the same level does (the pictures its databases decoded kept); and
-// BM_FirstLoadDemoLevel/<file> as the first level to use its databases (no pictures kept).
+// a swap back to the same level does (the pictures its databases decoded and their open archives
+// kept); and BM_FirstLoadDemoLevel/<file> as the first level to use its databases (nothing kept).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "game/physics/Physics.h"
 #include "game/shell/Editor.h"
 #include "game/ui/ScrollingTextures.h"
+#include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaPictureStore.h"
 
 namespace fs = std::filesystem;
@@ -54,8 +55,10 @@ void TearDownLevel(bool keepPictures = true)
     CloseAllDatabases();
     CPhysics::Reset();
     ResetGameTypeGlobals();
-    if (!keepPictures)
+    if (!keepPictures) {
         OMediaPictureStore::clear();
+        OMediaDataBase::forget_archives();
+    }
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Reads arbitrary bytes as a binary mesh payload. A refused payload leaves the shape empty; an
-// accepted one has corners inside its vertices, finite values only, and writes back the same.
+// accepted one has corners inside its vertices, finite values only, and writes back the same. The
+// read from memory answers as the stream read does.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     OMedia3DShape s;
     std::vector<int32_t> ids;
     std::string why;
-    if (!s.read_mesh(in, ids, &why)) {
+    const bool ok = s.read_mesh(in, ids, &why);
+    OMedia3DShape m;
+    std::vector<int32_t> mIds;
+    std::string mWhy;
+    if (m.read_mesh(data, size, mIds, &mWhy) != ok || mWhy != why || mIds != ids || m.vertices() != s.vertices() ||
+        m.get_num_polygons() != s.get_num_polygons())
+        abort();
+    if (!ok) {
         if (why.empty() || !s.vertices().empty() || !s.polygons().empty() || !ids.empty())
             abort();
         return 0;

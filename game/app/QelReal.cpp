@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "platform/WinConstants.h"
 #include "toolkit/app/OMediaApplication.h"
+#include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaPictureStore.h"
 #include "toolkit/scene/OMediaPick.h"
 #include "toolkit/video/OMediaWindow.h"
@@ -228,6 +229,7 @@ void ShutDownGame()
     CloseAllDatabases();
     ClosePermanentDatabases();  // they live for the run, and no longer
     OMediaPictureStore::clear();
+    OMediaDataBase::forget_archives();
     delete GameShell;
     GameShell = nullptr;
     delete sInput;

@@ -172,4 +172,5 @@ void ResetDatabasesForTest()
     CloseAllDatabases();
     ClosePermanentDatabases();
     OMediaPictureStore::clear();
+    OMediaDataBase::forget_archives();
 }

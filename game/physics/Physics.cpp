@@ -199,6 +199,8 @@ void Add3DTerrain(OMedia3DShape* shape)
         if (!added)
             PolyRecords.pop_back();
     }
+    FloorGrid.BuildParts();
+    WallGrid.BuildParts();
 }
 
 void ClearPolyTerrains()

@@ -1,6 +1,7 @@
 #include "game/physics/PolyGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -29,18 +30,46 @@ void CPolyGrid::Add(int i, int j, PolyRecord* record)
     e.wall = record->normal.y > -0.7f && record->normal.y < 0.7f;
     const size_t cell = size_t(i) * kCells + size_t(j);
     std::vector<SCellEntry>& entries = mCells[cell];
-    const uint32_t index = uint32_t(entries.size());
     entries.push_back(e);
 
     if (mPartsOf[cell] < 0) {
-        if (mPartsUsed == mParts.size())
+        if (mPartsUsed == mParts.size()) {
             mParts.emplace_back();
+            mPartsBuilt.push_back(0);
+            mCellOfParts.push_back(0);
+        }
+        mPartsBuilt[mPartsUsed] = 0;
+        mCellOfParts[mPartsUsed] = uint32_t(cell);
         mPartsOf[cell] = int32_t(mPartsUsed++);
+        if (!mSweepPartsOf.empty()) {
+            if (mSweepPartsUsed == mSweepParts.size())
+                mSweepParts.emplace_back();
+            mSweepPartsOf[cell] = int32_t(mSweepPartsUsed++);
+        }
     }
-    SParts& parts = mParts[size_t(mPartsOf[cell])];
+    // A cell waits once, from its first entry not in its parts until the next build.
+    if (mPartsBuilt[size_t(mPartsOf[cell])] == entries.size() - 1)
+        mWaiting.push_back(uint32_t(cell));
+
+    if (!(e.normalLength <= mMaxNormalLength))
+        mMaxNormalLength = e.normalLength;
+}
+
+void CPolyGrid::BuildParts() const
+{
+    for (const uint32_t cell : mWaiting)
+        BuildCellParts(cell);
+    mWaiting.clear();
+}
+
+void CPolyGrid::BuildCellParts(size_t cell) const
+{
+    const std::vector<SCellEntry>& entries = mCells[cell];
+    const size_t at = size_t(mPartsOf[cell]);
+    const size_t from = mPartsBuilt[at];
+    const int i = int(cell / kCells), j = int(cell % kCells);
     // A part takes every entry whose ray reach, with a wide margin, meets it; the outer parts of a
     // cell reach out for ever, so a point that rounds into the cell always finds its part.
-    const double reach = double(e.rayReach) * 1.001 + 1.0;
     const double partSize = double(kCellSize) / kParts;
     const double inf = std::numeric_limits<double>::infinity();
     const double baseX = (i - kCells / 2) * double(kCellSize), baseZ = (j - kCells / 2) * double(kCellSize);
@@ -49,37 +78,56 @@ void CPolyGrid::Add(int i, int j, PolyRecord* record)
         const double hi = k == kParts - 1 ? inf : base + (k + 1) * partSize;
         return c < lo ? lo - c : (c > hi ? c - hi : 0.0);
     };
-    for (int u = 0; u < kParts; ++u)
-        for (int v = 0; v < kParts; ++v) {
-            const double gx = gap(double(e.cx), baseX, u), gz = gap(double(e.cz), baseZ, v);
-            // Not-a-number values keep the entry everywhere.
-            if (!(gx * gx + gz * gz > reach * reach))
-                parts[size_t(u * kParts + v)].push_back(index);
-        }
-
-    if (!(e.normalLength <= mMaxNormalLength))
-        mMaxNormalLength = e.normalLength;
-    if (mSweepPartsOf.empty())
-        return;
-    if (mSweepPartsOf[cell] < 0) {
-        if (mSweepPartsUsed == mSweepParts.size())
-            mSweepParts.emplace_back();
-        mSweepPartsOf[cell] = int32_t(mSweepPartsUsed++);
-    }
-    SSweepParts& sweep = mSweepParts[size_t(mSweepPartsOf[cell])];
-    const double sweepReach = reach + kSweepMargin;
     // Along each axis: 0 is everything before the cell, 1..4 its quarters, 5 everything after.
     auto sweepGap = [&](double c, double base, int k) {
         const double lo = k == 0 ? -inf : base + (k - 1) * partSize;
         const double hi = k == kSweepParts - 1 ? inf : base + k * partSize;
         return c < lo ? lo - c : (c > hi ? c - hi : 0.0);
     };
-    for (int u = 0; u < kSweepParts; ++u)
-        for (int v = 0; v < kSweepParts; ++v) {
-            const double gx = sweepGap(double(e.cx), baseX, u), gz = sweepGap(double(e.cz), baseZ, v);
-            if (!(gx * gx + gz * gz > sweepReach * sweepReach))
-                sweep[size_t(u * kSweepParts + v)].push_back(index);
+    const bool sweeps = !mSweepPartsOf.empty();
+    // First which parts each new entry is in (bits 0..15 the parts, 16..51 the sweep parts), then
+    // the entries into the lists, the cell's lists at hand.
+    mMasks.resize(entries.size() - from);
+    for (size_t n = from; n < entries.size(); ++n) {
+        const SCellEntry& e = entries[n];
+        const double reach = double(e.rayReach) * 1.001 + 1.0;
+        uint64_t mask = 0;
+        double gx[kSweepParts], gz[kSweepParts];
+        for (int k = 0; k < kParts; ++k) {
+            gx[k] = gap(double(e.cx), baseX, k);
+            gz[k] = gap(double(e.cz), baseZ, k);
         }
+        for (int u = 0; u < kParts; ++u)
+            for (int v = 0; v < kParts; ++v)
+                // Not-a-number values keep the entry everywhere.
+                if (!(gx[u] * gx[u] + gz[v] * gz[v] > reach * reach))
+                    mask |= uint64_t(1) << (u * kParts + v);
+        if (sweeps) {
+            const double sweepReach = reach + kSweepMargin;
+            for (int k = 0; k < kSweepParts; ++k) {
+                gx[k] = sweepGap(double(e.cx), baseX, k);
+                gz[k] = sweepGap(double(e.cz), baseZ, k);
+            }
+            for (int u = 0; u < kSweepParts; ++u)
+                for (int v = 0; v < kSweepParts; ++v)
+                    if (!(gx[u] * gx[u] + gz[v] * gz[v] > sweepReach * sweepReach))
+                        mask |= uint64_t(1) << (kParts * kParts + u * kSweepParts + v);
+        }
+        mMasks[n - from] = mask;
+    }
+    SParts& parts = mParts[at];
+    SSweepParts* sweep = sweeps ? &mSweepParts[size_t(mSweepPartsOf[cell])] : nullptr;
+    for (size_t n = 0; n < mMasks.size(); ++n) {
+        const uint32_t index = uint32_t(from + n);
+        for (uint64_t m = mMasks[n]; m; m &= m - 1) {
+            const int bit = std::countr_zero(m);
+            if (bit < kParts * kParts)
+                parts[size_t(bit)].push_back(index);
+            else
+                (*sweep)[size_t(bit - kParts * kParts)].push_back(index);
+        }
+    }
+    mPartsBuilt[at] = uint32_t(entries.size());
 }
 
 const std::vector<uint32_t>* CPolyGrid::SweepPart(int i, int j, float minx, float maxx, float minz, float maxz) const
@@ -89,6 +137,8 @@ const std::vector<uint32_t>* CPolyGrid::SweepPart(int i, int j, float minx, floa
     const int32_t at = mSweepPartsOf[size_t(i) * kCells + size_t(j)];
     if (at < 0)
         return nullptr;
+    if (!mWaiting.empty())
+        BuildParts();
     if (!std::isfinite(minx) || !std::isfinite(maxx) || !std::isfinite(minz) || !std::isfinite(maxz))
         return nullptr;
     const double partSize = double(kCellSize) / kParts;
@@ -114,6 +164,8 @@ const std::vector<uint32_t>* CPolyGrid::Part(int i, int j, float minx, float max
     const int32_t at = mPartsOf[size_t(i) * kCells + size_t(j)];
     if (at < 0)
         return nullptr;
+    if (!mWaiting.empty())
+        BuildParts();
     const double partSize = double(kCellSize) / kParts;
     auto part = [partSize](float c, int cell) {
         const double k = std::floor((double(c) - (cell - kCells / 2) * double(kCellSize)) / partSize);
@@ -131,14 +183,18 @@ void CPolyGrid::Clear()
 {
     // Emptied, not freed: the next level fills the same arrays instead of growing new ones
     // entry by entry (a level's terrain is a few thousand polygons, each in 52 part lists).
-    for (std::vector<SCellEntry>& cell : mCells)
-        cell.clear();
-    std::fill(mPartsOf.begin(), mPartsOf.end(), -1);
-    for (size_t p = 0; p < mPartsUsed; ++p)
+    // Only the cells in use have entries or parts.
+    for (size_t p = 0; p < mPartsUsed; ++p) {
+        const size_t cell = mCellOfParts[p];
+        mCells[cell].clear();
+        mPartsOf[cell] = -1;
+        if (!mSweepPartsOf.empty())
+            mSweepPartsOf[cell] = -1;
         for (std::vector<uint32_t>& part : mParts[p])
             part.clear();
+    }
     mPartsUsed = 0;
-    std::fill(mSweepPartsOf.begin(), mSweepPartsOf.end(), -1);
+    mWaiting.clear();
     for (size_t p = 0; p < mSweepPartsUsed; ++p)
         for (std::vector<uint32_t>& part : mSweepParts[p])
             part.clear();

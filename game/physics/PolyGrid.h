@@ -78,8 +78,12 @@ public:
 
     /// Cell (i, j), both in 0..259 (i from x, j from z).
     const std::vector<SCellEntry>& Cell(int i, int j) const { return mCells[size_t(i) * kCells + size_t(j)]; }
-    /// Appends the record to cell (i, j), both in 0..259.
+    /// Appends the record to cell (i, j), both in 0..259. The cell's parts (Part, SweepPart) take
+    /// it at the next BuildParts, which they call themselves when parts wait.
     void Add(int i, int j, PolyRecord* record);
+    /// Puts the entries added since the last build into their cells' parts: one pass per cell, so
+    /// each part list grows once for a whole terrain instead of once per entry.
+    void BuildParts() const;
 
     /// When the x/z box lies within one quarter-by-quarter part of cell (i, j): the indices, in
     /// cell order, of the cell's entries that a segment inside that part can come within ray reach
@@ -95,7 +99,8 @@ public:
     /// The largest |normal| of the entries added since the last Clear.
     float MaxNormalLength() const { return mMaxNormalLength; }
 
-    /// Empties every cell and gives their memory back; the records are not touched.
+    /// Empties every cell (their arrays keep their room for the next terrain); the records are not
+    /// touched.
     void Clear();
     /// How many cells refer to the record.
     int CountReferences(const PolyRecord* record) const;
@@ -144,14 +149,21 @@ private:
     static constexpr int kParts = 4;  // per axis and cell
     using SParts = std::array<std::vector<uint32_t>, kParts * kParts>;
 
+    void BuildCellParts(size_t cell) const;
+
     std::vector<std::vector<SCellEntry>> mCells;  // cell (i, j) at i x 260 + j
     std::vector<int32_t> mPartsOf;                // per cell: its index in mParts, or -1
-    std::vector<SParts> mParts;                   // the first mPartsUsed are in use; the rest wait empty
+    // Built on demand from the cells' entries; only BuildParts writes them.
+    mutable std::vector<SParts> mParts;           // the first mPartsUsed are in use; the rest wait empty
     size_t mPartsUsed = 0;
+    mutable std::vector<uint32_t> mPartsBuilt;    // per cell in use (as mParts): its entries in the parts
+    std::vector<uint32_t> mCellOfParts;           // per cell in use (as mParts): which cell
+    mutable std::vector<uint32_t> mWaiting;       // the cells with entries not yet in their parts
+    mutable std::vector<uint64_t> mMasks;         // BuildCellParts' scratch: per entry, the parts it is in
     static constexpr int kSweepParts = kParts + 2;  // the quarters and the sides beyond the cell
     using SSweepParts = std::array<std::vector<uint32_t>, kSweepParts * kSweepParts>;
     std::vector<int32_t> mSweepPartsOf;  // empty when the grid keeps no sweep parts
-    std::vector<SSweepParts> mSweepParts;
+    mutable std::vector<SSweepParts> mSweepParts;
     size_t mSweepPartsUsed = 0;
     float mMaxNormalLength = 0;
 };

@@ -13,6 +13,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
 #include "game/shell/Editor.h"
+#include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaPictureStore.h"
 #include "toolkit/io/OMediaFileStream.h"
 #include "toolkit/scene/OMediaCanvasElement.h"
@@ -154,9 +155,14 @@ bool WriteLevel(OMediaStreamOperators& stream)
 
 void CEditor::LoadGame(const char* file, int32_t defaultCode)
 {
-    // However the load ends, the pictures of databases the new level did not open again go.
+    // However the load ends, the pictures and archives of databases the new level did not open
+    // again go.
     struct DropUnclaimed {
-        ~DropUnclaimed() { OMediaPictureStore::drop_unclaimed(); }
+        ~DropUnclaimed()
+        {
+            OMediaPictureStore::drop_unclaimed();
+            OMediaDataBase::drop_unused_archives();
+        }
     } dropUnclaimed;
     if (!IsPlainFileName(file, sizeof CurrentLevelFile)) {
         DebugLog("ERROR: LoadGame refuses the level name \"%.100s\"", file ? file : "");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "toolkit/io/OMediaStreamOperators.h"
@@ -245,6 +246,82 @@ bool OMedia3DShape::read_mesh(OMediaStreamOperators& in, std::vector<int32_t>& m
         }
         if (!in.good())
             return fail("polygon " + std::to_string(i) + " corners cut short");
+    }
+    compute_bounds();
+    return true;
+}
+
+namespace {
+// Little-endian values read from a payload in memory, bounds checked by the caller.
+uint32_t Le32(const uint8_t* b)
+{
+    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+}
+float LeFloat(const uint8_t* b)
+{
+    const uint32_t bits = Le32(b);
+    float v;
+    std::memcpy(&v, &bits, 4);
+    return v;
+}
+}  // namespace
+
+bool OMedia3DShape::read_mesh(const void* data, size_t size, std::vector<int32_t>& materialIds, std::string* error)
+{
+    // A well-formed payload is read straight from memory; anything the checks below refuse is read
+    // again through a stream, so a bad payload clears the shape and words its error as before.
+    auto slow = [&] {
+        OMediaMemStream in(data, size);
+        return read_mesh(in, materialIds, error);
+    };
+    const uint8_t* at = static_cast<const uint8_t*>(data);
+    const uint8_t* const end = at + size;
+    if (size < 16 || Le32(at) != kMeshMagic || Le32(at + 4) != kMeshVersion)
+        return slow();
+    const uint32_t nv = Le32(at + 8), np = Le32(at + 12);
+    at += 16;
+    if (nv > kMaxVertices || nv > uint64_t(end - at) / kVertexBytes)
+        return slow();
+    ++mChanges;
+    clear();
+    materialIds.clear();
+    mVertices.resize(nv);
+    for (OMedia3DVector& v : mVertices) {
+        v.x = LeFloat(at);
+        v.y = LeFloat(at + 4);
+        v.z = LeFloat(at + 8);
+        v.w = 1;
+        at += kVertexBytes;
+        if (!Finite(v.x, v.y, v.z))
+            return slow();
+    }
+    if (np > kMaxPolygons || np > uint64_t(end - at) / kPolygonHeadBytes)
+        return slow();
+    mPolygons.resize(np);
+    materialIds.resize(np, -1);
+    for (uint32_t i = 0; i < np; ++i) {
+        if (uint64_t(end - at) < kPolygonHeadBytes)
+            return slow();
+        OMedia3DPolygon& p = mPolygons[i];
+        const uint16_t flags = uint16_t(at[0] | (at[1] << 8));
+        const int32_t mat = int32_t(Le32(at + 2));
+        const float nx = LeFloat(at + 6), ny = LeFloat(at + 10), nz = LeFloat(at + 14);
+        const uint32_t nc = Le32(at + 18);
+        at += kPolygonHeadBytes;
+        if (!Finite(nx, ny, nz) || nc > kMaxCorners || nc > uint64_t(end - at) / kCornerBytes)
+            return slow();
+        p.set_flags(flags);
+        p.set_normal({nx, ny, nz});
+        materialIds[i] = mat;
+        p.corners.resize(nc);
+        for (OMedia3DPolygonCorner& c : p.corners) {
+            c.vertex = decltype(c.vertex)(Le32(at));
+            c.u = LeFloat(at + 4);
+            c.v = LeFloat(at + 8);
+            at += kCornerBytes;
+            if (c.vertex >= nv || !Finite(c.u, c.v, 0))
+                return slow();
+        }
     }
     compute_bounds();
     return true;

@@ -139,6 +139,9 @@ public:
     /// Reads a mesh payload; false (shape emptied, `error` set) on a bad payload. `materialIds`
     /// receives one id per polygon (-1 for none).
     bool read_mesh(OMediaStreamOperators& in, std::vector<int32_t>& materialIds, std::string* error = nullptr);
+    /// The same read from a payload in memory (what databases hold), without a stream call per
+    /// value; the outcome, error text included, is the stream read's.
+    bool read_mesh(const void* data, size_t size, std::vector<int32_t>& materialIds, std::string* error = nullptr);
 
 private:
     std::vector<OMedia3DVector> mVertices;

@@ -555,6 +555,15 @@ bool OMediaASEConverter::build_shape(const OMediaASEFile& file, OMedia3DShape& s
     shape.clear();
     mtlIds.clear();
     std::vector<OMedia3DVector>& verts = shape.vertices();
+    // Room for everything at once: a model is thousands of faces, each once a vector of corners.
+    size_t vertexRoom = 0, faceRoom = 0;
+    for (const OMediaASEObject& o : file.objects) {
+        vertexRoom += o.mesh.vertices.size();
+        faceRoom += o.mesh.faces.size();
+    }
+    verts.reserve(std::min<size_t>(vertexRoom, OMedia3DShape::kMaxVertices));
+    shape.polygons().reserve(std::min<size_t>(faceRoom, OMedia3DShape::kMaxPolygons));
+    mtlIds.reserve(std::min<size_t>(faceRoom, OMedia3DShape::kMaxPolygons));
     for (const OMediaASEObject& o : file.objects) {
         const OMediaASEMesh& m = o.mesh;
         if (verts.size() + m.vertices.size() > OMedia3DShape::kMaxVertices)
@@ -572,6 +581,7 @@ bool OMediaASEConverter::build_shape(const OMediaASEFile& file, OMedia3DShape& s
             // Reversed corners keep the winding right after the axis swap (a mirror).
             static const int order[3] = {0, 2, 1};
             OMedia3DPolygon p;
+            p.corners.reserve(3);
             bool haveUV = f < m.tfaces.size();
             for (int k : order) {
                 OMedia3DPolygonCorner c;
@@ -606,8 +616,10 @@ OMedia3DMorphSequence OMediaASEConverter::build_sequence(const OMediaASEFile& fi
     for (const OMediaASEObject& o : file.objects)
         frames = std::max(frames, o.frames.size());
     // Frame k joins the k-th frame of every object; an object without frames stands still.
+    seq.frames.reserve(std::max<size_t>(frames, 1));
     for (size_t k = 0; k < std::max<size_t>(frames, 1); ++k) {
         OMedia3DMorphFrame frame;
+        frame.vertices.reserve(vertexCount);
         for (const OMediaASEObject& o : file.objects) {
             const OMediaASEMesh& m = k < o.frames.size() ? o.frames[k] : o.mesh;
             if (m.vertices.size() != o.mesh.vertices.size()) {

@@ -49,13 +49,36 @@ uint64_t ApproxBytes(const OMediaDBObject* o)
 }  // namespace
 
 struct OMediaDataBase::ArchiveHandle {
+    std::string bytes;  // the whole file; the zip reads from it
     zip_t* zip = nullptr;
+    // The index as read, for the next database on the same bytes: its entries and what it traced.
+    std::vector<OMediaDBEntry> entries;
+    std::map<std::pair<omt_FourCC, int32_t>, size_t> byId;
+    std::vector<std::string> traces;
+    // Mesh payloads as inflated, by path: every database on these bytes reads the same ones.
+    std::map<std::string, std::string> meshes;
     ~ArchiveHandle()
     {
         if (zip)
             zip_discard(zip);
     }
 };
+
+// Open archives by file as found on disk (see drop_unused_archives).
+std::map<std::string, std::shared_ptr<OMediaDataBase::ArchiveHandle>>& OMediaDataBase::kept_archives()
+{
+    static std::map<std::string, std::shared_ptr<ArchiveHandle>> kept;
+    return kept;
+}
+
+void OMediaDataBase::drop_unused_archives()
+{
+    std::erase_if(kept_archives(), [](const auto& kv) { return kv.second.use_count() == 1; });
+}
+
+void OMediaDataBase::forget_archives() { kept_archives().clear(); }
+
+size_t OMediaDataBase::kept_archive_count() { return kept_archives().size(); }
 
 namespace {
 // Every database alive, for the frame-by-frame decode of waiting pictures.
@@ -76,12 +99,12 @@ OMediaDataBase::OMediaDataBase(OMediaStreamOperators* stream)
         mLabel = fs->filepath().path();
         file = fs->filepath().resolved();
     }
-    open_archive(stream);
+    open_archive(stream, file);
     // Only a file has a name the next database on it can be matched by: the file as found, so
     // names that differ in case only meet.
     if (mValid && !file.empty() && mArchive) {
         mStoreArchive = file;
-        mArchiveSize = mArchiveBytes.size();
+        mArchiveSize = mArchive->bytes.size();
         OMediaPictureStore::archive_opened(mStoreArchive);
     }
 }
@@ -111,7 +134,7 @@ OMediaBroadcaster* OMediaDataBase::get_database_broadcaster()
     return &broadcaster;
 }
 
-void OMediaDataBase::open_archive(OMediaStreamOperators* stream)
+void OMediaDataBase::open_archive(OMediaStreamOperators* stream, const std::string& file)
 {
     auto fail = [&](const std::string& why) {
         mValid = false;
@@ -124,7 +147,6 @@ void OMediaDataBase::open_archive(OMediaStreamOperators* stream)
         mById.clear();
         mFreeIdFrom.clear();
         mArchive.reset();
-        mArchiveBytes.clear();
     };
     if (!stream || stream->failed())
         return fail("no readable stream");
@@ -133,13 +155,26 @@ void OMediaDataBase::open_archive(OMediaStreamOperators* stream)
         return;  // an empty memory database
     if (left > kMaxArchiveBytes)
         return fail("file too large");
-    mArchiveBytes.assign(size_t(left), '\0');
-    if (!stream->read_exact(mArchiveBytes.data(), mArchiveBytes.size()))
+    // Read into a buffer kept for the next file: a kept archive is then matched without fresh
+    // pages for its bytes.
+    static std::string scratch;
+    scratch.resize(size_t(left));
+    if (!stream->read_exact(scratch.data(), scratch.size()))
         return fail("read failed");
+    if (!file.empty()) {
+        auto kept = kept_archives().find(file);
+        if (kept != kept_archives().end() && kept->second->bytes == scratch) {
+            mArchive = kept->second;
+            take_index();
+            return;
+        }
+    }
+    auto archive = std::make_shared<ArchiveHandle>();
+    archive->bytes = scratch;
 
     zip_error_t err;
     zip_error_init(&err);
-    zip_source_t* src = zip_source_buffer_create(mArchiveBytes.data(), mArchiveBytes.size(), 0, &err);
+    zip_source_t* src = zip_source_buffer_create(archive->bytes.data(), archive->bytes.size(), 0, &err);
     if (!src) {
         std::string why = zip_error_strerror(&err);
         zip_error_fini(&err);
@@ -153,8 +188,8 @@ void OMediaDataBase::open_archive(OMediaStreamOperators* stream)
         return fail("not an .omt archive: " + why);
     }
     zip_error_fini(&err);
-    mArchive = std::make_unique<ArchiveHandle>();
-    mArchive->zip = zip;
+    archive->zip = zip;
+    mArchive = archive;
 
     OMediaDBEntry index;
     index.path = "index.txt";
@@ -163,28 +198,42 @@ void OMediaDataBase::open_archive(OMediaStreamOperators* stream)
         return fail("no readable index.txt");
     if (!parse_index(text))
         return fail("index.txt unreadable");
+    take_index();
+    if (!file.empty())
+        kept_archives()[file] = mArchive;
 }
 
 bool OMediaDataBase::parse_index(const std::string& text)
 {
+    ArchiveHandle& a = *mArchive;
     std::vector<std::string> problems;
     std::vector<OMediaDBEntry> parsed = omt_ParseOmtIndex(text, &problems);
     for (const std::string& p : problems)
-        omt_Trace("OMediaDataBase %s: index.txt %s", mLabel.c_str(), p.c_str());
+        a.traces.push_back("index.txt " + p);
     for (OMediaDBEntry& e : parsed) {
         auto key = std::make_pair(e.type, e.id);
-        if (mById.count(key)) {
-            omt_Trace("OMediaDataBase %s: %s %d stored twice, the second is ignored", mLabel.c_str(),
-                      omt_FourCCToString(e.type).c_str(), int(e.id));
+        if (a.byId.count(key)) {
+            a.traces.push_back(omt_FourCCToString(e.type) + " " + std::to_string(int(e.id)) +
+                               " stored twice, the second is ignored");
             continue;
         }
-        mById[key] = mEntries.size();
-        mEntries.push_back(std::move(e));
-        mObjects.emplace_back();
-        mBad.push_back(0);
-        mDecodedWrites.push_back(-1);
+        a.byId[key] = a.entries.size();
+        a.entries.push_back(std::move(e));
     }
     return true;
+}
+
+void OMediaDataBase::take_index()
+{
+    const ArchiveHandle& a = *mArchive;
+    for (const std::string& t : a.traces)
+        omt_Trace("OMediaDataBase %s: %s", mLabel.c_str(), t.c_str());
+    mEntries = a.entries;
+    mById = a.byId;
+    mObjects.clear();
+    mObjects.resize(mEntries.size());
+    mBad.assign(mEntries.size(), 0);
+    mDecodedWrites.assign(mEntries.size(), -1);
 }
 
 bool OMediaDataBase::read_payload(const OMediaDBEntry& e, std::string& out)
@@ -307,8 +356,19 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
         mDecodedWrites[slot] = int64_t(canvas->pixel_writes());
     } else {
         std::string bytes;
-        if (!read_payload(e, bytes))
+        const std::string* payload = &bytes;
+        if (dynamic_cast<OMedia3DShape*>(obj.get()) && mArchive && !e.path.empty()) {
+            // Meshes are inflated once per archive; the next level on the same file reads them again.
+            auto kept = mArchive->meshes.find(e.path);
+            if (kept == mArchive->meshes.end()) {
+                if (!read_payload(e, bytes))
+                    return bad("payload " + e.path + " missing or unreadable");
+                kept = mArchive->meshes.emplace(e.path, std::move(bytes)).first;
+            }
+            payload = &kept->second;
+        } else if (!read_payload(e, bytes)) {
             return bad(e.path.empty() ? "no payload" : "payload " + e.path + " missing or unreadable");
+        }
         std::string error;
         if (auto canvas = dynamic_cast<OMediaCanvas*>(obj.get())) {
             // The header now, the pixels when something first reads them: a level's databases
@@ -321,9 +381,8 @@ OMediaDBObject* OMediaDataBase::load(size_t slot)
             if (!sound->decode_wav(bytes.data(), bytes.size(), &error))
                 return bad("WAV: " + error);
         } else if (auto shape = dynamic_cast<OMedia3DShape*>(obj.get())) {
-            OMediaMemStream in(bytes.data(), bytes.size());
             std::vector<int32_t> mats;
-            if (!shape->read_mesh(in, mats, &error))
+            if (!shape->read_mesh(payload->data(), payload->size(), mats, &error))
                 return bad("mesh: " + error);
             for (size_t p = 0; p < mats.size(); ++p) {
                 if (mats[p] < 0)

@@ -108,6 +108,15 @@ public:
     /// The same for the first database alive (in the order they were made) that has one waiting.
     static bool decode_one_pending_picture();
 
+    /// Archive files stay open after their last database closes, so the next database on the same
+    /// file (a level swap opens most of the last level's files again) shares the open archive and
+    /// its read index instead of opening and reading them again; it is shared only when the file's
+    /// bytes are the same. drop_unused_archives() (the game calls it once a level has loaded) lets
+    /// go of the archives no open database holds; forget_archives() of all of them.
+    static void drop_unused_archives();
+    static void forget_archives();
+    static size_t kept_archive_count();
+
     /// Approximate bytes of the loaded objects.
     uint64_t get_loaded_bytes() const { return mLoadedBytes; }
 
@@ -115,8 +124,9 @@ private:
     OMediaDBObject* fetch(size_t slot);
     OMediaDBObject* load(size_t slot);
     bool read_payload(const OMediaDBEntry& e, std::string& out);
-    void open_archive(OMediaStreamOperators* stream);
+    void open_archive(OMediaStreamOperators* stream, const std::string& file);
     bool parse_index(const std::string& text);
+    void take_index();
     long find_slot(omt_FourCC type, int32_t id) const;
     long find_slot(omt_FourCC type, std::string_view name) const;
     bool picture_key(const OMediaDBEntry& e, OMediaPictureStore::Key& key) const;
@@ -128,9 +138,9 @@ private:
     std::vector<int64_t> mDecodedWrites;            // parallel: a canvas's pixel_writes() as read, else -1
     std::map<std::pair<omt_FourCC, int32_t>, size_t> mById;
     mutable std::map<omt_FourCC, int32_t> mFreeIdFrom;  // per type: no id below it is free
-    std::string mArchiveBytes;
     struct ArchiveHandle;
-    std::unique_ptr<ArchiveHandle> mArchive;
+    static std::map<std::string, std::shared_ptr<ArchiveHandle>>& kept_archives();
+    std::shared_ptr<ArchiveHandle> mArchive;  // shared with other databases on the same bytes
     bool mValid = true;
     std::string mError, mLabel;
     uint64_t mLoadedBytes = 0;

@@ -277,6 +277,60 @@ TEST(OMediaDataBase, changedPicturesAndRewrittenFilesAreNotTakenFromTheStore)
     OMediaPictureStore::clear();
 }
 
+TEST(OMediaDataBase, anArchiveFileStaysOpenForTheNextDatabaseOnTheSameBytesOnly)
+{
+    OMediaPictureStore::clear();
+    OMediaDataBase::forget_archives();
+    const std::string first = PictureArchive(200);
+    ArchiveFile file(first);
+    file.open();
+    EXPECT_EQ(OMediaDataBase::kept_archive_count(), 1u);  // kept after its database closed
+    {
+        TraceLines t;
+        auto db = file.open();
+        auto second = file.open();  // two at once share it
+        ASSERT_TRUE(db->is_valid());
+        EXPECT_EQ(PixelsOf(db->get_canvas(1)), DecodedPixels(first, 1));
+        EXPECT_EQ(PixelsOf(second->get_canvas(1)), DecodedPixels(first, 1));
+        EXPECT_NE(second->get_canvas(2), nullptr);
+        OMediaDataBase::drop_unused_archives();  // held: stays
+        EXPECT_EQ(OMediaDataBase::kept_archive_count(), 1u);
+        EXPECT_TRUE(t.lines.empty());
+    }
+    OMediaDataBase::drop_unused_archives();
+    EXPECT_EQ(OMediaDataBase::kept_archive_count(), 0u);
+
+    // The same name written again: its own index and pictures, not the kept ones.
+    file.open();
+    OMediaOmtWriter w;
+    OMediaCanvas one(6, 2);
+    one.fill(0xFF0000FF);
+    w.add_canvas(1, "pic", one);
+    file.write(w.write_to_memory());
+    {
+        auto db = file.open();
+        ASSERT_NE(db->get_canvas(1), nullptr);
+        EXPECT_EQ(db->get_canvas(1)->get_width(), 6);
+        EXPECT_EQ(db->get_canvas(2), nullptr);
+    }
+    // Shapes read again from a kept archive are the shapes the file holds, materials resolved.
+    file.write(SampleArchive());
+    auto fresh = Open(SampleArchive());
+    for (int n = 0; n < 2; ++n) {
+        auto db = file.open();
+        for (int32_t id : {0, 1}) {
+            OMedia3DShape* s = db->get_shape(id);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->vertices(), fresh->get_shape(id)->vertices());
+            ASSERT_EQ(s->get_num_polygons(), 6u);
+            EXPECT_EQ(s->polygons()[5].get_material(), db->get_material(7));
+            EXPECT_EQ(s->polygons()[0].get_material(), db->get_material(100));
+        }
+    }
+    OMediaDataBase::forget_archives();
+    OMediaPictureStore::clear();
+}
+
 TEST(OMediaDataBase, aPictureStillShownKeepsItsPixelsWhenItsDatabaseCloses)
 {
     OMediaPictureStore::clear();

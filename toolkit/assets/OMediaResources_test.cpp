@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 omt_Ref<OMediaCanvas> Checker(int w, int h)
@@ -185,6 +186,53 @@ TEST(OMedia3DShape, aMeshCutAtEveryLengthEndsCleanlyAndEmpty)
         EXPECT_FALSE(back.read_mesh(in, ids, &why)) << "cut at " << n;
         EXPECT_TRUE(back.vertices().empty());
         EXPECT_FALSE(why.empty());
+    }
+}
+
+TEST(OMedia3DShape, aMeshReadFromMemoryIsTheStreamRead)
+{
+    OMedia3DShape s;
+    s.make_sphere(5, 3, 4);
+    s.polygons()[1].set_flags(0xBEEF);
+    std::vector<int32_t> ids(s.get_num_polygons(), 3);
+    ids[2] = -1;
+    OMediaMemStream out;
+    ASSERT_TRUE(s.write_mesh(out, &ids));
+    const std::string good = out.data();
+    // The whole payload, every cut, and every 4-byte value spoiled (NaN, a huge count or index).
+    std::vector<std::string> payloads = {good, good + "tail"};
+    for (size_t n = 0; n < good.size(); ++n)
+        payloads.push_back(good.substr(0, n));
+    for (size_t at = 0; at + 4 <= good.size(); at += 2)
+        for (uint32_t bad : {0x7FC00000u, 0xFFFFFFFFu, 0x00000040u}) {
+            std::string p = good;
+            std::memcpy(p.data() + at, &bad, 4);
+            payloads.push_back(p);
+        }
+    for (const std::string& p : payloads) {
+        OMedia3DShape a, b;
+        std::vector<int32_t> ida = {9}, idb = {9};
+        std::string wa, wb;
+        OMediaMemStream in(p.data(), p.size());
+        const bool oka = a.read_mesh(in, ida, &wa);
+        const bool okb = b.read_mesh(p.data(), p.size(), idb, &wb);
+        ASSERT_EQ(oka, okb) << wa;
+        EXPECT_EQ(wa, wb);
+        EXPECT_EQ(ida, idb);
+        EXPECT_EQ(a.vertices(), b.vertices());
+        ASSERT_EQ(a.get_num_polygons(), b.get_num_polygons());
+        for (size_t i = 0; i < a.get_num_polygons(); ++i) {
+            const OMedia3DPolygon &pa = a.polygons()[i], &pb = b.polygons()[i];
+            EXPECT_EQ(pa.get_flags(), pb.get_flags());
+            EXPECT_EQ(pa.get_normal(), pb.get_normal());
+            ASSERT_EQ(pa.corners.size(), pb.corners.size());
+            for (size_t c = 0; c < pa.corners.size(); ++c) {
+                EXPECT_EQ(pa.corners[c].vertex, pb.corners[c].vertex);
+                EXPECT_EQ(std::memcmp(&pa.corners[c].u, &pb.corners[c].u, 4), 0);
+                EXPECT_EQ(std::memcmp(&pa.corners[c].v, &pb.corners[c].v, 4), 0);
+            }
+        }
+        EXPECT_EQ(a.get_radius(), b.get_radius());
     }
 }
 

@@ -79,6 +79,8 @@ bool OMediaFileStream::open(omt_FileMode mode)
     }
     if (!mFile)
         return false;
+    mPos = 0;
+    mPosKnown = true;
     mSize = 0;
     struct stat st;
     if (mode != omt_FileMode::SafeReplace && mode != omt_FileMode::Write && fstat(fileno(mFile), &st) == 0)
@@ -110,7 +112,11 @@ size_t OMediaFileStream::read_bytes(void* dst, size_t n)
 {
     if (!mFile)
         return 0;
-    return fread(dst, 1, n, mFile);
+    const size_t got = fread(dst, 1, n, mFile);
+    if (got != n && ferror(mFile))
+        mPosKnown = false;
+    mPos += got;
+    return got;
 }
 
 size_t OMediaFileStream::write_bytes(const void* src, size_t n)
@@ -120,8 +126,11 @@ size_t OMediaFileStream::write_bytes(const void* src, size_t n)
         return 0;
     }
     size_t put = fwrite(src, 1, n, mFile);
-    if (put != n)
+    if (put != n) {
         mWriteFailed = true;
+        mPosKnown = false;
+    }
+    mPos += put;
     uint64_t end = getposition();
     if (end > mSize)
         mSize = end;
@@ -132,6 +141,8 @@ uint64_t OMediaFileStream::getposition() const
 {
     if (!mFile)
         return 0;
+    if (mPosKnown)
+        return mPos;
     long p = ftell(mFile);
     return p < 0 ? 0 : uint64_t(p);
 }
@@ -140,7 +151,10 @@ bool OMediaFileStream::setposition(uint64_t pos)
 {
     if (!mFile || pos > mSize)
         return false;
-    return fseek(mFile, long(pos), SEEK_SET) == 0;
+    const bool ok = fseek(mFile, long(pos), SEEK_SET) == 0;
+    mPos = pos;
+    mPosKnown = ok;
+    return ok;
 }
 
 int OMediaFileStream::remove_unfinished_replacements(std::string_view gamePath)

@@ -48,5 +48,9 @@ private:
     omt_FileMode mMode = omt_FileMode::Read;
     std::string mTarget, mTemp;  // SafeReplace: final and temporary names
     uint64_t mSize = 0;
+    // The position as the stream moved it, so a write need not ask the C library (which asks the
+    // system for every value written); unknown after anything it cannot follow.
+    uint64_t mPos = 0;
+    bool mPosKnown = false;
     bool mWriteFailed = false;
 };

@@ -249,6 +249,45 @@ TEST(FileStream, writesReadsAndReusesAFileThatDiffersInCase)
     fs::remove_all(dir);
 }
 
+TEST(FileStream, positionAndSizeFollowWritesReadsAndSeeks)
+{
+    fs::path dir = freshDir("tp-pos");
+    const std::string game = (dir / "p.bin").string();
+    {
+        OMediaFileStream out(game);
+        ASSERT_TRUE(out.open(omt_FileMode::Write));
+        EXPECT_EQ(out.getposition(), 0u);
+        EXPECT_EQ(out.write_bytes("0123456789", 10), 10u);
+        EXPECT_EQ(out.getposition(), 10u);
+        EXPECT_EQ(out.getsize(), 10u);
+        EXPECT_TRUE(out.close());
+    }
+    OMediaFileStream f(game);
+    ASSERT_TRUE(f.open(omt_FileMode::ReadWrite));
+    EXPECT_EQ(f.getposition(), 0u);
+    EXPECT_EQ(f.getsize(), 10u);
+    ASSERT_TRUE(f.setposition(4));
+    EXPECT_EQ(f.getposition(), 4u);
+    EXPECT_EQ(f.write_bytes("ab", 2), 2u);
+    EXPECT_EQ(f.getposition(), 6u);
+    EXPECT_EQ(f.getsize(), 10u);
+    ASSERT_TRUE(f.setposition(7));
+    char got[8] = {};
+    EXPECT_EQ(f.read_bytes(got, 8), 3u);  // only three are left
+    EXPECT_EQ(std::string(got, 3), "789");
+    EXPECT_EQ(f.getposition(), 10u);
+    EXPECT_FALSE(f.setposition(11));  // past the end: refused, the position stays
+    EXPECT_EQ(f.getposition(), 10u);
+    ASSERT_TRUE(f.setposition(10));
+    EXPECT_EQ(f.write_bytes("XYZW", 4), 4u);
+    EXPECT_EQ(f.getposition(), 14u);
+    EXPECT_EQ(f.getsize(), 14u);
+    EXPECT_TRUE(f.close());
+    std::ifstream in(game, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "0123ab6789XYZW");
+    fs::remove_all(dir);
+}
+
 TEST(FileStream, safeReplaceKeepsTheOldFileUntilTheNewOneIsComplete)
 {
     fs::path dir = freshDir("tp-safe");
