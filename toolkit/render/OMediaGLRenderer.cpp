@@ -1678,13 +1678,19 @@ int OMediaGLRenderer::width() const { return mImpl->context->width(); }
 int OMediaGLRenderer::height() const { return mImpl->context->height(); }
 unsigned long OMediaGLRenderer::triangles_drawn() const { return mImpl->triangles; }
 unsigned long OMediaGLRenderer::atlas_restarts() const { return mImpl->atlasRestarts; }
+bool OMediaGLRenderer::draws_into_window() const { return mImpl->context->draws_into_window(); }
 
 bool OMediaGLRenderer::resize(int width, int height) { return mImpl->context->resize(width, height); }
 
 void OMediaGLRenderer::render_world(OMediaWorld* world, OMediaViewPort* viewport)
 {
-    if (world && viewport)
-        mImpl->render(*world, *viewport);
+    if (!world || !viewport)
+        return;
+    if (mWindow && !mWindow->is_offscreen())
+        mImpl->context->begin_frame(mWindow->drawable_width(), mWindow->drawable_height());
+    else
+        mImpl->context->begin_frame(0, 0);
+    mImpl->render(*world, *viewport);
 }
 
 bool OMediaGLRenderer::capture(OMediaCanvas& out) { return mImpl->context->read_frame(out); }

@@ -44,6 +44,8 @@ public:
     unsigned long triangles_drawn() const;
     /// How often the shared texture of small pictures filled up and started over.
     unsigned long atlas_restarts() const;
+    /// True when the last frame was drawn straight into the window's back buffer.
+    bool draws_into_window() const;
 
 private:
     struct Impl;

@@ -219,6 +219,8 @@ private:
 
 // ---- the window context
 
+bool sDirectAllowed = true;
+
 void* sdlProc(const char* name) { return SDL_GL_GetProcAddress(name); }
 
 class WindowContext final : public OMediaRenderContext {
@@ -255,6 +257,7 @@ public:
             return false;
         }
         mVsync = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1;
+        mBackBufferAlike = back_buffer_alike();
         return resize(width, height);
     }
 
@@ -271,9 +274,17 @@ public:
             if (SDL_GL_MakeCurrent(mWindow, mContext) != 0)
                 return false;
         }
-        mGL.BindFramebuffer(GL_FRAMEBUFFER, mFbo);
+        mGL.BindFramebuffer(GL_FRAMEBUFFER, mDirect ? 0 : mFbo);
         return true;
     }
+
+    void begin_frame(int dw, int dh) override
+    {
+        mDirect = sDirectAllowed && mBackBufferAlike && dw == mWidth && dh == mHeight;
+        mShown = false;
+    }
+
+    bool draws_into_window() const override { return mDirect; }
 
     void release_current() override
     {
@@ -325,6 +336,17 @@ public:
     {
         if (!make_current() || dw <= 0 || dh <= 0)
             return false;
+        if (mDirect) {
+            // Drawn in the back buffer already. Should the window have changed size since the frame
+            // began, this one frame shows unscaled; the next is drawn in the frame target.
+            if (mShown)
+                return false;  // nothing drawn since: the back buffer holds no frame, the window keeps its own
+            // A capture after the swap reads the back buffer still: the software rasteriser keeps
+            // it until the next frame is drawn (its swap copies it to the window).
+            SDL_GL_SwapWindow(mWindow);
+            mShown = true;
+            return mVsync;
+        }
         mGL.BindFramebuffer(GL_READ_FRAMEBUFFER, mFbo);
         mGL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glDisable(GL_SCISSOR_TEST);
@@ -349,8 +371,28 @@ private:
     SDL_Window* mWindow = nullptr;
     SDL_GLContext mContext = nullptr;
     OMediaGLFunctions mGL;
+    // The window's back buffer takes the frame when it draws alike: 8 bits a colour channel, the
+    // frame target's 24-bit depth (fewer bits would change which piece shows) and no multisampling.
+    bool back_buffer_alike()
+    {
+        mGL.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        GLint r = 0, g = 0, b = 0, depth = 0, samples = 0, doubled = 0;
+        glGetIntegerv(GL_RED_BITS, &r);
+        glGetIntegerv(GL_GREEN_BITS, &g);
+        glGetIntegerv(GL_BLUE_BITS, &b);
+        glGetIntegerv(GL_DEPTH_BITS, &depth);
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &samples);
+        GLboolean db = GL_FALSE;
+        glGetBooleanv(GL_DOUBLEBUFFER, &db);
+        doubled = db;
+        return r == 8 && g == 8 && b == 8 && depth == 24 && samples == 0 && doubled;
+    }
+
     GLuint mFbo = 0, mColor = 0, mDepth = 0;
     bool mVsync = false;
+    bool mBackBufferAlike = false;
+    bool mDirect = false;  // this frame drawn straight into the window's back buffer
+    bool mShown = false;
 };
 }  // namespace
 
@@ -373,6 +415,8 @@ std::unique_ptr<OMediaRenderContext> omt_CreateWindowContext(SDL_Window* window,
         return nullptr;
     return c;
 }
+
+void omt_AllowDirectWindowFrames(bool allow) { sDirectAllowed = allow; }
 
 bool omt_PresentWindowContext(OMediaRenderContext& context, int drawableW, int drawableH, int x, int y, int w, int h)
 {

@@ -474,8 +474,15 @@ OMediaFullscreenWindow::OMediaFullscreenWindow(OMediaSupervisor* supervisor, boo
     const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     // The size it keeps where the desktop grants no full screen, whatever the mode.
     const int w = omc_WindowedWidth, h = omc_WindowedHeight;
-    if (sOfferGL)
+    if (sOfferGL) {
+        // The frame target's depth, so that a frame of the window's size can be drawn in its back buffer.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags | SDL_WINDOW_OPENGL);
+        if (!mWindow)  // no such visual: SDL's usual one (frames then go through the frame target)
+            mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h,
+                                       flags | SDL_WINDOW_OPENGL);
+    }
     if (!mWindow)
         mWindow = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, w, h, flags);
     if (!mWindow) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 #include <memory>
+#include <utility>
 
 #include "toolkit/app/OMediaEvents.h"
 #include "toolkit/render/OMediaGLRenderer.h"
@@ -135,6 +136,60 @@ TEST_F(RealWindow, theWindowRendererAgreesWithTheSoftwareRenderer)
     software->render_world(&scene.world, &scene.camera);
     ASSERT_TRUE(software->capture(softFrame));
     EXPECT_LT(MeanDifference(*turned, softFrame), 2.0);
+}
+
+TEST_F(RealWindow, framesOfTheWindowsOwnSizeDrawnInItsBackBufferAreTheFrameTargetsFrames)
+{
+    // Without a window manager the window keeps its windowed size: a frame of that size fills it.
+    const int dw = mWindow->drawable_width(), dh = mWindow->drawable_height();
+    if (!mEngine->set_video_mode({int16_t(dw), int16_t(dh), 32}))
+        GTEST_SKIP() << "the window's size " << dw << " x " << dh << " is no mode";
+    const OMediaRendererDef* gl = Renderer("OPENGL");
+    ASSERT_NE(gl, nullptr);
+    ASSERT_TRUE(mEngine->select_renderer(*gl));
+    auto* renderer = dynamic_cast<OMediaGLRenderer*>(mEngine->get_renderer());
+    ASSERT_NE(renderer, nullptr);
+    TestScene scene(dw, dh);
+    scene.camera.link_window(mWindow.get());
+    struct Frames {
+        OMediaCanvas drawn, shown, turned;
+        bool direct = false;
+    };
+    auto drawBoth = [&](bool allow, Frames& f) {
+        omt_AllowDirectWindowFrames(allow);
+        scene.camera.place(0, 0, 0);
+        scene.camera.set_angles(0, 0, 0);
+        scene.turn_sky_with_camera();
+        scene.camera.render_viewport(renderer);
+        f.direct = renderer->draws_into_window();
+        EXPECT_TRUE(renderer->capture(f.drawn));
+        mWindow->present();
+        EXPECT_TRUE(renderer->capture(f.shown));
+        scene.camera.place(30, 40, -50);
+        scene.camera.set_angles(300, 500, 0);
+        scene.turn_sky_with_camera();
+        scene.camera.render_viewport(renderer);
+        mWindow->present();
+        mWindow->present();  // nothing drawn in between: the window keeps the frame
+        EXPECT_TRUE(renderer->capture(f.turned));
+    };
+    Frames copied, direct;
+    drawBoth(false, copied);
+    drawBoth(true, direct);
+    omt_AllowDirectWindowFrames(true);
+    EXPECT_FALSE(copied.direct);
+    EXPECT_TRUE(direct.direct) << "the window's GL visual has no 24-bit depth or not 8 bits a channel";
+    auto same = [](const OMediaCanvas& a, const OMediaCanvas& b) {
+        return a.pixel_bytes() == b.pixel_bytes() &&
+               std::equal(std::as_const(a).pixels(), std::as_const(a).pixels() + a.pixel_bytes(),
+                          std::as_const(b).pixels());
+    };
+    EXPECT_TRUE(same(copied.drawn, direct.drawn)) << "drawn";
+    EXPECT_TRUE(same(copied.shown, direct.shown)) << "shown";
+    EXPECT_TRUE(same(copied.turned, direct.turned)) << "turned, presented twice";
+    EXPECT_TRUE(same(copied.drawn, copied.shown));
+    EXPECT_TRUE(Near(PixelAt(direct.shown, 40, 40), {0, 0, 255}, 2)) << "the sky: a frame, not an empty window";
+    EXPECT_FALSE(same(direct.shown, direct.turned)) << "the turned view is another frame";
 }
 
 TEST_F(RealWindow, softwareFramesReachTheWindow)
