@@ -427,8 +427,13 @@ bool omt_PresentWindowContext(OMediaRenderContext& context, int drawableW, int d
 
 int omt_RasteriserThreadsFor(int width, int height, int cores)
 {
+    // Every frame waits for its rasteriser (the swap or the read-back), so threads only split the
+    // rasterising; a small frame costs less drawn on the calling thread than handed over.
+    constexpr long kSmallFrame = 320L * 240;
     constexpr long kFrame = 640L * 480;
     const long pixels = std::max(1L, long(std::max(width, 1)) * long(std::max(height, 1)));
+    if (pixels <= kSmallFrame)
+        return 0;
     const long threads = 2 + (pixels - 1) / kFrame;
     return int(std::clamp(threads, 1L, long(std::max(cores, 1))));
 }

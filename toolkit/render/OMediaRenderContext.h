@@ -59,9 +59,9 @@ void omt_AllowDirectWindowFrames(bool allow);
 /// True when the software device exists on this machine (probed once).
 bool omt_SoftwareDeviceAvailable();
 /// How many threads the software rasteriser gets for frames of width x height on a machine of
-/// `cores`: two up to 640 x 480, one more for each further 640 x 480 of pixels, at most `cores`.
-/// A frame of the game has few tiles, and every further thread costs more to hand work to than
-/// it takes off the frame.
+/// `cores`: none (drawn on the calling thread) up to 320 x 240, two up to 640 x 480, one more for
+/// each further 640 x 480 of pixels, at most `cores`. A frame of the game has few tiles, and every
+/// further thread costs more to hand work to than it takes off the frame.
 int omt_RasteriserThreadsFor(int width, int height, int cores);
 /// Before the process's first GL context: the software rasteriser's threads sized to such frames
 /// (LP_NUM_THREADS), for this process only, unless the user set it.

@@ -83,8 +83,9 @@ TEST(SoftwareRasteriser, getsThreadsForTheFrameItDrawsAndKeepsTheUsersSetting)
     struct Row {
         int w, h, cores, threads;
     };
-    for (const Row& r : {Row{320, 240, 16, 2}, Row{640, 480, 16, 2}, Row{800, 600, 16, 3}, Row{1024, 768, 16, 4},
-                         Row{1920, 1080, 3, 3}, Row{320, 240, 1, 1}, Row{0, 0, 16, 2}}) {
+    for (const Row& r : {Row{320, 240, 16, 0}, Row{320, 241, 16, 2}, Row{640, 480, 16, 2}, Row{800, 600, 16, 3},
+                         Row{1024, 768, 16, 4}, Row{1920, 1080, 3, 3}, Row{640, 480, 1, 1}, Row{320, 240, 1, 0},
+                         Row{0, 0, 16, 0}}) {
         EXPECT_EQ(omt_RasteriserThreadsFor(r.w, r.h, r.cores), r.threads) << r.w << "x" << r.h << " on " << r.cores;
     }
     const char* had = std::getenv("LP_NUM_THREADS");
