@@ -323,11 +323,12 @@ void OMediaCanvas::decode_pending() const
         const omt_Ref<OMediaCanvas> source = mSource;
         drop_source();
         const OMediaCanvas& from = *source;
-        if (from.get_width() == mWidth && from.get_height() == mHeight) {
-            const uint8_t* p = from.pixels();  // decodes the shared PNG at its first copy
-            mPixels.assign(p, p + from.pixel_bytes());
+        const uint8_t* p = from.pixels();  // decodes the shared PNG at its first copy
+        const size_t bytes = size_t(mWidth) * size_t(mHeight) * 4;
+        if (from.get_width() == mWidth && from.get_height() == mHeight && from.pixel_bytes() == bytes) {
+            mPixels.assign(p, p + bytes);
         } else {
-            omt_Trace("OMediaCanvas: a %d x %d picture's source changed its size; it stays transparent", mWidth, mHeight);
+            omt_Trace("OMediaCanvas: a %d x %d picture's source has no such pixels; it stays transparent", mWidth, mHeight);
             mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
         }
         return;

@@ -282,6 +282,16 @@ TEST(OMediaCanvas, copiesOfASharedPictureAreMadeOnFirstReadFromOneDecode)
     EXPECT_EQ(kept.get_width(), 2);
     EXPECT_EQ(kept.get_pixel(1, 0), 0xff00ff00u);
     EXPECT_FALSE(OMediaCanvas::settle_one_waiting_copy());
+
+    // Two canvases made copies of each other: neither has pixels to give, both end transparent.
+    auto x = omt_MakeRef<OMediaCanvas>(2, 2);
+    auto y = omt_MakeRef<OMediaCanvas>();
+    ASSERT_TRUE(y->defer_copy(x));
+    ASSERT_TRUE(x->defer_copy(y));
+    EXPECT_EQ(x->get_pixel(1, 1), 0u);
+    EXPECT_EQ(x->pixel_bytes(), size_t(2 * 2 * 4));
+    EXPECT_EQ(y->get_pixel(1, 1), 0u);
+    EXPECT_FALSE(OMediaCanvas::settle_one_waiting_copy());
 }
 
 TEST(OMediaCanvas, aCopyOfASourceWhosePixelsCannotBeDecodedKeepsItsSidesTransparent)
