@@ -155,7 +155,10 @@ void ClosePermanentDatabases()
     }
 }
 
-bool DecodeNextPendingPicture() { return OMediaDataBase::decode_one_pending_picture(); }
+bool DecodeNextPendingPicture()
+{
+    return OMediaDataBase::decode_one_pending_picture() || OMediaCanvas::settle_one_waiting_copy();
+}
 
 const char* GetDatabaseName(long index)
 {

@@ -38,7 +38,8 @@ void CloseAllDatabases();
 /// Closes the permanent databases, first to last (shut-down).
 void ClosePermanentDatabases();
 /// Decodes one picture that waits for its first read, from any database alive (the level's,
-/// the HUD's, the sky's, the animated objects'); false when none waits. Called once a frame.
+/// the HUD's, the sky's, the animated objects'), or else one canvas read from a picture file;
+/// false when none waits. Called once a frame.
 bool DecodeNextPendingPicture();
 /// The name of the index-th level database, null past the end.
 const char* GetDatabaseName(long index);

@@ -64,8 +64,9 @@ omt_Ref<OMediaCanvas> LoadCanvasFile(const char* path)
         DebugLog("LoadCanvasFile: %s is not a readable picture", path ? path : "");
         return nullptr;
     };
-    // Objects of a kind each read the same few files: one decode per file's bytes, the others
-    // take a copy of its pixels (each object keeps a canvas of its own to set up).
+    // Objects of a kind each read the same few files: one canvas per file's bytes keeps the PNG,
+    // decoded when the first object's copy is asked for; each object keeps a canvas of its own to
+    // set up and draw on.
     const uint64_t left = stream.bytes_left();
     if (left == 0 || left > (uint64_t(256) << 20))
         return unreadable();
@@ -74,19 +75,16 @@ omt_Ref<OMediaCanvas> LoadCanvasFile(const char* path)
         return unreadable();
     const OMediaPictureStore::Key key =
         OMediaPictureStore::file_key(stream.filepath().resolved(), bytes.data(), bytes.size());
-    auto canvas = omt_MakeRef<OMediaCanvas>();
-    if (const OMediaPictureStore::Picture* kept = OMediaPictureStore::find_file(key)) {
-        if (!canvas->adopt_pixels(kept->width, kept->height, std::vector<uint8_t>(kept->pixels)))
+    omt_Ref<OMediaCanvas> file = OMediaPictureStore::find_file(key);
+    if (!file) {
+        file = omt_MakeRef<OMediaCanvas>();
+        if (!file->defer_png(std::move(bytes)))
             return unreadable();
-        return canvas;
+        OMediaPictureStore::keep_file(key, file);
     }
-    if (!canvas->decode_png(bytes.data(), bytes.size()))
+    auto canvas = omt_MakeRef<OMediaCanvas>();
+    if (!canvas->defer_copy(file))
         return unreadable();
-    OMediaPictureStore::Picture picture;
-    picture.width = canvas->get_width();
-    picture.height = canvas->get_height();
-    picture.pixels.assign(canvas->pixels(), canvas->pixels() + canvas->pixel_bytes());
-    OMediaPictureStore::keep_file(key, std::move(picture));
     return canvas;
 }
 

@@ -213,8 +213,18 @@ TEST_F(Loaders, aPictureFileReadAgainGivesItsOwnCanvasWithTheFilesPixels)
     omt_Ref<OMediaCanvas> b = LoadCanvasFile("Shared.png");
     ASSERT_TRUE(a && b);
     EXPECT_NE(a.get(), b.get());
+    // The sides are known at load; the PNG is decoded when a copy is first read, or in its turn
+    // of the one-a-frame decode.
+    EXPECT_EQ(b->get_width(), 3);
+    EXPECT_EQ(b->get_height(), 2);
+    EXPECT_TRUE(a->pixels_pending());
+    EXPECT_TRUE(b->pixels_pending());
     EXPECT_EQ(std::vector<uint8_t>(b->pixels(), b->pixels() + b->pixel_bytes()), first);
     EXPECT_EQ(OMediaPictureStore::file_count(), 1u);  // decoded once
+    while (DecodeNextPendingPicture()) {
+    }
+    EXPECT_FALSE(a->pixels_pending());
+    EXPECT_EQ(std::vector<uint8_t>(a->pixels(), a->pixels() + a->pixel_bytes()), first);
 
     // One object drawing on its canvas changes nobody else's, nor the next read.
     a->set_pixel(0, 0, 0x04010203u);

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -102,7 +103,30 @@ uint64_t OMediaCanvas::NextSerial()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+namespace {
+// Canvases waiting on defer_copy, oldest first. Never destroyed: canvases held by other statics
+// leave it at exit.
+std::vector<const OMediaCanvas*>& WaitingCopies()
+{
+    static auto* waiting = new std::vector<const OMediaCanvas*>;
+    return *waiting;
+}
+}  // namespace
+
 OMediaCanvas::OMediaCanvas(int width, int height) { set_size(width, height); }
+
+OMediaCanvas::~OMediaCanvas() { drop_source(); }
+
+void OMediaCanvas::drop_source() const
+{
+    if (!mSource)
+        return;
+    mSource.reset();
+    auto& waiting = WaitingCopies();
+    auto it = std::find(waiting.begin(), waiting.end(), this);
+    if (it != waiting.end())
+        waiting.erase(it);
+}
 
 void OMediaCanvas::set_size(int width, int height)
 {
@@ -112,6 +136,7 @@ void OMediaCanvas::set_size(int width, int height)
     mHeight = height;
     mPixels.assign(size_t(width) * size_t(height) * 4, 0);
     mPendingPng.clear();
+    drop_source();
     ++mPixelWrites;
     changed();
 }
@@ -154,6 +179,7 @@ bool OMediaCanvas::adopt_pixels(int width, int height, std::vector<uint8_t>&& pi
     mHeight = height;
     mPixels = std::move(pixels);
     mPendingPng.clear();
+    drop_source();
     ++mPixelWrites;
     changed();
     return true;
@@ -260,13 +286,53 @@ bool OMediaCanvas::defer_png(std::string&& png, std::string* error)
     mHeight = int(height);
     mPixels.clear();
     mPendingPng = std::move(png);
+    drop_source();
     ++mPixelWrites;
     changed();
     return true;
 }
 
+bool OMediaCanvas::defer_copy(const omt_Ref<OMediaCanvas>& source)
+{
+    if (!source || source.get() == this || source->get_width() <= 0 || source->get_height() <= 0)
+        return false;
+    mWidth = source->get_width();
+    mHeight = source->get_height();
+    mPixels.clear();
+    mPendingPng.clear();
+    if (!mSource)
+        WaitingCopies().push_back(this);
+    mSource = source;
+    ++mPixelWrites;
+    changed();
+    return true;
+}
+
+bool OMediaCanvas::settle_one_waiting_copy()
+{
+    auto& waiting = WaitingCopies();
+    if (waiting.empty())
+        return false;
+    waiting.front()->settle();
+    return true;
+}
+
 void OMediaCanvas::decode_pending() const
 {
+    if (mSource) {
+        const omt_Ref<OMediaCanvas> source = mSource;
+        drop_source();
+        const OMediaCanvas& from = *source;
+        const uint8_t* p = from.pixels();  // decodes the shared PNG at its first copy
+        const size_t bytes = size_t(mWidth) * size_t(mHeight) * 4;
+        if (from.get_width() == mWidth && from.get_height() == mHeight && from.pixel_bytes() == bytes) {
+            mPixels.assign(p, p + bytes);
+        } else {
+            omt_Trace("OMediaCanvas: a %d x %d picture's source has no such pixels; it stays transparent", mWidth, mHeight);
+            mPixels.assign(size_t(mWidth) * size_t(mHeight) * 4, 0);
+        }
+        return;
+    }
     const std::string png = std::move(mPendingPng);
     mPendingPng.clear();
     std::vector<uint8_t> pixels;

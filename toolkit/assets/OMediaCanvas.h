@@ -14,6 +14,7 @@ public:
 
     OMediaCanvas() = default;
     OMediaCanvas(int width, int height);  ///< transparent black; sides clamped to 0..kMaxSide
+    ~OMediaCanvas() override;
 
     omt_FourCC db_type() const override { return ommt_Canvas; }
 
@@ -34,7 +35,10 @@ public:
         ++mPixelWrites;
         return mPixels.data();
     }
-    size_t pixel_bytes() const { return mPendingPng.empty() ? mPixels.size() : size_t(mWidth) * size_t(mHeight) * 4; }
+    size_t pixel_bytes() const
+    {
+        return mPendingPng.empty() && !mSource ? mPixels.size() : size_t(mWidth) * size_t(mHeight) * 4;
+    }
     /// 0xAARRGGBB of one pixel; 0 outside the canvas.
     uint32_t get_pixel(int x, int y) const;
     void set_pixel(int x, int y, uint32_t argb);  ///< ignored outside the canvas
@@ -67,8 +71,16 @@ public:
     /// the canvas left unchanged and `error` set, when it is bad), so the sides are known. Pixels
     /// that then fail to decode are traced and left transparent black, the sides kept.
     bool defer_png(std::string&& png, std::string* error = nullptr);
-    /// True while a deferred PNG has not been decoded yet.
-    bool pixels_pending() const { return !mPendingPng.empty(); }
+    /// Takes the picture of `source` without reading its pixels: the sides now, a copy of the
+    /// source's pixels (decoding its PNG if it still waits) when first asked for. Canvases read
+    /// from the same file share one source, so its PNG is decoded once however many copy it.
+    /// False (the canvas left unchanged) without a source or with one of no pixels.
+    bool defer_copy(const omt_Ref<OMediaCanvas>& source);
+    /// Gives one canvas still waiting on defer_copy its pixels, the oldest first; false when
+    /// none waits. The game calls it once a frame, so copies are made before they are shown.
+    static bool settle_one_waiting_copy();
+    /// True while a deferred PNG or copy has not been decoded yet.
+    bool pixels_pending() const { return !mPendingPng.empty() || mSource; }
     /// The canvas as an RGBA PNG; empty on failure.
     std::string encode_png() const;
 
@@ -78,16 +90,18 @@ public:
 private:
     void settle() const
     {
-        if (!mPendingPng.empty())
+        if (!mPendingPng.empty() || mSource)
             decode_pending();
     }
     void decode_pending() const;
+    void drop_source() const;  ///< forgets a copy still waiting, pixels untouched
 
     int mWidth = 0, mHeight = 0;
     // Filled from mPendingPng on first use: what the pixels always were, so neither the write
     // count nor the revision moves then.
     mutable std::vector<uint8_t> mPixels;
     mutable std::string mPendingPng;
+    mutable omt_Ref<OMediaCanvas> mSource;  // defer_copy's source until the copy is made
     bool mSwitch1 = false, mSwitch2 = false;
     uint32_t mRevision = 0;
     uint64_t mPixelWrites = 0;

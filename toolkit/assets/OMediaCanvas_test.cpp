@@ -212,3 +212,101 @@ TEST(OMediaCanvas, aDeferredPngWithABadHeaderIsRefusedAtOnce)
         EXPECT_EQ(c.get_pixel(2, 0), 0xff00ff00u);
     }
 }
+
+TEST(OMediaCanvas, copiesOfASharedPictureAreMadeOnFirstReadFromOneDecode)
+{
+    while (OMediaCanvas::settle_one_waiting_copy()) {
+    }
+    OMediaCanvas pic(5, 4);
+    for (int x = 0; x < 5; ++x)
+        pic.set_pixel(x, 2, 0xff000000u | uint32_t(x * 40) << 8 | 0x11u);
+    const std::string png = pic.encode_png();
+    const std::vector<uint8_t> want(std::as_const(pic).pixels(), std::as_const(pic).pixels() + pic.pixel_bytes());
+    auto source = omt_MakeRef<OMediaCanvas>();
+    ASSERT_TRUE(source->defer_png(std::string(png)));
+
+    auto a = omt_MakeRef<OMediaCanvas>();
+    auto b = omt_MakeRef<OMediaCanvas>();
+    ASSERT_TRUE(a->defer_copy(source));
+    ASSERT_TRUE(b->defer_copy(source));
+    EXPECT_TRUE(source->pixels_pending());  // nothing decoded yet
+    EXPECT_TRUE(a->pixels_pending());
+    EXPECT_EQ(a->get_width(), 5);
+    EXPECT_EQ(a->get_height(), 4);
+    EXPECT_EQ(a->pixel_bytes(), want.size());
+
+    const uint64_t writes = a->pixel_writes();
+    const uint32_t revision = a->revision();
+    const uint8_t* p = std::as_const(*a).pixels();
+    EXPECT_EQ(std::vector<uint8_t>(p, p + a->pixel_bytes()), want);
+    EXPECT_FALSE(a->pixels_pending());
+    EXPECT_FALSE(source->pixels_pending());  // decoded once, for every copy
+    EXPECT_TRUE(b->pixels_pending());
+    EXPECT_EQ(a->pixel_writes(), writes);  // what the pixels always were
+    EXPECT_EQ(a->revision(), revision);
+
+    // A copy drawn on is its own; the others and the source keep the file's pixels.
+    a->set_pixel(0, 2, 0x01020304u);
+    EXPECT_EQ(b->get_pixel(0, 2), pic.get_pixel(0, 2));
+    EXPECT_EQ(source->get_pixel(0, 2), pic.get_pixel(0, 2));
+
+    // Copies still waiting are made one a call, oldest first; one gone or replaced is not asked.
+    auto c = omt_MakeRef<OMediaCanvas>();
+    auto d = omt_MakeRef<OMediaCanvas>();
+    auto e = omt_MakeRef<OMediaCanvas>();
+    ASSERT_TRUE(c->defer_copy(source));
+    {
+        auto gone = omt_MakeRef<OMediaCanvas>();
+        ASSERT_TRUE(gone->defer_copy(source));
+    }
+    ASSERT_TRUE(d->defer_copy(source));
+    ASSERT_TRUE(e->defer_copy(source));
+    c->set_size(1, 1);
+    EXPECT_FALSE(c->pixels_pending());
+    EXPECT_EQ(c->get_pixel(0, 0), 0u);
+    EXPECT_TRUE(OMediaCanvas::settle_one_waiting_copy());
+    EXPECT_FALSE(d->pixels_pending());
+    EXPECT_TRUE(e->pixels_pending());
+    EXPECT_TRUE(OMediaCanvas::settle_one_waiting_copy());
+    EXPECT_FALSE(e->pixels_pending());
+    EXPECT_FALSE(d->pixels_pending());
+    EXPECT_EQ(std::vector<uint8_t>(std::as_const(*d).pixels(), std::as_const(*d).pixels() + d->pixel_bytes()), want);
+    EXPECT_FALSE(OMediaCanvas::settle_one_waiting_copy());
+
+    // Nothing to copy: refused, the canvas as it was.
+    OMediaCanvas kept(2, 1);
+    kept.fill(0xff00ff00u);
+    const omt_Ref<OMediaCanvas> empty = omt_MakeRef<OMediaCanvas>();
+    EXPECT_FALSE(kept.defer_copy(nullptr));
+    EXPECT_FALSE(kept.defer_copy(empty));
+    EXPECT_EQ(kept.get_width(), 2);
+    EXPECT_EQ(kept.get_pixel(1, 0), 0xff00ff00u);
+    EXPECT_FALSE(OMediaCanvas::settle_one_waiting_copy());
+
+    // Two canvases made copies of each other: neither has pixels to give, both end transparent.
+    auto x = omt_MakeRef<OMediaCanvas>(2, 2);
+    auto y = omt_MakeRef<OMediaCanvas>();
+    ASSERT_TRUE(y->defer_copy(x));
+    ASSERT_TRUE(x->defer_copy(y));
+    EXPECT_EQ(x->get_pixel(1, 1), 0u);
+    EXPECT_EQ(x->pixel_bytes(), size_t(2 * 2 * 4));
+    EXPECT_EQ(y->get_pixel(1, 1), 0u);
+    EXPECT_FALSE(OMediaCanvas::settle_one_waiting_copy());
+}
+
+TEST(OMediaCanvas, aCopyOfASourceWhosePixelsCannotBeDecodedKeepsItsSidesTransparent)
+{
+    OMediaCanvas pic(6, 2);
+    pic.fill(0xff808080u);
+    const std::string good = pic.encode_png();
+    const size_t idat = good.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    auto source = omt_MakeRef<OMediaCanvas>();
+    ASSERT_TRUE(source->defer_png(good.substr(0, idat + 8)));  // the header is sound, the pixels cut off
+    OMediaCanvas copy;
+    ASSERT_TRUE(copy.defer_copy(source));
+    EXPECT_EQ(copy.get_pixel(5, 1), 0u);
+    EXPECT_EQ(copy.get_width(), 6);
+    EXPECT_EQ(copy.pixel_bytes(), size_t(6 * 2 * 4));
+    EXPECT_FALSE(copy.pixels_pending());
+}

@@ -170,7 +170,12 @@ void OMediaDataBase::open_archive(OMediaStreamOperators* stream, const std::stri
         }
     }
     auto archive = std::make_shared<ArchiveHandle>();
-    archive->bytes = scratch;
+    // A buffer about the file's size goes to the archive as it is (the next file is read into a
+    // new one); one much larger, grown for an earlier file, stays and the archive gets a copy.
+    if (scratch.capacity() - scratch.size() <= scratch.size() / 4)
+        archive->bytes.swap(scratch);
+    else
+        archive->bytes = scratch;
 
     zip_error_t err;
     zip_error_init(&err);

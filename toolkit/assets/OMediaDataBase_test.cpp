@@ -12,6 +12,7 @@
 #include "toolkit/io/OMediaStreamOperators.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 #include <zlib.h>
 #include <unistd.h>
 
@@ -567,6 +568,50 @@ TEST(OMediaDataBase, archiveCutAtManyLengthsNeverCrashes)
         if (n == 0) {
             EXPECT_TRUE(db->is_valid());
         }
+    }
+}
+
+TEST(OMediaDataBase, meshesAndPicturesAreStoredAndArchivesWithDeflatedMeshesStillRead)
+{
+    const std::string bytes = SampleArchive();
+    const std::string path = ::testing::TempDir() + "deflated_meshes.omt";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    int err = 0;
+    zip_t* zip = zip_open(path.c_str(), 0, &err);
+    ASSERT_NE(zip, nullptr);
+    int meshes = 0;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(zip, zip_uint64_t(i), 0, &st), 0);
+        const std::string name = st.name;
+        const bool stored = name.ends_with(".msh") || name.ends_with(".png");
+        SCOPED_TRACE(name);
+        EXPECT_EQ(st.comp_method, stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE);
+        if (name.ends_with(".msh")) {
+            ++meshes;
+            ASSERT_EQ(zip_set_file_compression(zip, zip_uint64_t(i), ZIP_CM_DEFLATE, 9), 0);
+        }
+    }
+    EXPECT_EQ(meshes, 2);
+    ASSERT_EQ(zip_close(zip), 0);  // the meshes deflated, as files written before kept them
+    std::ifstream in(path, std::ios::binary);
+    const std::string deflated((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    ASSERT_NE(deflated, bytes);
+
+    auto now = Open(bytes);
+    auto old = Open(deflated);
+    for (int32_t id : {0, 1}) {
+        const OMedia3DShape* a = now->get_shape(id);
+        const OMedia3DShape* b = old->get_shape(id);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->vertices().size(), b->vertices().size());
+        EXPECT_FALSE(a->vertices().empty());
+        for (size_t v = 0; v < a->vertices().size(); ++v)
+            EXPECT_EQ(a->vertices()[v], b->vertices()[v]);
+        ASSERT_EQ(a->polygons().size(), b->polygons().size());
+        for (size_t p = 0; p < a->polygons().size(); ++p)
+            EXPECT_EQ(a->polygons()[p].corners.size(), b->polygons()[p].corners.size());
     }
 }
 

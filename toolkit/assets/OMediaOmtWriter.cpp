@@ -159,7 +159,10 @@ std::string OMediaOmtWriter::write_to_memory(std::string* error) const
         if (mEntries[i].path.empty() || mPayloads[i].empty())
             continue;  // attribute-only, or a file given by add_file
         const std::string& p = mEntries[i].path;
-        bool store = p.size() > 4 && p.compare(p.size() - 4, 4, ".png") == 0;  // already compressed
+        // Pictures are compressed already; meshes are read at every level load, and a mesh's
+        // few kilobytes are cheaper read as they are than inflated.
+        auto endsWith = [&p](const char* ext) { return p.size() > 4 && p.compare(p.size() - 4, 4, ext) == 0; };
+        const bool store = endsWith(".png") || endsWith(".msh");
         ok = addFile(p, mPayloads[i], store);
     }
     for (size_t i = 0; ok && i < mFiles.size(); ++i)

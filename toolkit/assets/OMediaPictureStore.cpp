@@ -13,7 +13,7 @@ std::map<OMediaPictureStore::Key, OMediaPictureStore::Picture>& Pictures()
 }
 
 struct FilePicture {
-    OMediaPictureStore::Picture picture;
+    omt_Ref<OMediaCanvas> picture;
     bool used = false;  ///< asked for or kept since the last drop_unclaimed()
 };
 
@@ -60,16 +60,16 @@ OMediaPictureStore::Key OMediaPictureStore::file_key(const std::string& file, co
     return key;
 }
 
-const OMediaPictureStore::Picture* OMediaPictureStore::find_file(const Key& key)
+omt_Ref<OMediaCanvas> OMediaPictureStore::find_file(const Key& key)
 {
     auto it = FilePictures().find(key);
     if (it == FilePictures().end())
         return nullptr;
     it->second.used = true;
-    return &it->second.picture;
+    return it->second.picture;
 }
 
-void OMediaPictureStore::keep_file(const Key& key, Picture picture)
+void OMediaPictureStore::keep_file(const Key& key, omt_Ref<OMediaCanvas> picture)
 {
     FilePicture& kept = FilePictures()[key];
     kept.picture = std::move(picture);

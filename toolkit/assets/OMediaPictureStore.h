@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/assets/OMediaCanvas.h"
+
 class OMediaPictureStore {
 public:
     /// A payload of one archive file: the file's label and size, the payload's path, CRC-32 and
@@ -33,11 +35,12 @@ public:
     static bool take(const Key& key, Picture& out);
 
     /// Pictures of plain picture files, shared by every canvas read from the same bytes: the
-    /// store keeps a copy, and the canvases get copies of it. A file picture asked for or kept
-    /// since the last drop_unclaimed() survives the next one; the others are dropped there.
+    /// store keeps one canvas of the file (its PNG decoded when first read), and the canvases
+    /// read from the file copy it. A file picture asked for or kept since the last
+    /// drop_unclaimed() survives the next one; the others are dropped there.
     static Key file_key(const std::string& file, const void* bytes, size_t size);
-    static const Picture* find_file(const Key& key);
-    static void keep_file(const Key& key, Picture picture);
+    static omt_Ref<OMediaCanvas> find_file(const Key& key);
+    static void keep_file(const Key& key, omt_Ref<OMediaCanvas> picture);
     static size_t file_count();
 
     /// A database on the archive opened or closed (the store counts them per archive label).

@@ -21,6 +21,13 @@ OMediaPictureStore::Picture OnePixel(uint8_t red)
     p.pixels = {red, 0, 0, 255};
     return p;
 }
+
+omt_Ref<OMediaCanvas> OnePixelCanvas(uint8_t red)
+{
+    auto c = omt_MakeRef<OMediaCanvas>();
+    c->adopt_pixels(1, 1, std::vector<uint8_t>(OnePixel(red).pixels));
+    return c;
+}
 }  // namespace
 
 TEST(OMediaPictureStore, aPictureIsTakenOnceAndOnlyUnderItsWholeKey)
@@ -74,25 +81,23 @@ TEST(OMediaPictureStore, filePicturesAreSharedAndLastWhileAskedForBetweenDrops)
     EXPECT_TRUE(differ(key, OMediaPictureStore::file_key("png/b.png", bytes.data(), bytes.size())));
     EXPECT_FALSE(differ(key, OMediaPictureStore::file_key("png/a.png", bytes.data(), bytes.size())));
 
-    EXPECT_EQ(OMediaPictureStore::find_file(key), nullptr);
-    OMediaPictureStore::keep_file(key, OnePixel(5));
+    EXPECT_FALSE(OMediaPictureStore::find_file(key));
+    const omt_Ref<OMediaCanvas> kept = OnePixelCanvas(5);
+    OMediaPictureStore::keep_file(key, kept);
     // Asked for twice: both times the same picture, and it stays.
-    for (int i = 0; i < 2; ++i) {
-        const OMediaPictureStore::Picture* p = OMediaPictureStore::find_file(key);
-        ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->pixels, OnePixel(5).pixels);
-    }
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(OMediaPictureStore::find_file(key).get(), kept.get());
     EXPECT_EQ(OMediaPictureStore::file_count(), 1u);
     EXPECT_EQ(OMediaPictureStore::count(), 0u);  // not a database's picture to take
 
     OMediaPictureStore::drop_unclaimed();  // asked for since the last drop: kept
-    ASSERT_NE(OMediaPictureStore::find_file(key), nullptr);
+    ASSERT_TRUE(OMediaPictureStore::find_file(key));
     OMediaPictureStore::drop_unclaimed();
     OMediaPictureStore::drop_unclaimed();  // not asked for since: dropped
-    EXPECT_EQ(OMediaPictureStore::find_file(key), nullptr);
+    EXPECT_FALSE(OMediaPictureStore::find_file(key));
     EXPECT_EQ(OMediaPictureStore::file_count(), 0u);
 
-    OMediaPictureStore::keep_file(key, OnePixel(6));
+    OMediaPictureStore::keep_file(key, OnePixelCanvas(6));
     OMediaPictureStore::clear();
     EXPECT_EQ(OMediaPictureStore::file_count(), 0u);
 }
