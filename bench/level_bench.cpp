@@ -19,6 +19,7 @@
 #include "game/objects/ObjectList.h"
 #include "game/physics/Physics.h"
 #include "game/shell/Editor.h"
+#include "platform/Platform.h"
 #include "game/ui/ScrollingTextures.h"
 #include "toolkit/assets/OMediaDataBase.h"
 #include "toolkit/assets/OMediaPictureStore.h"
@@ -26,6 +27,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+// As the program does before anything runs.
+[[maybe_unused]] const bool kTimeZonePinned = (platform::PinTimeZone(), true);
 // The largest level file of the demo data; of two the same size, the first by name.
 std::string LargestLevel()
 {

@@ -172,6 +172,13 @@ bool waylandReachable()
 }
 }  // namespace
 
+void PinTimeZone()
+{
+    // Unset, TZ means this very file; set, the C library reads it once instead of on every call.
+    setenv("TZ", ":/etc/localtime", 0);
+    tzset();
+}
+
 void QuietLibraryDiagnostics()
 {
     // The sound library logs nothing unless the user asks for its log.

@@ -51,6 +51,10 @@ bool ShowWarningDialog(const char* caption, const char* text);
 /// Before any library starts: the sound and video libraries keep their own chatter (failed
 /// probes of absent devices and desktops) off the terminal. A setting the user made stays.
 void QuietLibraryDiagnostics();
+/// Before any thread starts: the local time zone named once (TZ as the system's own zone file),
+/// so the C library stops looking at that file again at every local-time conversion (the archive
+/// reader converts the time of every member it lists). The zone is the same; a user's TZ stays.
+void PinTimeZone();
 
 // ---- time
 /// Source of the performance counter. Tests install a VirtualClock so runs replay exactly.

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ctime>
+#include <tuple>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -220,4 +223,35 @@ TEST(PostedMessages, comeOutInOrderOnce)
     EXPECT_EQ(m.wParam, 3u);
     EXPECT_EQ(m.lParam, 7);
     EXPECT_FALSE(platform::TakePostedMessage(m));
+}
+
+TEST(TimeZone, thePinnedZoneGivesTheSameLocalTimesAndAUsersSettingStays)
+{
+    const char* had = std::getenv("TZ");
+    const std::string kept = had ? had : "";
+    const auto local = [](time_t t) {
+        tm out{};
+        localtime_r(&t, &out);
+        return std::make_tuple(out.tm_year, out.tm_yday, out.tm_hour, out.tm_min, out.tm_isdst, out.tm_gmtoff);
+    };
+    const time_t times[] = {0, 1'000'000'000, 1'700'000'000, 1'715'000'000};
+    unsetenv("TZ");
+    tzset();
+    std::vector<decltype(local(0))> before;
+    for (time_t t : times)
+        before.push_back(local(t));
+    platform::PinTimeZone();
+    ASSERT_NE(std::getenv("TZ"), nullptr);
+    for (size_t i = 0; i < std::size(times); ++i)
+        EXPECT_EQ(local(times[i]), before[i]) << times[i];
+
+    setenv("TZ", "EST5", 1);
+    platform::PinTimeZone();
+    EXPECT_STREQ(std::getenv("TZ"), "EST5");
+
+    if (had)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }

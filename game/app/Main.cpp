@@ -9,6 +9,7 @@
 int main(int argc, char** argv)
 {
     platform::QuietLibraryDiagnostics();
+    platform::PinTimeZone();
     omt_SizeRasteriser(ScreenWidth, ScreenHeight);
     OMediaStoreStartInfo(argc, argv);
     const std::string folder = platform::FolderOfProgramPath(platform::ProgramPath());
