@@ -129,64 +129,9 @@ inline SPlaneSides PlaneSides(const PolyRecord& rec, const OMedia3DVector& p, co
     return {face, !(gx * gx + gz * gz > reach * reach)};
 }
 
-/// MayCollide for four entries at once, for a walk that looks at the box first. Set up again
-/// whenever the path, the target or the bound changes.
-class CSweepLanes {
-public:
-    CSweepLanes(const SSegmentReach& path, const SSegmentReach& at, float r, bool edges, float bound)
-        : mPath(path), mAt(at), mR(_mm_set1_ps(r)), mBound(_mm_set1_ps(bound)),
-          mWider(_mm_set1_ps(at.size > path.size ? at.size : path.size)), mAtSize(_mm_set1_ps(at.size)),
-          mEdges(edges), mAllWalls(edges && bound == -1.0f)
-    {
-    }
-
-    /// Bit l set when MayCollide passes entry l (lanes past `count` stay clear; count 1..4).
-    [[gnu::always_inline]] unsigned Candidates(const SCellEntry* const* e, int count) const
-    {
-        const SCellEntry& e0 = *e[0];
-        const SCellEntry& e1 = *e[count > 1 ? 1 : 0];
-        const SCellEntry& e2 = *e[count > 2 ? 2 : 0];
-        const SCellEntry& e3 = *e[count > 3 ? 3 : 0];
-        const unsigned used = (1u << count) - 1;
-        // Each entry as two vectors: its centre and radius, then its slack, |normal|, ray reach
-        // and flags.
-        __m128 cx = _mm_loadu_ps(&e0.cx), cy = _mm_loadu_ps(&e1.cx), cz = _mm_loadu_ps(&e2.cx), radius = _mm_loadu_ps(&e3.cx);
-        _MM_TRANSPOSE4_PS(cx, cy, cz, radius);
-        __m128 slack = _mm_loadu_ps(&e0.slack), normalLength = _mm_loadu_ps(&e1.slack), rayReach = _mm_loadu_ps(&e2.slack),
-               flags = _mm_loadu_ps(&e3.slack);
-        _MM_TRANSPOSE4_PS(slack, normalLength, rayReach, flags);
-        const __m128i bits = _mm_castps_si128(flags);
-        const unsigned testable =
-            unsigned(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(kTestableBit)), _mm_set1_epi32(kTestableBit))))) & used;
-        if (!testable)
-            return 0;
-        const __m128 edgeLanes =
-            mEdges ? _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(kWallBit)), _mm_set1_epi32(kWallBit)))
-                   : _mm_setzero_ps();
-        const unsigned walls = unsigned(_mm_movemask_ps(edgeLanes));
-        const unsigned sure = mAllWalls ? walls & testable : 0u;
-        if (sure == testable)
-            return sure;
-
-        const __m128 faceReach = _mm_add_ps(_mm_add_ps(radius, _mm_mul_ps(mR, normalLength)), slack);
-        const __m128 edgeReachBy = _mm_add_ps(_mm_add_ps(radius, mBound), slack);
-        // std::max(face, edge): edge only when face < edge.
-        const __m128 larger = select(_mm_cmplt_ps(faceReach, edgeReachBy), edgeReachBy, faceReach);
-        const __m128 reach = select(edgeLanes, larger, faceReach);
-        const unsigned near = ~unsigned(_mm_movemask_ps(surelyBeyond(mPath, cx, cy, cz, reach, mWider))) & testable;
-        if (!(near & ~sure))
-            return sure;
-        const unsigned face = unsigned(_mm_movemask_ps(within(mPath, cx, cy, cz, faceReach)));
-        unsigned pass = near & face;
-        if (near & walls & ~pass) {
-            const __m128 edge = _mm_andnot_ps(surelyBeyond(mAt, cx, cy, cz, edgeReachBy, mAtSize),
-                                              within(mAt, cx, cy, cz, edgeReachBy));
-            pass |= near & walls & unsigned(_mm_movemask_ps(edge));
-        }
-        return pass | sure;
-    }
-
-private:
+/// What the four-lane rejections share: a segment in lanes and SSegmentReach's tests on four
+/// points, with the same arithmetic.
+struct SLaneMath {
     // A segment's terms in every lane.
     struct SLaneSegment {
         explicit SLaneSegment(const SSegmentReach& s)
@@ -248,9 +193,105 @@ private:
         return _mm_cmple_ps(d2, _mm_mul_ps(reach, reach));
     }
 
+
+    // Four entries' values in lanes: each entry as two vectors, its centre and radius, then its
+    // slack, |normal|, ray reach and flags.
+    struct SEntries {
+        [[gnu::always_inline]] SEntries(const SCellEntry* const* e, int count)
+        {
+            const SCellEntry& e0 = *e[0];
+            const SCellEntry& e1 = *e[count > 1 ? 1 : 0];
+            const SCellEntry& e2 = *e[count > 2 ? 2 : 0];
+            const SCellEntry& e3 = *e[count > 3 ? 3 : 0];
+            cx = _mm_loadu_ps(&e0.cx), cy = _mm_loadu_ps(&e1.cx), cz = _mm_loadu_ps(&e2.cx), radius = _mm_loadu_ps(&e3.cx);
+            _MM_TRANSPOSE4_PS(cx, cy, cz, radius);
+            slack = _mm_loadu_ps(&e0.slack), normalLength = _mm_loadu_ps(&e1.slack), rayReach = _mm_loadu_ps(&e2.slack);
+            __m128 flags = _mm_loadu_ps(&e3.slack);
+            _MM_TRANSPOSE4_PS(slack, normalLength, rayReach, flags);
+            const __m128i bits = _mm_castps_si128(flags);
+            const unsigned used = (1u << count) - 1;
+            testable = unsigned(_mm_movemask_ps(_mm_castsi128_ps(
+                           _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(kTestableBit)), _mm_set1_epi32(kTestableBit))))) &
+                       used;
+            walls = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(kWallBit)), _mm_set1_epi32(kWallBit)));
+        }
+        __m128 cx, cy, cz, radius, slack, normalLength, rayReach, walls;
+        unsigned testable;  // bits, of the first `count` only
+    };
+};
+
+/// MayCollide for four entries at once, for a walk that looks at the box first. Set up again
+/// whenever the path, the target or the bound changes.
+class CSweepLanes : SLaneMath {
+public:
+    CSweepLanes(const SSegmentReach& path, const SSegmentReach& at, float r, bool edges, float bound)
+        : mPath(path), mAt(at), mR(_mm_set1_ps(r)), mBound(_mm_set1_ps(bound)),
+          mWider(_mm_set1_ps(at.size > path.size ? at.size : path.size)), mAtSize(_mm_set1_ps(at.size)),
+          mEdges(edges), mAllWalls(edges && bound == -1.0f)
+    {
+    }
+
+    /// Bit l set when MayCollide passes entry l (lanes past `count` stay clear; count 1..4).
+    [[gnu::always_inline]] unsigned Candidates(const SCellEntry* const* e, int count) const
+    {
+        const SEntries in(e, count);
+        const unsigned testable = in.testable;
+        if (!testable)
+            return 0;
+        const __m128 edgeLanes = mEdges ? in.walls : _mm_setzero_ps();
+        const __m128 cx = in.cx, cy = in.cy, cz = in.cz, radius = in.radius, slack = in.slack,
+                     normalLength = in.normalLength;
+        const unsigned walls = unsigned(_mm_movemask_ps(edgeLanes));
+        const unsigned sure = mAllWalls ? walls & testable : 0u;
+        if (sure == testable)
+            return sure;
+
+        const __m128 faceReach = _mm_add_ps(_mm_add_ps(radius, _mm_mul_ps(mR, normalLength)), slack);
+        const __m128 edgeReachBy = _mm_add_ps(_mm_add_ps(radius, mBound), slack);
+        // std::max(face, edge): edge only when face < edge.
+        const __m128 larger = select(_mm_cmplt_ps(faceReach, edgeReachBy), edgeReachBy, faceReach);
+        const __m128 reach = select(edgeLanes, larger, faceReach);
+        const unsigned near = ~unsigned(_mm_movemask_ps(surelyBeyond(mPath, cx, cy, cz, reach, mWider))) & testable;
+        if (!(near & ~sure))
+            return sure;
+        const unsigned face = unsigned(_mm_movemask_ps(within(mPath, cx, cy, cz, faceReach)));
+        unsigned pass = near & face;
+        if (near & walls & ~pass) {
+            const __m128 edge = _mm_andnot_ps(surelyBeyond(mAt, cx, cy, cz, edgeReachBy, mAtSize),
+                                              within(mAt, cx, cy, cz, edgeReachBy));
+            pass |= near & walls & unsigned(_mm_movemask_ps(edge));
+        }
+        return pass | sure;
+    }
+
+private:
     SLaneSegment mPath, mAt;
     __m128 mR, mBound, mWider, mAtSize;
     bool mEdges, mAllWalls;
+};
+
+/// SSegmentReach::Reaches of four entries' centres by their ray reach, for a walk that looks at
+/// the box first.
+class CReachLanes : SLaneMath {
+public:
+    explicit CReachLanes(const SSegmentReach& s) : mSegment(s), mSize(_mm_set1_ps(s.size)) {}
+
+    /// Bit l set when entry l is testable and the segment reaches it (count 1..4).
+    [[gnu::always_inline]] unsigned Candidates(const SCellEntry* const* e, int count) const
+    {
+        const SEntries in(e, count);
+        if (!in.testable)
+            return 0;
+        const unsigned near =
+            ~unsigned(_mm_movemask_ps(surelyBeyond(mSegment, in.cx, in.cy, in.cz, in.rayReach, mSize))) & in.testable;
+        if (!near)
+            return 0;
+        return near & unsigned(_mm_movemask_ps(within(mSegment, in.cx, in.cy, in.cz, in.rayReach)));
+    }
+
+private:
+    SLaneSegment mSegment;
+    __m128 mSize;
 };
 
 /// PlaneSides for four records at once. Set up again whenever the start, the target or the
