@@ -209,3 +209,62 @@ TEST(SweepLanes, fourRecordsAtATimeGiveThePlaneSidesOfEachRecord)
     EXPECT_GT(edges, 0);
     EXPECT_GT(compared - faces - edges, 0);
 }
+
+// The four-entry ray rejection on centres just within and just beyond the ray reach of probes
+// straight down, slanting and of no length (found float by float), and on centres that are not
+// finite: every lane answers as the one-entry test does.
+TEST(SweepLanes, fourEntriesAtATimeReachWhatTheOneEntryRayRejectionReaches)
+{
+    std::mt19937 rnd(13);
+    std::uniform_real_distribution<float> u(-1, 1);
+    long compared = 0, passed = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const float spread = round % 2 ? 500.0f : 60000.0f;
+        const OMedia3DVector from = Pt(u(rnd) * spread, u(rnd) * 400.0f, u(rnd) * spread);
+        const int shape = round % 3;
+        const OMedia3DVector to = shape == 0   ? Pt(from.x, from.y - 300.0f * std::fabs(u(rnd)), from.z)
+                                  : shape == 1 ? Pt(from.x + u(rnd) * 200.0f, from.y + u(rnd) * 200.0f, from.z + u(rnd) * 200.0f)
+                                               : from;
+        const CPhysics::SSegmentReach reach(from, to);
+        const CPhysics::CReachLanes lanes(reach);
+        auto one = [&](const SCellEntry& e) { return e.testable && reach.Reaches(e.cx, e.cy, e.cz, e.rayReach); };
+        SCellEntry base;
+        base.rayReach = std::fabs(u(rnd)) * 120.0f + 0.01f;
+        base.testable = rnd() % 8 != 0;
+        base.wall = rnd() % 2 == 0;
+        base.cy = from.y + u(rnd) * 150.0f;
+        base.cz = from.z + u(rnd) * 150.0f;
+        std::vector<SCellEntry> entries;
+        const float far = from.x + (rnd() % 2 ? 1.0f : -1.0f) * (base.rayReach + 500.0f);
+        for (const float x : NearChange(from.x, far, [&](float x) {
+                 SCellEntry e = base;
+                 e.cx = x;
+                 return one(e);
+             })) {
+            SCellEntry e = base;
+            e.cx = x;
+            entries.push_back(e);
+        }
+        SCellEntry odd = base;
+        odd.cz = std::nanf("");
+        entries.push_back(odd);
+        odd.cz = base.cz;
+        odd.rayReach = std::numeric_limits<float>::infinity();
+        entries.push_back(odd);
+        for (size_t first = 0; first < entries.size(); first += 1 + rnd() % 4) {
+            const int count = int(std::min<size_t>(1 + rnd() % 4, entries.size() - first));
+            const SCellEntry* block[4];
+            for (int l = 0; l < count; ++l)
+                block[l] = &entries[first + size_t(l)];
+            const unsigned bits = lanes.Candidates(block, count);
+            for (int l = 0; l < 4; ++l) {
+                const bool single = l < count && one(*block[l]);
+                ASSERT_EQ(single, (bits >> l & 1) != 0) << "round " << round << " entry " << first + size_t(l);
+                ++compared;
+                passed += single;
+            }
+        }
+    }
+    EXPECT_GT(passed, 0);
+    EXPECT_GT(compared - passed, 0);
+}
