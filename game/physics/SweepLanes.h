@@ -194,6 +194,15 @@ struct SLaneMath {
     }
 
 
+    // within() for a segment whose ab and length are all zero, where k is 0 and each d the
+    // point's own difference: the same values without the division.
+    static __m128 withinPoint(const SLaneSegment& s, __m128 cx, __m128 cy, __m128 cz, __m128 reach)
+    {
+        const __m128 dx = _mm_sub_ps(cx, s.ax), dy = _mm_sub_ps(cy, s.ay), dz = _mm_sub_ps(cz, s.az);
+        const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+        return _mm_cmple_ps(d2, _mm_mul_ps(reach, reach));
+    }
+
     // Four entries' values in lanes: each entry as two vectors, its centre and radius, then its
     // slack, |normal|, ray reach and flags.
     struct SEntries {
@@ -227,7 +236,8 @@ public:
     CSweepLanes(const SSegmentReach& path, const SSegmentReach& at, float r, bool edges, float bound)
         : mPath(path), mAt(at), mR(_mm_set1_ps(r)), mBound(_mm_set1_ps(bound)),
           mWider(_mm_set1_ps(at.size > path.size ? at.size : path.size)), mAtSize(_mm_set1_ps(at.size)),
-          mEdges(edges), mAllWalls(edges && bound == -1.0f)
+          mEdges(edges), mAllWalls(edges && bound == -1.0f),
+          mAtPoint(at.abx == 0.0f && at.aby == 0.0f && at.abz == 0.0f && at.len2 == 0.0f)
     {
     }
 
@@ -258,7 +268,8 @@ public:
         unsigned pass = near & face;
         if (near & walls & ~pass) {
             const __m128 edge = _mm_andnot_ps(surelyBeyond(mAt, cx, cy, cz, edgeReachBy, mAtSize),
-                                              within(mAt, cx, cy, cz, edgeReachBy));
+                                              mAtPoint ? withinPoint(mAt, cx, cy, cz, edgeReachBy)
+                                                       : within(mAt, cx, cy, cz, edgeReachBy));
             pass |= near & walls & unsigned(_mm_movemask_ps(edge));
         }
         return pass | sure;
@@ -268,6 +279,7 @@ private:
     SLaneSegment mPath, mAt;
     __m128 mR, mBound, mWider, mAtSize;
     bool mEdges, mAllWalls;
+    bool mAtPoint;  // the target's segment has no length: within() with k = 0 throughout
 };
 
 /// SSegmentReach::Reaches of four entries' centres by their ray reach, for a walk that looks at
