@@ -1,5 +1,6 @@
-// The sweep's quick rejection of a cell's entries, four at a time: the same arithmetic as the
-// one-entry form, lane by lane, so that both pass the same entries.
+// The quick rejections of a cell's entries, four at a time (the sweep's sphere and plane tests,
+// the ray walks' reach): the same arithmetic as the one-entry forms kept here beside them, lane
+// by lane, so that both pass the same entries.
 #pragma once
 #include <emmintrin.h>
 
