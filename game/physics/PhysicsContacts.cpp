@@ -10,6 +10,7 @@
 #include "game/objects/GameObject.h"
 #include "game/physics/Physics.h"
 #include "game/physics/PhysicsPrivate.h"
+#include "game/physics/SweepLanes.h"
 
 namespace CPhysics {
 
@@ -146,12 +147,10 @@ SCellRange cellsBetween(const OMedia3DVector& from, const OMedia3DVector& to)
             CPolyGrid::CellIndex(std::min(from.z, to.z)), CPolyGrid::CellIndex(std::max(from.z, to.z))};
 }
 
-// `reach` is the segment's start and end as the segment had them when the walk began.
-bool rayHitsEntry(SSegment& segment, const SSegmentDirection& direction, const SSegmentReach& reach, const SCellEntry& e,
-                  float& distance, bool bothSides)
+// The ray test of an entry that passed the ray rejection.
+bool rayHitsReached(SSegment& segment, const SSegmentDirection& direction, const SSegmentReach& reach, const SCellEntry& e,
+                    float& distance, bool bothSides)
 {
-    if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
-        return false;
     const PolyRecord& record = *e.record;
     if (reach.boxFirst && SurelyMissed(segment.start, segment.end, reach, direction, record))
         return false;
@@ -184,15 +183,104 @@ bool anyEntryUnder(const CPolyGrid& grid, const OMedia3DVector& from, const OMed
     });
 }
 
+// The entries entry(0..n-1) four at a time through the ray rejection of each of the lanes, in
+// order: f(k, entry) for each lane k that passes it, stopping when f answers true.
+template <size_t N, class Entry, class F>
+bool anyReachedIn(size_t n, Entry&& entry, const CReachLanes* const (&lanes)[N], F&& f)
+{
+    for (size_t b = 0; b < n; b += 4) {
+        const int m = int(std::min<size_t>(4, n - b));
+        const SCellEntry* block[4];
+        for (int l = 0; l < m; ++l)
+            block[l] = &entry(b + size_t(l));
+        unsigned passed[N];
+        unsigned any = 0;
+        for (size_t k = 0; k < N; ++k)
+            any |= passed[k] = lanes[k]->Candidates(block, m);
+        for (; any; any &= any - 1) {
+            const int l = __builtin_ctz(any);
+            for (size_t k = 0; k < N; ++k)
+                if (passed[k] >> l & 1 && f(k, *block[l]))
+                    return true;
+        }
+    }
+    return false;
+}
+
+// anyEntryUnder for entries that pass the ray rejection of each of the segments (their from and
+// to as given, their reach and its lanes), made four entries at a time: f(k, entry) for each
+// segment k the entry passes.
+// One walk over the cells of both boxes when every box lies within one part of one cell; else
+// the segments one after the other, each over its own cells.
+template <size_t N, class F>
+bool anyReachedUnder(const CPolyGrid& grid, const OMedia3DVector (&ends)[N][2], const SSegmentReach* const (&reach)[N],
+                     const CReachLanes* const (&lanes)[N], F&& f)
+{
+    if (UseReferencePasses) {
+        for (size_t k = 0; k < N; ++k)
+            if (anyEntryUnder(grid, ends[k][0], ends[k][1], [&](const SCellEntry& e) {
+                    return e.testable && reach[k]->Reaches(e.cx, e.cy, e.cz, e.rayReach) && f(k, e);
+                }))
+                return true;
+        return false;
+    }
+    SCellRange r = cellsBetween(ends[0][0], ends[0][1]);
+    float minx = std::min(ends[0][0].x, ends[0][1].x), maxx = std::max(ends[0][0].x, ends[0][1].x);
+    float minz = std::min(ends[0][0].z, ends[0][1].z), maxz = std::max(ends[0][0].z, ends[0][1].z);
+    bool together = r.i0 == r.i1 && r.j0 == r.j1;
+    for (size_t k = 1; k < N && together; ++k) {
+        const SCellRange rk = cellsBetween(ends[k][0], ends[k][1]);
+        together = rk.i0 == r.i0 && rk.i1 == r.i0 && rk.j0 == r.j0 && rk.j1 == r.j0;
+        minx = std::min({minx, ends[k][0].x, ends[k][1].x});
+        maxx = std::max({maxx, ends[k][0].x, ends[k][1].x});
+        minz = std::min({minz, ends[k][0].z, ends[k][1].z});
+        maxz = std::max({maxz, ends[k][0].z, ends[k][1].z});
+    }
+    if (together) {
+        // Every box lies in one part: each segment would walk exactly this list on its own.
+        if (const std::vector<uint32_t>* part = grid.Part(r.i0, r.j0, minx, maxx, minz, maxz)) {
+            const std::vector<SCellEntry>& cell = grid.Cell(r.i0, r.j0);
+            const std::vector<uint32_t>& in = *part;
+            return anyReachedIn(in.size(), [&](size_t k) -> const SCellEntry& { return cell[in[k]]; }, lanes, f);
+        }
+    }
+    for (size_t k = 0; k < N; ++k) {
+        const CReachLanes* const one[1] = {lanes[k]};
+        auto fk = [&](size_t, const SCellEntry& e) { return f(k, e); };
+        const OMedia3DVector& from = ends[k][0];
+        const OMedia3DVector& to = ends[k][1];
+        r = cellsBetween(from, to);
+        if (r.i0 == r.i1 && r.j0 == r.j1) {
+            if (const std::vector<uint32_t>* part = grid.Part(r.i0, r.j0, std::min(from.x, to.x), std::max(from.x, to.x),
+                                                              std::min(from.z, to.z), std::max(from.z, to.z))) {
+                const std::vector<SCellEntry>& cell = grid.Cell(r.i0, r.j0);
+                const std::vector<uint32_t>& in = *part;
+                if (anyReachedIn(in.size(), [&](size_t j) -> const SCellEntry& { return cell[in[j]]; }, one, fk))
+                    return true;
+                continue;
+            }
+        }
+        if (grid.AnyCell(r.i0, r.i1, r.j0, r.j1, [&](const std::vector<SCellEntry>& cell) {
+                return anyReachedIn(cell.size(), [&](size_t j) -> const SCellEntry& { return cell[j]; }, one, fk);
+            }))
+            return true;
+    }
+    return false;
+}
+
 bool lineHitsGrid(const CPolyGrid& grid, const OMedia3DVector& from, const OMedia3DVector& to, bool bothSides)
 {
     clearHit();
     CurrentSegment = MakeSegment(from, to);
     const SSegmentReach reach(CurrentSegment.start, CurrentSegment.end);
     const SSegmentDirection direction = DirectionOf(CurrentSegment);
-    const bool hit = anyEntryUnder(grid, from, to, [&](const SCellEntry& e) {
+    const OMedia3DVector ends[1][2] = {{from, to}};
+    const SSegmentReach* const reaches[1] = {&reach};
+    const CReachLanes lanes(reach);
+    const CReachLanes* const lanesOf[1] = {&lanes};
+    const bool hit = anyReachedUnder(grid, ends, reaches, lanesOf, [&](size_t, const SCellEntry& e) {
         float d;
-        if (!rayHitsEntry(CurrentSegment, direction, reach, e, d, bothSides))
+        if (!rayHitsReached(CurrentSegment, direction, reach, e, d, bothSides))
             return false;
         takeHit(e.record);
         return true;
@@ -704,8 +792,12 @@ SFloorProbe::SFloorProbe(const OMedia3DVector& f, const OMedia3DVector& t, bool 
 
 void SFloorProbe::Visit(const SCellEntry& e)
 {
-    if (!e.testable || !reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
-        return;
+    if (e.testable && reach.Reaches(e.cx, e.cy, e.cz, e.rayReach))
+        VisitReached(e);
+}
+
+void SFloorProbe::VisitReached(const SCellEntry& e)
+{
     const PolyRecord& record = *e.record;
     if (reach.boxFirst && SurelyMissed(from, to, reach, direction, record))
         return;
@@ -723,33 +815,27 @@ void SFloorProbe::Visit(const SCellEntry& e)
 
 void WalkFloor(SFloorProbe& probe)
 {
-    anyEntryUnder(FloorGrid, probe.from, probe.to, [&](const SCellEntry& e) {
-        probe.Visit(e);
+    const OMedia3DVector ends[1][2] = {{probe.from, probe.to}};
+    const SSegmentReach* const reaches[1] = {&probe.reach};
+    const CReachLanes lanes(probe.reach);
+    const CReachLanes* const lanesOf[1] = {&lanes};
+    anyReachedUnder(FloorGrid, ends, reaches, lanesOf, [&](size_t, const SCellEntry& e) {
+        probe.VisitReached(e);
         return false;
     });
 }
 
 void WalkFloorTogether(SFloorProbe& first, SFloorProbe& second)
 {
-    const SCellRange r1 = cellsBetween(first.from, first.to);
-    const SCellRange r2 = cellsBetween(second.from, second.to);
-    if (!UseReferencePasses && r1.i0 == r1.i1 && r1.j0 == r1.j1 && r2.i0 == r1.i0 && r2.i1 == r1.i0 && r2.j0 == r1.j0 && r2.j1 == r1.j0) {
-        const float minx = std::min({first.from.x, first.to.x, second.from.x, second.to.x});
-        const float maxx = std::max({first.from.x, first.to.x, second.from.x, second.to.x});
-        const float minz = std::min({first.from.z, first.to.z, second.from.z, second.to.z});
-        const float maxz = std::max({first.from.z, first.to.z, second.from.z, second.to.z});
-        // Both boxes lie in one part: each probe would walk exactly this list on its own.
-        if (const std::vector<uint32_t>* part = FloorGrid.Part(r1.i0, r1.j0, minx, maxx, minz, maxz)) {
-            const std::vector<SCellEntry>& cell = FloorGrid.Cell(r1.i0, r1.j0);
-            for (const uint32_t k : *part) {
-                first.Visit(cell[k]);
-                second.Visit(cell[k]);
-            }
-            return;
-        }
-    }
-    WalkFloor(first);
-    WalkFloor(second);
+    const OMedia3DVector ends[2][2] = {{first.from, first.to}, {second.from, second.to}};
+    const SSegmentReach* const reaches[2] = {&first.reach, &second.reach};
+    SFloorProbe* const probes[2] = {&first, &second};
+    const CReachLanes lanes[2] = {CReachLanes(first.reach), CReachLanes(second.reach)};
+    const CReachLanes* const lanesOf[2] = {&lanes[0], &lanes[1]};
+    anyReachedUnder(FloorGrid, ends, reaches, lanesOf, [&](size_t k, const SCellEntry& e) {
+        probes[k]->VisitReached(e);
+        return false;
+    });
 }
 
 bool ApplyProbe(const SFloorProbe& probe)

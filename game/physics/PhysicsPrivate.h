@@ -121,6 +121,8 @@ inline bool SurelyMissed(const OMedia3DVector& from, const OMedia3DVector& to, c
 struct SFloorProbe {
     SFloorProbe(const OMedia3DVector& from, const OMedia3DVector& to, bool bothSides);
     void Visit(const SCellEntry& e);
+    /// Visit of an entry that passed the ray rejection.
+    void VisitReached(const SCellEntry& e);
 
     OMedia3DVector from, to;
     SSegment fresh;

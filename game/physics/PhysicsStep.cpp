@@ -7,6 +7,7 @@
 #include "game/objects/GameObject.h"
 #include "game/physics/Physics.h"
 #include "game/physics/PhysicsPrivate.h"
+#include "game/physics/SweepLanes.h"
 
 namespace CPhysics {
 
@@ -170,119 +171,6 @@ bool SphereTriangleContact(const OMedia3DVector& a, const OMedia3DVector& b, con
 }
 
 namespace {
-// The quick rejection of CollideWithPolygon, on a cell's copy of the record's values. Exact in
-// effect: the face test's segment stays within r |n| of the path from p to t, and an edge point
-// lies no nearer t than the record's sphere allows. `at` is the point t as a segment.
-[[gnu::always_inline]] inline bool mayCollide(const SCellEntry& e, const SSegmentReach& path, const SSegmentReach& at, float r, bool edges)
-{
-    const bool edgeReach = edges && e.wall;
-    const float bound = SweepContext.edgeBound;
-    if (edgeReach && bound == -1.0f)
-        return true;
-    const float faceReach = e.radius + r * e.normalLength + e.slack;
-    const float edgeReachBy = e.radius + bound + e.slack;
-    if (path.boxFirst) {
-        // The target lies in the path's box, so a centre beyond that box by the larger reach's
-        // margin is beyond both reaches: one look at the box for the two.
-        const float reach = edgeReach ? std::max(faceReach, edgeReachBy) : faceReach;
-        const SSegmentReach& wider = at.size > path.size ? at : path;
-        if (path.SurelyBeyondBy(e.cx, e.cy, e.cz, reach, wider.size))
-            return false;
-        if (path.Within(e.cx, e.cy, e.cz, faceReach))
-            return true;
-        return edgeReach && at.Reaches(e.cx, e.cy, e.cz, edgeReachBy);
-    }
-    if (path.Reaches(e.cx, e.cy, e.cz, faceReach))
-        return true;
-    return edgeReach && at.Reaches(e.cx, e.cy, e.cz, edgeReachBy);
-}
-
-// What of the full contact test of a sphere of radius r swept from p to t can succeed on the
-// record's triangle. The face test cannot when its segment (p to the sphere's deepest point) does
-// not cross the triangle's plane from its front; the edge test cannot when the plane lies beyond the edge
-// bound, when the centre lies beyond it outside the corners' box (which holds every edge point)
-// or, for an object without precise collision, when every corner lies below the centre. Each
-// by a margin far above the rounding of the full test, which then answers false as well.
-struct SPlaneSides {
-    bool face, edge;
-};
-SPlaneSides planeSides(const PolyRecord& rec, const OMedia3DVector& p, const OMedia3DVector& t, float r, bool edges,
-                       bool precise)
-{
-    const OMedia3DVector& n = rec.normal;
-    const bool edgeTest = edges && n.y > -kSteepNormalY && n.y < kSteepNormalY;
-    if (!(rec.planeScale < 1e6f))
-        return {true, edgeTest};
-    const OMedia3DVector& a = rec.a;
-    const float size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z) + std::fabs(t.x) + std::fabs(t.y) +
-                       std::fabs(t.z) + rec.cornerSize + 3 * r * rec.normalLength;
-    const float margin = (1e-4f * size + 1e-3f) * rec.planeScale;
-    if (!(margin < 1e18f))
-        return {true, edgeTest};
-    const OMedia3DVector& u = rec.plane;
-    const float sp = u.x * (p.x - a.x) + u.y * (p.y - a.y) + u.z * (p.z - a.z);
-    const float dx = t.x - n.x * r, dy = std::max(t.y - n.y * r, t.y), dz = t.z - n.z * r;
-    const float sd = u.x * (dx - a.x) + u.y * (dy - a.y) + u.z * (dz - a.z);
-    // Counted from one side only: the segment must start on the side (b - a) x (c - a) faces
-    // away from and end on the side it faces.
-    bool face = sp < margin && sd > -margin;
-    const OMedia3DVector& lo = rec.low;
-    const OMedia3DVector& hi = rec.high;
-    if (face) {
-        // The face test's hit lies on its segment and in the corners' box. Where the segment
-        // meets the plane at a shallow angle its rounding grows, so only a crossing within 60
-        // degrees of the plane's normal is judged, with twice the margin.
-        const float rise = sd - sp;
-        const float lx = dx - p.x, ly = dy - p.y, lz = dz - p.z;
-        if (rise > 0.0f && 4.0f * rise * rise >= lx * lx + ly * ly + lz * lz) {
-            const float m = 2.0f * margin;
-            face = !(std::min(p.x, dx) - hi.x > m || lo.x - std::max(p.x, dx) > m || std::min(p.z, dz) - hi.z > m ||
-                     lo.z - std::max(p.z, dz) > m || std::min(p.y, dy) - hi.y > m || lo.y - std::max(p.y, dy) > m);
-        }
-    }
-    if (!edgeTest || (!precise && rec.top + margin < t.y))
-        return {face, false};
-    // An edge pushes only a centre in front of its point along the normal: none when every
-    // point of the triangle lies in front of the centre.
-    const float front = n.x * (t.x - a.x) + n.y * (t.y - a.y) + n.z * (t.z - a.z);
-    if (rec.edgeLow - front > margin * rec.normalLength)
-        return {face, false};
-    const float bound = SweepContext.edgeBound;
-    if (bound == -1.0f)
-        return {face, true};
-    const float reach = bound + margin;
-    const float st = u.x * (t.x - a.x) + u.y * (t.y - a.y) + u.z * (t.z - a.z);
-    if (std::fabs(st) > reach)
-        return {face, false};
-    const bool outside = t.x - hi.x > reach || lo.x - t.x > reach || t.z - hi.z > reach || lo.z - t.z > reach ||
-                         t.y - hi.y > reach || lo.y - t.y > reach;
-    if (outside || precise)
-        return {face, !outside};
-    // Without precise collision the nearest edge point must not lie below the centre: every edge
-    // point at or above it lies in the x/z box of the corners and edge crossings at that height.
-    const float y0 = t.y - margin;
-    float bx0 = std::numeric_limits<float>::infinity(), bx1 = -bx0, bz0 = bx0, bz1 = -bx0;
-    auto take = [&](float x, float z) {
-        bx0 = std::min(bx0, x);
-        bx1 = std::max(bx1, x);
-        bz0 = std::min(bz0, z);
-        bz1 = std::max(bz1, z);
-    };
-    const OMedia3DVector* corners[3] = {&a, &rec.b, &rec.c};
-    for (int k = 0; k < 3; ++k) {
-        const OMedia3DVector& q = *corners[k];
-        const OMedia3DVector& w = *corners[(k + 1) % 3];
-        if (q.y >= y0)
-            take(q.x, q.z);
-        if ((q.y < y0) != (w.y < y0)) {
-            const float f = (y0 - q.y) / (w.y - q.y);
-            take(q.x + (w.x - q.x) * f, q.z + (w.z - q.z) * f);
-        }
-    }
-    const float gx = std::max({bx0 - t.x, t.x - bx1, 0.0f}), gz = std::max({bz0 - t.z, t.z - bz1, 0.0f});
-    return {face, !(gx * gx + gz * gz > reach * reach)};
-}
-
 // Whether the segment from a to b comes within `reach` of point c: the full test of
 // SSegmentReach::Reaches, without the box it works out for the many points of a cell walk.
 inline bool plainReaches(const OMedia3DVector& a, const OMedia3DVector& b, const OMedia3DVector& c, float reach)
@@ -303,7 +191,7 @@ bool CollideWithPolygon(const CGameObject* object, const PolyRecord& record, con
     if (!record.testable)
         return false;
     const float r = object->GetRadius();
-    // mayCollide's rejection on the record itself: one polygon is tested here, so nothing is
+    // MayCollide's rejection on the record itself: one polygon is tested here, so nothing is
     // worked out for a walk that does not come.
     if (!plainReaches(p, t, record.centre, record.radius + r * record.normalLength + record.slack)) {
         const bool wall = record.normal.y > -kSteepNormalY && record.normal.y < kSteepNormalY;
@@ -346,16 +234,11 @@ void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMed
             // A contact moves the target, so the path is worked out again after each one.
             SSegmentReach path(position, target);
             SSegmentReach at(target, target);
-            auto test = [&](const SCellEntry& e) {
-                if (!e.testable || !mayCollide(e, path, at, r, edges))
-                    return false;
+            CSweepLanes lanes(path, at, r, edges, SweepContext.edgeBound);
+            CPlaneLanes planes(position, target, r, edges, precise, SweepContext.edgeBound);
+            // The full test of an entry the rejection passed.
+            auto meets = [&](const SCellEntry& e, SPlaneSides sides) {
                 const PolyRecord& record = *e.record;
-                SPlaneSides sides{true, edges};
-                if (!UseReferencePasses) {
-                    sides = planeSides(record, position, target, r, edges, precise);
-                    if (!sides.face && !sides.edge)
-                        return false;
-                }
                 if (!sphereTriangleContact(record.a, record.b, record.c, record.normal, position, target, r,
                                            sides.edge, precise, sides.face))
                     return false;
@@ -364,13 +247,72 @@ void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMed
                 hit = true;
                 path = SSegmentReach(position, target);
                 at = SSegmentReach(target, target);
+                lanes = CSweepLanes(path, at, r, edges, SweepContext.edgeBound);
+                planes = CPlaneLanes(position, target, r, edges, precise, SweepContext.edgeBound);
                 return true;
+            };
+            if (UseReferencePasses) {
+                for (const SCellEntry& e : cell)
+                    if (MayCollide(e, path, at, r, edges, SweepContext.edgeBound))
+                        meets(e, {true, edges});
+                return;
+            }
+            // Entries entry(0..n-1) in order: the sphere rejection four entries at a time, then the
+            // plane rejection four of the entries left at a time, then the full test one by one.
+            // A contact moves the target, so the walk starts again after it; stop() may end it
+            // there instead. Answers one past the entry it stopped after, or 0 when it went through.
+            auto walk = [&](size_t n, auto&& entry, auto&& stop) -> size_t {
+                const SCellEntry* left[8];  // passed the sphere rejection, not yet the plane one
+                size_t leftAt[8];
+                int count = 0;
+                size_t k = 0;
+                while (k < n || count > 0) {
+                    while (count < 4 && k < n) {
+                        const int m = int(std::min<size_t>(4, n - k));
+                        const SCellEntry* block[4];
+                        for (int l = 0; l < m; ++l)
+                            block[l] = &entry(k + size_t(l));
+                        for (unsigned c = lanes.Candidates(block, m); c; c &= c - 1) {
+                            const int l = __builtin_ctz(c);
+                            left[count] = block[l];
+                            leftAt[count++] = k + size_t(l);
+                        }
+                        k += size_t(m);
+                    }
+                    if (count == 0)
+                        break;
+                    const int m = std::min(count, 4);
+                    const PolyRecord* records[4] = {};
+                    for (int l = 0; l < m; ++l)
+                        records[l] = left[l]->record;
+                    bool met = false;
+                    const CPlaneLanes::SSides sides = planes.Sides(records, m);
+                    for (unsigned c = sides.face | sides.edge; c && !met; c &= c - 1) {
+                        const int l = __builtin_ctz(c);
+                        const unsigned bit = 1u << l;
+                        if (!meets(*left[l], {(sides.face & bit) != 0, (sides.edge & bit) != 0}))
+                            continue;
+                        if (stop())
+                            return leftAt[l] + 1;
+                        k = leftAt[l] + 1;
+                        count = 0;
+                        met = true;
+                    }
+                    if (!met) {
+                        for (int l = m; l < count; ++l) {
+                            left[l - m] = left[l];
+                            leftAt[l - m] = leftAt[l];
+                        }
+                        count -= m;
+                    }
+                }
+                return 0;
             };
             // While the path lies in one part of the cell and looks no farther than the parts
             // allow, only that part's entries can pass the rejection.
             auto partOfPath = [&]() -> const std::vector<uint32_t>* {
                 const float bound = SweepContext.edgeBound;
-                if (UseReferencePasses || !(r * WallGrid.MaxNormalLength() <= CPolyGrid::kSweepMargin) ||
+                if (!(r * WallGrid.MaxNormalLength() <= CPolyGrid::kSweepMargin) ||
                     (edges && !(bound >= 0.0f && bound <= CPolyGrid::kSweepMargin)))
                     return nullptr;
                 return WallGrid.SweepPart(i, j, std::min(position.x, target.x), std::max(position.x, target.x),
@@ -378,19 +320,17 @@ void SlideAgainstWorld(CGameObject* object, OMedia3DVector& position, const OMed
             };
             size_t next = 0;  // the first entry not yet tested or passed over
             if (const std::vector<uint32_t>* part = partOfPath()) {
-                bool left = false;
-                for (const uint32_t k : *part) {
-                    next = size_t(k) + 1;
-                    if (test(cell[k]) && partOfPath() != part) {
-                        left = true;  // the corrected path left the part: test the rest one by one
-                        break;
-                    }
-                }
-                if (!left)
+                const std::vector<uint32_t>& in = *part;
+                const size_t done = walk(
+                    in.size(), [&](size_t k) -> const SCellEntry& { return cell[in[k]]; },
+                    // The corrected path left the part: test the rest one by one.
+                    [&] { return partOfPath() != part; });
+                if (done == 0)
                     return;
+                next = size_t(in[done - 1]) + 1;
             }
-            for (size_t k = next; k < cell.size(); ++k)
-                test(cell[k]);
+            walk(
+                cell.size() - next, [&](size_t k) -> const SCellEntry& { return cell[next + k]; }, [] { return false; });
         });
         if (hit && pass < kMaxSweepPasses) {
             // The target was corrected: run the pass again from the same start.
