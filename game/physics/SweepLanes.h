@@ -2,7 +2,13 @@
 // the ray walks' reach): the same arithmetic as the one-entry forms kept here beside them, lane
 // by lane, so that both pass the same entries.
 #pragma once
+#if defined(__SSE2__) && !defined(TP_PORTABLE_LANES)
 #include <emmintrin.h>
+#define TP_LANES_KIND sse2_lanes
+#else
+#include "game/physics/PortableLanes.h"
+#define TP_LANES_KIND portable_lanes
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +135,9 @@ inline SPlaneSides PlaneSides(const PolyRecord& rec, const OMedia3DVector& p, co
     const float gx = std::max({bx0 - t.x, t.x - bx1, 0.0f}), gz = std::max({bz0 - t.z, t.z - bz1, 0.0f});
     return {face, !(gx * gx + gz * gz > reach * reach)};
 }
+
+// The lane classes by the kind of lanes they are built on, so both kinds can live in one program.
+inline namespace TP_LANES_KIND {
 
 /// What the four-lane rejections share: a segment in lanes and SSegmentReach's tests on four
 /// points, with the same arithmetic.
@@ -494,5 +503,7 @@ private:
     __m128 mPx, mPy, mPz, mTx, mTy, mTz, mR, mR3, mBound, mEnds;
     bool mEdges, mPrecise, mUnbounded;
 };
+
+}  // namespace TP_LANES_KIND
 
 }  // namespace CPhysics
