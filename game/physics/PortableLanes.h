@@ -43,3 +43,12 @@ static inline __m128i _mm_cmpeq_epi32(__m128i a, __m128i b) { return (__m128i)(a
 static inline __m128i _mm_and_si128(__m128i a, __m128i b) { return a & b; }
 static inline __m128 _mm_castsi128_ps(__m128i a) { return (__m128)a; }
 static inline __m128i _mm_castps_si128(__m128 a) { return (__m128i)a; }
+// Rows r0..r3 become the columns, in place.
+#define _MM_TRANSPOSE4_PS(r0, r1, r2, r3)                            \
+    do {                                                             \
+        const __m128 t0_ = r0, t1_ = r1, t2_ = r2, t3_ = r3;         \
+        r0 = __m128{t0_[0], t1_[0], t2_[0], t3_[0]};                 \
+        r1 = __m128{t0_[1], t1_[1], t2_[1], t3_[1]};                 \
+        r2 = __m128{t0_[2], t1_[2], t2_[2], t3_[2]};                 \
+        r3 = __m128{t0_[3], t1_[3], t2_[3], t3_[3]};                 \
+    } while (0)
