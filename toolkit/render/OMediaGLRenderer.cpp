@@ -724,9 +724,8 @@ struct OMediaGLRenderer::Impl {
     {
         lights.clear();
         for (OMediaElement* e : elems) {
-            auto* l = dynamic_cast<const OMediaLight*>(e);
-            if (l && !l->hidden() && int(lights.size()) < kMaxLights)
-                lights.push_back(l);
+            if (e->kind() == omt_ElementKind::Light && !e->hidden() && int(lights.size()) < kMaxLights)
+                lights.push_back(static_cast<const OMediaLight*>(e));
         }
         for (int i = 0; i < kMaxLights; ++i)
             glDisable(GLenum(GL_LIGHT0 + i));
@@ -1412,10 +1411,10 @@ struct OMediaGLRenderer::Impl {
             for (OMediaElement* e : elems) {
                 if (e->hidden())
                     continue;
-                if (auto* s = dynamic_cast<OMedia3DShapeElement*>(e))
-                    draw_shape(*s, cam);
-                else if (auto* c = dynamic_cast<const OMediaCanvasElement*>(e))
-                    draw_world_canvas(*c, cam);
+                if (e->kind() == omt_ElementKind::Shape)
+                    draw_shape(*static_cast<OMedia3DShapeElement*>(e), cam);
+                else if (e->kind() == omt_ElementKind::Canvas)
+                    draw_world_canvas(*static_cast<const OMediaCanvasElement*>(e), cam);
             }
         }
         if (part == LayerPart::Opaque) {
@@ -1485,8 +1484,8 @@ struct OMediaGLRenderer::Impl {
         pictures.clear();
         bool depths = false;
         for (OMediaElement* e : elems) {
-            auto* c = dynamic_cast<const OMediaCanvasElement*>(e);
-            if (c && !c->hidden()) {
+            if (e->kind() == omt_ElementKind::Canvas && !e->hidden()) {
+                auto* c = static_cast<const OMediaCanvasElement*>(e);
                 pictures.push_back(Picture{c, c->get_depth(), uint32_t(pictures.size())});
                 depths = depths || c->get_depth() != 0;
             }
@@ -1719,8 +1718,13 @@ bool OMediaGLRenderer::present()
     const bool bgra = mWindow->shows_bgra();
     if (!ctx.read_rows(mImpl->readback, bgra))
         return false;
-    ctx.release_current();
     const long row = long(ctx.width()) * 4;
-    return mWindow->present_pixels(mImpl->readback.data() + (ctx.height() - 1) * row, -row, ctx.width(), ctx.height(),
-                                   bgra, true);
+    const uint8_t* top = mImpl->readback.data() + (ctx.height() - 1) * row;
+    // The window's own pixels take no GL: the context stays current for the next frame, which
+    // spares a release and a make-current a frame.
+    if (bgra && mWindow->present_in_own_pixels(top, -row, ctx.width(), ctx.height(), true))
+        return false;
+    // SDL's renderer may bring a GL context of its own onto the thread.
+    ctx.release_current();
+    return mWindow->present_pixels(top, -row, ctx.width(), ctx.height(), bgra, true);
 }

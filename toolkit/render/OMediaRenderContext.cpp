@@ -174,10 +174,11 @@ public:
         SoftwareDevice& d = softwareDevice();
         if (mSurface == EGL_NO_SURFACE)
             return false;
-        if (eglGetCurrentContext() == mContext && eglGetCurrentSurface(EGL_DRAW) == mSurface)
-            return true;
         // A window context of the same thread would keep the dispatch for itself.
-        if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext())
+        const bool sdlHolds = SDL_WasInit(SDL_INIT_VIDEO) && SDL_GL_GetCurrentContext();
+        if (!sdlHolds && eglGetCurrentContext() == mContext && eglGetCurrentSurface(EGL_DRAW) == mSurface)
+            return true;
+        if (sdlHolds)
             SDL_GL_MakeCurrent(SDL_GL_GetCurrentWindow(), nullptr);
         return eglMakeCurrent(d.display, mSurface, mSurface, mContext) == EGL_TRUE;
     }

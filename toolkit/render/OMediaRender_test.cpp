@@ -1045,3 +1045,65 @@ TEST(SoftwareRenderer, chunksOfALargeShapeFollowItsMovedVertices)
     ASSERT_TRUE(fresh);
     EXPECT_TRUE(SamePixels(*moved, *Draw(*fresh, s.world, s.camera)));
 }
+
+namespace {
+// Game classes put the drawable base beside others, not always first.
+struct Tagged {
+    virtual ~Tagged() = default;
+    int tag = 7;
+};
+struct TaggedLight : Tagged, OMediaLight {};
+struct TaggedShape : Tagged, OMedia3DShapeElement {};
+struct TaggedPicture : Tagged, OMediaCanvasElement {};
+struct Marker : Tagged, OMediaElement {};
+
+// A lit shape, a light, a translucent world picture, a flat picture and an element that draws
+// nothing, each of class L, S, P (or the plain ones).
+template <class L, class S, class P>
+omt_Ref<OMediaCanvas> DrawKinds(OMediaGLRenderer& r)
+{
+    Stage s;
+    s.layer.flags |= omlf_Lighting;
+    auto lit = omt_MakeRef<OMedia3DMaterial>();
+    lit->set_color({1, 1, 1, 1}, 0, 1, 0, 0);
+    lit->set_light_mode(om3dlm_Smooth);
+    auto quad = Quad(200, lit);
+    auto tex = SolidCanvas(2, 2, 0xFF00FFFFu);
+    Marker marker;
+    L light;
+    S shape;
+    P world, flat;
+    marker.link(&s.world);
+    marker.link_layer(&s.layer);
+    light.set_type(omlt_Point);
+    light.set_diffuse({1, 1, 0.5f, 0});
+    light.set_range(1000);
+    shape.set_shape(quad);
+    shape.place(0, 0, 500);
+    world.set_canvas(tex);
+    world.set_size(60, 60);
+    world.set_color({0.5f, 1, 1, 1});
+    world.place(30, 0, 300);
+    flat.set_canvas(tex);
+    flat.set_size(20, 20);
+    flat.place(-100, 50, 0);
+    for (OMediaElement* e : std::initializer_list<OMediaElement*>{&light, &shape, &world}) {
+        e->link(&s.world);
+        e->link_layer(&s.layer);
+    }
+    flat.link(&s.world);
+    flat.link_layer(&s.flat);
+    return Draw(r, s.world, s.camera);
+}
+}  // namespace
+
+TEST(SoftwareRenderer, elementsDrawAndLightByTheirDrawableBaseWhateverElseTheyAre)
+{
+    auto r = Software();
+    ASSERT_TRUE(r);
+    auto plain = DrawKinds<OMediaLight, OMedia3DShapeElement, OMediaCanvasElement>(*r);
+    EXPECT_TRUE(Near(PixelAt(plain, W / 2 - 40, H / 2), {250, 125, 0}, 6)) << "the shape, lit";
+    EXPECT_TRUE(Near(PixelAt(plain, W / 2 - 100 + 10, H / 2 - 50 + 10), {0, 255, 255}, 2)) << "the flat picture";
+    auto tagged = DrawKinds<TaggedLight, TaggedShape, TaggedPicture>(*r);
+    EXPECT_TRUE(SamePixels(*plain, *tagged));
+}

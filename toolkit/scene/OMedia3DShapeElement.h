@@ -6,7 +6,7 @@
 
 class OMedia3DShapeElement : public OMediaElement {
 public:
-    OMedia3DShapeElement() = default;
+    OMedia3DShapeElement() : OMediaElement(omt_ElementKind::Shape) {}
 
     /// The element holds a reference, so the shape outlives its database while shown. Null: none.
     virtual void set_shape(OMedia3DShape* shape) { mShape = shape; }

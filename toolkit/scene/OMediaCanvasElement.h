@@ -18,7 +18,7 @@ enum class omt_CanvasAnchor { TopLeft, BottomLeft };
 
 class OMediaCanvasElement : public OMediaElement {
 public:
-    OMediaCanvasElement() = default;
+    OMediaCanvasElement() : OMediaElement(omt_ElementKind::Canvas) {}
 
     /// The element holds a reference, so the canvas outlives its database while shown. Null: an
     /// untextured quad of the element's colour.

@@ -6,6 +6,10 @@
 class OMediaWorld;
 class OMediaLayer;
 
+/// What the renderer draws an element as, set once by the element's drawable base class: the
+/// element lists are walked every frame, and a cast per element per walk is dear.
+enum class omt_ElementKind : uint8_t { Other, Light, Shape, Canvas };
+
 class OMediaElement {
 public:
     OMediaElement() = default;
@@ -39,9 +43,15 @@ public:
     /// Called by the world once a loop pass with the milliseconds since the last pass.
     virtual void update_logic(float millisecs) { (void)millisecs; }
 
+    omt_ElementKind kind() const { return mKind; }
+
+protected:
+    explicit OMediaElement(omt_ElementKind kind) : mKind(kind) {}
+
 private:
     OMediaWorld* mWorld = nullptr;
     OMediaLayer* mLayer = nullptr;
     bool mHidden = false;
     bool mPaused = false;
+    const omt_ElementKind mKind = omt_ElementKind::Other;
 };

@@ -13,7 +13,7 @@ enum omt_LightType : int {
 
 class OMediaLight : public OMediaElement {
 public:
-    OMediaLight() = default;
+    OMediaLight() : OMediaElement(omt_ElementKind::Light) {}
 
     void set_type(int t) { mType = t; }  ///< omt_LightType
     int get_type() const { return mType; }

@@ -268,10 +268,18 @@ bool OMediaWindow::present_pixels(const uint8_t* rows, long pitch, int width, in
         return false;
     // Through the window's own pixels, never a GL context of its own: a second context would
     // start a second pool of rasteriser threads beside the software device's.
-    const OMediaFrameRect fit = omt_FitFrame(width, height, drawable_width(), drawable_height());
-    if (bgra && !mPresenter && !mSurfaceRefused && present_through_surface(rows, pitch, width, height, opaque, fit))
+    if (bgra && present_in_own_pixels(rows, pitch, width, height, opaque))
         return false;
-    return present_through_sdl(rows, pitch, width, height, bgra, opaque, fit);
+    return present_through_sdl(rows, pitch, width, height, bgra, opaque,
+                               omt_FitFrame(width, height, drawable_width(), drawable_height()));
+}
+
+bool OMediaWindow::present_in_own_pixels(const uint8_t* rows, long pitch, int width, int height, bool opaque)
+{
+    if (!mWindow || !rows || width <= 0 || height <= 0 || mPresenter || mSurfaceRefused)
+        return false;
+    return present_through_surface(rows, pitch, width, height, opaque,
+                                   omt_FitFrame(width, height, drawable_width(), drawable_height()));
 }
 
 bool OMediaWindow::present_through_surface(const uint8_t* rows, long pitch, int width, int height, bool opaque,

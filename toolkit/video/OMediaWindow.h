@@ -78,6 +78,9 @@ public:
     /// through memory, as GL reads a frame back). With `opaque`, every pixel's fourth byte shows
     /// as 255 whatever it holds.
     bool present_pixels(const uint8_t* rows, long pitch, int width, int height, bool bgra, bool opaque);
+    /// The same for a BGRA frame, through the window's own pixels only: no GL is touched, so a
+    /// caller's context may stay current. True when shown; false where present_pixels must show it.
+    bool present_in_own_pixels(const uint8_t* rows, long pitch, int width, int height, bool opaque);
     /// The window's own pixels are 32-bit BGRA (or BGRX) bytes: a picture given so is shown
     /// without converting a pixel.
     bool shows_bgra() const;

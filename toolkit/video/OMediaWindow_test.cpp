@@ -204,6 +204,55 @@ TEST_F(RealWindow, softwareFramesReachTheWindow)
     EXPECT_EQ(mWindow->presented_frames(), 3u);
 }
 
+// The software renderer's context stays current from one shown frame to the next: another
+// renderer's context drawing in between, offscreen or the window's own GL, takes the thread from
+// it, and the next frame is drawn in the renderer's own context all the same.
+TEST_F(RealWindow, softwareFramesAreTheirOwnWhenOtherContextsDrawBetweenThem)
+{
+    const OMediaRendererDef* omt = Renderer("OPEN MEDIA TOOLKIT");
+    const OMediaRendererDef* gl = Renderer("OPENGL");
+    ASSERT_NE(omt, nullptr);
+    ASSERT_NE(gl, nullptr);
+    ASSERT_TRUE(mEngine->select_renderer(*omt));
+    TestScene scene(W, H);
+    auto other = OMediaGLRenderer::create(omt_RendererKind::Software, omc_SoftwareRendererName, nullptr, W, H);
+    ASSERT_TRUE(other);
+    auto view = [&](int i) {
+        scene.camera.place(float(10 * i), 0, 0);
+        scene.camera.set_angles(0, 300 * i, 0);
+        scene.turn_sky_with_camera();
+    };
+    auto offscreen = [&] {
+        auto f = omt_MakeRef<OMediaCanvas>();
+        other->render_world(&scene.world, &scene.camera);
+        EXPECT_TRUE(other->capture(*f));
+        return f;
+    };
+    auto same = [](const OMediaCanvas& a, const OMediaCanvas& b) {
+        return a.pixel_bytes() == b.pixel_bytes() &&
+               std::memcmp(std::as_const(a).pixels(), std::as_const(b).pixels(), a.pixel_bytes()) == 0;
+    };
+    omt_Ref<OMediaCanvas> shown;
+    for (int i = 0; i < 3; ++i) {
+        view(i);
+        auto want = offscreen();
+        shown = DrawAndPresent(scene);
+        EXPECT_TRUE(same(*shown, *want)) << "frame " << i << ", after an offscreen frame";
+    }
+    ASSERT_TRUE(mEngine->select_renderer(*gl));
+    DrawAndPresent(scene);
+    ASSERT_TRUE(mEngine->select_renderer(*omt));
+    for (int i = 3; i < 5; ++i) {
+        view(i);
+        shown = DrawAndPresent(scene);
+        EXPECT_TRUE(same(*shown, *offscreen())) << "frame " << i << ", after the window's GL frame";
+    }
+    OMediaCanvas onScreen;
+    ASSERT_TRUE(tp_window_test::Grab(mWindow->sdl_window(), onScreen));
+    EXPECT_LT(tp_window_test::CompareFit(*shown, onScreen).meanDifference, 3.0);
+    scene.camera.link_window(nullptr);
+}
+
 #ifdef TP_HAVE_X11
 TEST_F(RealWindow, aFrameGivenBottomUpWithAlphaToIgnoreShowsAsTheUprightOpaqueOne)
 {
