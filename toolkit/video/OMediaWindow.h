@@ -72,7 +72,8 @@ public:
     /// Shows an RGBA picture (rows from the top) scaled to fit (filtered) in the window's own
     /// pixels; the software renderer's path into a real window. A BGRA picture on a window whose
     /// pixels are BGRA is stretched straight into them; any other through SDL's software
-    /// renderer. False offscreen or when SDL cannot show it.
+    /// renderer. Returns whether the display's refresh paced the frame, as present() does:
+    /// always false, since neither path waits for it (the caller paces its frames itself).
     bool present_pixels(const uint8_t* rgba, int width, int height, bool bgra = false);
     /// The same for rows `pitch` bytes apart from `rows`, the top one (a negative pitch walks up
     /// through memory, as GL reads a frame back). With `opaque`, every pixel's fourth byte shows
