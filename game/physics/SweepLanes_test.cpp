@@ -75,6 +75,27 @@ SSweep RandomSweep(std::mt19937& rnd, float spread)
     return s;
 }
 
+// Blocks of one to four of the entries, in order, through the lanes: every lane answers as the
+// one-entry test `one` does. Counts the entries compared and those that passed.
+template <class Lanes, class One>
+void ExpectLanesAsOne(const std::vector<SCellEntry>& entries, const Lanes& lanes, One one, std::mt19937& rnd, int round,
+                      long& compared, long& passed)
+{
+    for (size_t first = 0; first < entries.size(); first += 1 + rnd() % 4) {
+        const int count = int(std::min<size_t>(1 + rnd() % 4, entries.size() - first));
+        const SCellEntry* block[4];
+        for (int l = 0; l < count; ++l)
+            block[l] = &entries[first + size_t(l)];
+        const unsigned bits = lanes.Candidates(block, count);
+        for (int l = 0; l < 4; ++l) {
+            const bool single = l < count && one(*block[l]);
+            ASSERT_EQ(single, (bits >> l & 1) != 0) << "round " << round << " entry " << first + size_t(l);
+            ++compared;
+            passed += single;
+        }
+    }
+}
+
 }  // namespace
 
 // The four-entry rejection on centres that lie just in and just beyond the reach of the path and
@@ -119,19 +140,9 @@ TEST(SweepLanes, fourEntriesAtATimePassWhatTheOneEntryRejectionPasses)
         odd.cx = s.t.x;
         odd.radius = std::numeric_limits<float>::infinity();
         entries.push_back(odd);
-        for (size_t first = 0; first < entries.size(); first += 1 + rnd() % 4) {
-            const int count = int(std::min<size_t>(1 + rnd() % 4, entries.size() - first));
-            const SCellEntry* block[4];
-            for (int l = 0; l < count; ++l)
-                block[l] = &entries[first + size_t(l)];
-            const unsigned bits = lanes.Candidates(block, count);
-            for (int l = 0; l < 4; ++l) {
-                const bool one = l < count && CPhysics::MayCollide(*block[l], path, at, s.r, s.edges, s.bound);
-                ASSERT_EQ(one, (bits >> l & 1) != 0) << "round " << round << " entry " << first + size_t(l);
-                ++compared;
-                passed += one;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectLanesAsOne(
+            entries, lanes, [&](const SCellEntry& e) { return CPhysics::MayCollide(e, path, at, s.r, s.edges, s.bound); },
+            rnd, round, compared, passed));
     }
     EXPECT_GT(passed, 0);
     EXPECT_GT(compared - passed, 0);
@@ -251,19 +262,7 @@ TEST(SweepLanes, fourEntriesAtATimeReachWhatTheOneEntryRayRejectionReaches)
         odd.cz = base.cz;
         odd.rayReach = std::numeric_limits<float>::infinity();
         entries.push_back(odd);
-        for (size_t first = 0; first < entries.size(); first += 1 + rnd() % 4) {
-            const int count = int(std::min<size_t>(1 + rnd() % 4, entries.size() - first));
-            const SCellEntry* block[4];
-            for (int l = 0; l < count; ++l)
-                block[l] = &entries[first + size_t(l)];
-            const unsigned bits = lanes.Candidates(block, count);
-            for (int l = 0; l < 4; ++l) {
-                const bool single = l < count && one(*block[l]);
-                ASSERT_EQ(single, (bits >> l & 1) != 0) << "round " << round << " entry " << first + size_t(l);
-                ++compared;
-                passed += single;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectLanesAsOne(entries, lanes, one, rnd, round, compared, passed));
     }
     EXPECT_GT(passed, 0);
     EXPECT_GT(compared - passed, 0);
