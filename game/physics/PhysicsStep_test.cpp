@@ -695,6 +695,16 @@ TEST_F(PhysicsStep, sweepsEndWhereThePlainSweepEndsThem)
 }  // namespace
 
 namespace {
+// The terrain's walls a sweep can meet (testable records steeper than a floor), in record order.
+std::vector<const PolyRecord*> TestableWalls()
+{
+    std::vector<const PolyRecord*> walls;
+    for (const PolyRecord& record : CPhysics::PolyRecords)
+        if (record.testable && std::fabs(record.normal.y) < CPhysics::kSteepNormalY)
+            walls.push_back(&record);
+    return walls;
+}
+
 // Centres just inside and just beyond a sphere's reach outside the box of a wall's corners, on
 // every side, where the edge test's box rejection draws its line: the sweep still ends where the
 // plain sweep ends it.
@@ -709,9 +719,8 @@ TEST_F(PhysicsStep, sweepsBesideTheBoxOfAWallsCornersEndWhereThePlainSweepEndsTh
     CPhysics::Add3DTerrain(ground.get());
     CRecorder& ball = Make("ball", Pt(0, 0, 0), 30);
     int stopped = 0, sweeps = 0;
-    for (const PolyRecord& record : CPhysics::PolyRecords) {
-        if (!record.testable || !(std::fabs(record.normal.y) < CPhysics::kSteepNormalY))
-            continue;
+    for (const PolyRecord* wall : TestableWalls()) {
+        const PolyRecord& record = *wall;
         const float lo[3] = {std::min({record.a.x, record.b.x, record.c.x}), std::min({record.a.y, record.b.y, record.c.y}),
                              std::min({record.a.z, record.b.z, record.c.z})};
         const float hi[3] = {std::max({record.a.x, record.b.x, record.c.x}), std::max({record.a.y, record.b.y, record.c.y}),
@@ -768,9 +777,8 @@ TEST_F(PhysicsStep, sweepsAtTheCornersOfWallsEndWhereThePlainSweepEndsThem)
     CPhysics::Add3DTerrain(ground.get());
     CRecorder& ball = Make("ball", Pt(0, 0, 0), 30);
     int stopped = 0, sweeps = 0;
-    for (const PolyRecord& record : CPhysics::PolyRecords) {
-        if (!record.testable || !(std::fabs(record.normal.y) < CPhysics::kSteepNormalY))
-            continue;
+    for (const PolyRecord* wall : TestableWalls()) {
+        const PolyRecord& record = *wall;
         OMedia3DVector unit = record.normal;
         unit.normalize();
         for (const OMedia3DVector* corner : {&record.a, &record.b, &record.c})

@@ -77,6 +77,14 @@ bool Reference(const std::string& bytes, std::vector<uint8_t>& pixels, uint32_t&
     png_image_free(&image);
     return ok;
 }
+// The PNG of a canvas of w x h pixels all `colour`.
+std::string FilledPng(int w, int h, uint32_t colour)
+{
+    OMediaCanvas pic(w, h);
+    pic.fill(colour);
+    return pic.encode_png();
+}
+
 }  // namespace
 
 TEST(OMediaCanvas, decodedPixelsAreTheSimplifiedReadersForEveryKindOfPng)
@@ -120,9 +128,7 @@ TEST(OMediaCanvas, decodedPixelsAreTheSimplifiedReadersForEveryKindOfPng)
 
 TEST(OMediaCanvas, damagedPngsFailAndLeaveTheCanvasAsItWas)
 {
-    OMediaCanvas pic(16, 16);
-    pic.fill(0x80402010u);
-    const std::string good = pic.encode_png();
+    const std::string good = FilledPng(16, 16, 0x80402010u);
     const size_t idat = good.find("IDAT");
     ASSERT_NE(idat, std::string::npos);
     std::string flipped = good;
@@ -296,9 +302,7 @@ TEST(OMediaCanvas, copiesOfASharedPictureAreMadeOnFirstReadFromOneDecode)
 
 TEST(OMediaCanvas, aCopyOfASourceWhosePixelsCannotBeDecodedKeepsItsSidesTransparent)
 {
-    OMediaCanvas pic(6, 2);
-    pic.fill(0xff808080u);
-    const std::string good = pic.encode_png();
+    const std::string good = FilledPng(6, 2, 0xff808080u);
     const size_t idat = good.find("IDAT");
     ASSERT_NE(idat, std::string::npos);
     auto source = omt_MakeRef<OMediaCanvas>();
