@@ -38,13 +38,17 @@ struct CObjectValues {
     uint8_t Flag14 = 0;
     uint8_t Flag15 = 1;
 
+    // Beside the flags and the object's CollisionKind: the contact pass reads these of every
+    // object after each callback, one cache line an object.
+    OMedia3DVector Position{0, 0, 0, 1};
+    float Radius = 0.0f;             // world units
+
     float RestFactor = 0.5f;
     float Float2 = 100.0f;
     float Float3 = 0.2f;
     float Friction = 0.9f;
     float GroundOffsetFactor = 1.0f;
     float Float6 = 1.0f;
-    float Radius = 0.0f;             // world units
     float Float8 = 0.0f;
 
     // directions (w 0)
@@ -60,7 +64,6 @@ struct CObjectValues {
     OMedia3DVector GroundPoint{0, 0, 0, 1};      // y is the floor height; y -25000 means no floor
     OMedia3DVector PreviousPosition{0, 0, 0, 1};
     OMedia3DVector Vector11{0, 0, 0, 1};
-    OMedia3DVector Position{0, 0, 0, 1};
     OMedia3DVector Rotation{0, 0, 0, 1};         // degrees
 
     int32_t GroundPolygon = 0;
