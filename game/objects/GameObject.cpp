@@ -63,6 +63,55 @@ int DegreesToTableAngle(float degrees) { return int(truncateToLong(double(degree
 void* CGameObject::operator new(size_t size) noexcept { return omt_dll_allocate(size); }
 void CGameObject::operator delete(void* p) noexcept { omt_dll_free(p); }
 
+namespace {
+// The placement log, and the list TakePlaced hands out; both keep their room.
+std::vector<CGameObject*>& placedObjects()
+{
+    static std::vector<CGameObject*> placed;
+    return placed;
+}
+std::vector<CGameObject*>& takenObjects()
+{
+    static std::vector<CGameObject*> taken;
+    return taken;
+}
+}  // namespace
+
+void CGameObject::StartPlacementLog(size_t room)
+{
+    StopPlacementLog();
+    if (placedObjects().capacity() < room)
+        placedObjects().reserve(room);
+    if (takenObjects().capacity() < room)
+        takenObjects().reserve(room);
+    sPlacementLogOn = true;
+}
+
+void CGameObject::StopPlacementLog()
+{
+    for (CGameObject* o : placedObjects())
+        o->mPlaceListed = false;
+    placedObjects().clear();
+    takenObjects().clear();
+    sPlacementLogOn = false;
+}
+
+const std::vector<CGameObject*>& CGameObject::TakePlaced()
+{
+    std::vector<CGameObject*>& taken = takenObjects();
+    taken.clear();
+    taken.swap(placedObjects());
+    for (CGameObject* o : taken)
+        o->mPlaceListed = false;
+    return taken;
+}
+
+void CGameObject::listPlaced()
+{
+    mPlaceListed = true;
+    placedObjects().push_back(this);
+}
+
 CGameObject::CGameObject()
 {
     // Room for the contacts an object has at once, taken with the level: a first contact in
@@ -78,6 +127,8 @@ CGameObject::CGameObject()
 CGameObject::~CGameObject()
 {
     DebugLog("~CGameObject(%s)", ObjectTag);
+    if (mPlaceListed)
+        std::erase(placedObjects(), this);
     ObjectServices().StopSoundsOfObject(this);
     DeleteAllProperties();
     CObjectList::Remove(this);
@@ -320,6 +371,7 @@ void CGameObject::SetDesignRotation(float x, float y, float z)
 void CGameObject::SetPosition(float x, float y, float z)
 {
     setXYZ(RunTime.Position, x, y, z);
+    notePlaced();
     PositionChanged();
 }
 

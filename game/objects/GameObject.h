@@ -38,8 +38,8 @@ struct CObjectValues {
     uint8_t Flag14 = 0;
     uint8_t Flag15 = 1;
 
-    // Beside the flags and the object's CollisionKind: the contact pass reads these of every
-    // object after each callback, one cache line an object.
+    // Beside the flags and the object's CollisionKind: the contact pass reads these of each object
+    // it looks at again after a callback, one cache line an object.
     OMedia3DVector Position{0, 0, 0, 1};
     float Radius = 0.0f;             // world units
 
@@ -88,6 +88,16 @@ public:
     ~CGameObject() override;
     void read_class(OMediaStreamOperators& stream) override;   ///< the object record, count first
     void write_class(OMediaStreamOperators& stream) override;  ///< the record without its count
+
+    // ---- the placement log
+    /// While the log runs, each object whose run-time position or radius or whose collision kind
+    /// is written is listed once. The setters are those values' only writers, so after a callback
+    /// the contact pass looks again only at the objects listed instead of at every object.
+    static void StartPlacementLog(size_t room);  ///< empty, listing, with room for that many
+    static void StopPlacementLog();   ///< empty, and no longer listing
+    /// The objects listed since the log started or was last taken, each once; the log then
+    /// lists anew. Valid until the next take or stop.
+    static const std::vector<CGameObject*>& TakePlaced();
 
     // ---- life cycle
     virtual void NotifyTouched(CGameObject* other);
@@ -191,10 +201,10 @@ public:
     virtual void SetDesignRotation(float x, float y, float z);  ///< then SetRotation and RotationChanged
 
     // ---- collision kind (design only): 2 tests the mesh, anything else a sphere of Radius
-    // The contact pass reads kind, radius and position of every object after each callback: final,
-    // so those reads are plain loads.
+    // The contact pass reads kind, radius and position of the objects it looks at again after a
+    // callback: final, so those reads are plain loads.
     virtual int32_t GetCollisionKind() const final { return CollisionKind; }
-    virtual void SetCollisionKind(int32_t kind) { CollisionKind = kind; }
+    virtual void SetCollisionKind(int32_t kind) { CollisionKind = kind; notePlaced(); }
 
     // ---- design longs
     virtual int32_t GetDesignGroundPolygon() const { return Design.GroundPolygon; }
@@ -260,7 +270,7 @@ public:
     virtual float GetFloat6() const { return RunTime.Float6; }
     virtual void SetFloat6(float v) { RunTime.Float6 = v; }
     virtual float GetRadius() const final { return RunTime.Radius; }
-    virtual void SetRadius(float v) { RunTime.Radius = v; }
+    virtual void SetRadius(float v) { RunTime.Radius = v; notePlaced(); }
     virtual float GetFloat8() const { return RunTime.Float8; }
     virtual void SetFloat8(float v) { RunTime.Float8 = v; }
 
@@ -308,11 +318,11 @@ public:
 
     // ---- placement (run-time position and rotation)
     virtual OMedia3DVector GetPosition() const final { return RunTime.Position; }
-    virtual void SetPosition4(float x, float y, float z, float w) { RunTime.Position = {x, y, z, w}; }  ///< no notification
+    virtual void SetPosition4(float x, float y, float z, float w) { RunTime.Position = {x, y, z, w}; notePlaced(); }  ///< no notification
     virtual void SetPosition(float x, float y, float z);  ///< then PositionChanged
     virtual void MoveByV(const OMedia3DVector& v) { MoveBy(v.x, v.y, v.z); }
     virtual void MoveByV(const OMedia3DVector* v) { if (v) MoveBy(v->x, v->y, v->z); }
-    virtual void MoveBy(float dx, float dy, float dz) { addXYZ(RunTime.Position, dx, dy, dz); }  ///< no notification
+    virtual void MoveBy(float dx, float dy, float dz) { addXYZ(RunTime.Position, dx, dy, dz); notePlaced(); }  ///< no notification
     virtual OMedia3DVector GetRotation() const { return RunTime.Rotation; }
     virtual void SetRotation4(float x, float y, float z, float w) { RunTime.Rotation = {x, y, z, w}; }
     virtual void SetRotation(float x, float y, float z) { setXYZ(RunTime.Rotation, x, y, z); }  ///< no notification
@@ -422,8 +432,8 @@ public:
     uint8_t RotateToDest = 0;        // rotation toward Destination runs
     uint8_t SavedInLevel = 1;        // the level saver writes it
     CObjectValues Design;            // edited and stored in level files
-    int32_t CollisionKind = 1;       // 2 mesh, otherwise sphere; design only
-    CObjectValues RunTime;           // what play uses and changes
+    int32_t CollisionKind = 1;       // 2 mesh, otherwise sphere; design only (set with SetCollisionKind)
+    CObjectValues RunTime;           // what play uses and changes (Position and Radius through their setters)
     std::vector<CGameObject*> NoCollisionList;  // never collide with these (kept mutual)
     CTouchingList TouchingList;                 // in contact since their last UnTouch
     static constexpr size_t kTouchRoom = 8;     // contacts the list holds without growing
@@ -445,8 +455,17 @@ protected:
     static void TraceFormatted(const char* format, va_list args);
     static void setXYZ(OMedia3DVector& v, float x, float y, float z) { v.x = x; v.y = y; v.z = z; }
     static void addXYZ(OMedia3DVector& v, float x, float y, float z) { v.x += x; v.y += y; v.z += z; }
+    void notePlaced()
+    {
+        if (sPlacementLogOn && !mPlaceListed)
+            listPlaced();
+    }
 
 private:
+    void listPlaced();
+
+    static inline bool sPlacementLogOn = false;
+    bool mPlaceListed = false;  // in the placement log
     SObjectProperty* mProperties = nullptr;  // registration order
     SObjectProperty* mLastProperty = nullptr;
 };

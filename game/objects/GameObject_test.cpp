@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "game/core/Application.h"
 #include "game/levels/GameType.h"
@@ -210,6 +211,38 @@ TEST_F(GameObjectTest, designPlacementNotifiesButRunTimeSet4DoesNot)
     o.SetDesignRotation(0, 90, 0);
     EXPECT_EQ(o.angleChanges, 1);
     expectVector(o.GetRotation(), 0, 90, 0, 1);
+}
+
+// The contact pass's record of moves: each placed object once, nothing while the log is off, and
+// an object deleted while listed leaves it.
+TEST_F(GameObjectTest, placementLogListsEachPlacedObjectOnceUntilTaken)
+{
+    auto* a = new CProbe;
+    auto* b = new CProbe;
+    auto* gone = new CProbe;
+    a->SetPosition4(1, 0, 0, 1);  // before the log: not listed
+    CGameObject::StartPlacementLog(4);
+    EXPECT_TRUE(CGameObject::TakePlaced().empty());
+    a->SetPosition4(2, 0, 0, 1);
+    a->MoveBy(1, 0, 0);
+    b->SetRadius(5);
+    gone->SetCollisionKind(2);
+    a->SetPosition(3, 0, 0);
+    delete gone;
+    EXPECT_EQ(CGameObject::TakePlaced(), (std::vector<CGameObject*>{a, b}));
+    EXPECT_TRUE(CGameObject::TakePlaced().empty()) << "a take starts the list anew";
+    b->MoveByV(OMedia3DVector(1, 0, 0, 0));
+    EXPECT_EQ(CGameObject::TakePlaced(), std::vector<CGameObject*>{b}) << "listed again after a take";
+    a->SetRadius(6);
+    CGameObject::StopPlacementLog();
+    b->SetPosition4(0, 0, 0, 1);
+    CGameObject::StartPlacementLog(4);
+    EXPECT_TRUE(CGameObject::TakePlaced().empty()) << "stopping empties the log and stops listing";
+    a->SetPosition4(0, 0, 0, 1);
+    EXPECT_EQ(CGameObject::TakePlaced(), std::vector<CGameObject*>{a}) << "a was taken off the list when it stopped";
+    CGameObject::StopPlacementLog();
+    delete a;
+    delete b;
 }
 
 TEST_F(GameObjectTest, resetCopiesDesignToRunTimeExceptOnGroundFlag15AndFloat2)

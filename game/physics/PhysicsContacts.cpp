@@ -412,7 +412,9 @@ bool visitPair(size_t i, size_t j, CGameObject* a)
 // skipping it changes nothing, and visiting one more changes nothing either. After a callback the
 // snapshot is checked again: the objects that left their allowance or whose touching lists were
 // written (a new stamp) are taken again and their new pairs merged into those still to come; a
-// changed list of objects builds everything again.
+// changed list of objects builds everything again. Only the objects placed since the last check
+// (the objects' placement log) can have left their allowance, so only those are looked at, unless
+// a touching list was written, which any object's may have been.
 class CPairFinder {
 public:
     /// The snapshot and the pairs of the whole pass; the pass starts at the first pair.
@@ -424,6 +426,8 @@ public:
         mWatch.resize(n);
         mObjects.assign(ObjectList.begin(), ObjectList.end());
         mSeenWrites = CTouchingList::Writes();
+        // Every move from here on is listed, so that Refresh looks again only at those objects.
+        CGameObject::StartPlacementLog(n + 64);
         // Room by the number of objects, each with the contacts its list holds without growing:
         // contacts that start in play (more pairs, longer lists) then allocate nothing.
         const size_t room = n * CGameObject::kTouchRoom + 64;
@@ -513,10 +517,10 @@ public:
         const size_t row = size_t(key >> 32);
         // Every list from the row on was as the snapshot has it when the count was last read.
         const bool written = CTouchingList::Writes() != mSeenWrites;
-        for (size_t k = row; k < mCount; ++k) {
+        // And every object not listed since the last look has the place, radius and kind it had.
+        const std::vector<CGameObject*>& placed = CGameObject::TakePlaced();
+        auto look = [&](size_t k) {
             const CGameObject* o = mObjects[k];
-            if (!o)
-                continue;
             const SWatch& w = mWatch[k];
             const bool listChanged = written && o->TouchingList.Stamp() != w.touchStamp;
             bool moved = false;
@@ -527,6 +531,20 @@ public:
             }
             if (listChanged || moved)
                 mChanged.push_back({uint32_t(k), listChanged, moved});
+        };
+        if (written) {
+            for (size_t k = row; k < mCount; ++k)
+                if (mObjects[k])
+                    look(k);
+        } else {
+            for (CGameObject* o : placed) {
+                auto it = std::lower_bound(mByObject.begin(), mByObject.end(), std::pair<CGameObject*, uint32_t>{o, 0});
+                for (; it != mByObject.end() && it->first == o; ++it)
+                    if (it->second >= row)
+                        look(it->second);
+            }
+            // In the order of the list, as the walk over every object gives them.
+            std::sort(mChanged.begin(), mChanged.end(), [](const SChange& l, const SChange& r) { return l.index < r.index; });
         }
         mSeenWrites = CTouchingList::Writes();  // what changed is taken again below
         if (mChanged.empty())
@@ -760,6 +778,7 @@ void CheckTouches(float dt)
         }
     }
     sTouchIndex.valid = false;
+    CGameObject::StopPlacementLog();
 }
 
 bool MeshTouches(CGameObject* m, CGameObject* b)

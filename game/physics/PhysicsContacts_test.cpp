@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -643,6 +644,51 @@ TEST_P(DirectListWrites, anEntryErasedByAnUnTouchIsNotUnTouchedAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(ContactPass, DirectListWrites, ::testing::Values(0, 20));
+
+// A callback of a pair that goes on touching places C, far from D when the pass began, so that
+// the two now touch: through each setter of the position, the radius or the collision kind, the pass then
+// visits C and D as the pass over every pair does.
+TEST_F(ContactPass, objectsBroughtTogetherByACallbackTouchInTheSamePass)
+{
+    struct Case {
+        const char* setter;
+        float radius;  // of C
+        std::function<void(CGameObject&)> place;
+    };
+    const Case cases[] = {
+        {"SetPosition4", 10, [](CGameObject& c) { c.SetPosition4(1990, 0, 0, 1); }},
+        {"SetPosition", 10, [](CGameObject& c) { c.SetPosition(1990, 0, 0); }},
+        {"MoveBy", 10, [](CGameObject& c) { c.MoveBy(990, 0, 0); }},
+        {"MoveByV", 10, [](CGameObject& c) { c.MoveByV(OMedia3DVector(990, 0, 0, 0)); }},
+        {"SetRadius", 10, [](CGameObject& c) { c.SetRadius(1000); }},
+        // A mesh reaches twice its radius: the box's face, 995 out, meets D's sphere.
+        {"SetCollisionKind", 600, [](CGameObject& c) { c.SetCollisionKind(2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setter);
+        Log logs[2];
+        for (const bool reference : {true, false}) {
+            objects.clear();
+            ResetWorld();
+            CListWriter& a = Sphere<CListWriter>("A", Pt(0, 0, 0), 10);
+            Sphere("B", Pt(15, 0, 0), 10);
+            CRecorder& cObject = Sphere("C", Pt(1000, 0, 0), c.radius);
+            cObject.SetBoundsCorner24(-995, -995, -995, 1);
+            cObject.SetBoundsCorner14(995, 995, 995, 1);
+            Sphere("D", Pt(2000, 0, 0), 10);
+            CPhysics::UseReferencePasses = reference;
+            Pass();  // A and B touch from now on: no list is written while they go on touching
+            a.OnCall = [&](const std::string& what) {
+                if (what == "Bump")
+                    c.place(cObject);
+            };
+            logs[reference ? 0 : 1] = Pass();
+            CPhysics::UseReferencePasses = false;
+        }
+        EXPECT_EQ(logs[1], logs[0]);
+        EXPECT_NE(std::find(logs[0].begin(), logs[0].end(), "C.Touched(D)"), logs[0].end()) << "C should reach D";
+    }
+}
 
 }  // namespace
 

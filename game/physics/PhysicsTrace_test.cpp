@@ -142,10 +142,18 @@ public:
             EventLog().push_back("add");
             Spawn();
         } else if (roll < 34) {
+            // Every way of placing an object, each a jump far enough to leave its box.
             CGameObject* far = Pick();
             if (far) {
                 EventLog().push_back("move");
-                far->SetPosition4(rnd.range(-kArena, kArena), 100, rnd.range(-kArena, kArena), 1);
+                const float x = rnd.range(-kArena, kArena), z = rnd.range(-kArena, kArena);
+                const OMedia3DVector p = far->GetPosition();
+                switch (rnd.next() % 4) {
+                case 0: far->SetPosition4(x, 100, z, 1); break;
+                case 1: far->SetPosition(x, 100, z); break;
+                case 2: far->MoveBy(x - p.x, 0, z - p.z); break;
+                default: far->MoveByV(OMedia3DVector(x - p.x, 0, z - p.z, 0)); break;
+                }
             }
         } else if (roll < 40) {
             CGameObject* grown = Pick();
@@ -153,7 +161,17 @@ public:
                 EventLog().push_back("resize");
                 grown->SetRadius(rnd.range(5, 150));
             }
-        } else if (roll < 44 && other != self && other) {
+        } else if (roll < 42) {
+            // A sphere made a mesh reaches twice as far, and the reverse.
+            CGameObject* changed = Pick();
+            if (changed) {
+                EventLog().push_back("kind");
+                const float half = changed->GetRadius() * 0.5f;
+                changed->SetBoundsCorner24(-half, -half, -half, 1);
+                changed->SetBoundsCorner14(half, half, half, 1);
+                changed->SetCollisionKind(changed->GetCollisionKind() == 2 ? 1 : 2);
+            }
+        } else if (roll < 46 && other != self && other) {
             EventLog().push_back("exclude");
             self->DisableCollisionWith(other);
         } else if (roll < 64) {
