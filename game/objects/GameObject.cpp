@@ -65,16 +65,16 @@ void CGameObject::operator delete(void* p) noexcept { omt_dll_free(p); }
 
 namespace {
 // The placement log, and the list TakePlaced hands out; both keep their room.
-std::vector<CGameObject*>& placedObjects()
+struct SPlacementLog {
+    std::vector<CGameObject*> placed, taken;
+};
+SPlacementLog& placementLog()
 {
-    static std::vector<CGameObject*> placed;
-    return placed;
+    static SPlacementLog log;
+    return log;
 }
-std::vector<CGameObject*>& takenObjects()
-{
-    static std::vector<CGameObject*> taken;
-    return taken;
-}
+std::vector<CGameObject*>& placedObjects() { return placementLog().placed; }
+std::vector<CGameObject*>& takenObjects() { return placementLog().taken; }
 }  // namespace
 
 void CGameObject::StartPlacementLog(size_t room)
