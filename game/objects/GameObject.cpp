@@ -181,6 +181,13 @@ bool CGameObject::IsA(const char* name) const
 {
     if (!name)
         return false;
+    // Upper-casing leaves ASCII other than 'a' to 'z' as it is: such a name (the usual "C3D..."
+    // literal) is looked for as it stands, without the copy.
+    const char* c = name;
+    while (*c && !(*c >= 'a' && *c <= 'z') && uint8_t(*c) < 0x80)
+        ++c;
+    if (!*c)
+        return std::strstr(TypeNameChain, name) != nullptr;
     char upper[sizeof TypeNameChain];
     if (std::strlen(name) >= sizeof upper)
         return false;  // longer than the chain can be
