@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -519,16 +521,18 @@ public:
         const bool written = CTouchingList::Writes() != mSeenWrites;
         // And every object not listed since the last look has the place, radius and kind it had.
         const std::vector<CGameObject*>& placed = CGameObject::TakePlaced();
-        auto look = [&](size_t k) {
+        auto movedAt = [&](size_t k) {
             const CGameObject* o = mObjects[k];
             const SWatch& w = mWatch[k];
-            const bool listChanged = written && o->TouchingList.Stamp() != w.touchStamp;
-            bool moved = false;
-            if (!w.wild) {  // a wild object is paired with everything already
-                const OMedia3DVector p = o->GetPosition();
-                moved = !(o->GetRadius() == w.radius) || o->GetCollisionKind() != w.kind ||
-                        !(std::fabs(p.x - w.x) <= w.allowance) || !(std::fabs(p.z - w.z) <= w.allowance);
-            }
+            if (w.wild)  // a wild object is paired with everything already
+                return false;
+            const OMedia3DVector p = o->GetPosition();
+            return !(o->GetRadius() == w.radius) || o->GetCollisionKind() != w.kind ||
+                   !(std::fabs(p.x - w.x) <= w.allowance) || !(std::fabs(p.z - w.z) <= w.allowance);
+        };
+        auto look = [&](size_t k) {
+            const bool listChanged = written && mObjects[k]->TouchingList.Stamp() != mWatch[k].touchStamp;
+            const bool moved = movedAt(k);
             if (listChanged || moved)
                 mChanged.push_back({uint32_t(k), listChanged, moved});
         };
@@ -545,6 +549,17 @@ public:
             }
             // In the order of the list, as the walk over every object gives them.
             std::sort(mChanged.begin(), mChanged.end(), [](const SChange& l, const SChange& r) { return l.index < r.index; });
+#ifndef NDEBUG
+            // Checked builds make the walk the log saves: an object that moved without being listed
+            // had its place, radius or kind written past its setters, and its pairs would be lost.
+            for (size_t k = row; k < mCount; ++k)
+                if (mObjects[k] && movedAt(k) &&
+                    !std::binary_search(mChanged.begin(), mChanged.end(), SChange{uint32_t(k), false, false},
+                                        [](const SChange& l, const SChange& r) { return l.index < r.index; })) {
+                    std::fprintf(stderr, "contact pass: object %s placed past its setters\n", mObjects[k]->ObjectTag);
+                    std::abort();
+                }
+#endif
         }
         mSeenWrites = CTouchingList::Writes();  // what changed is taken again below
         if (mChanged.empty())

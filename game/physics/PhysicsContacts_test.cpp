@@ -645,6 +645,24 @@ TEST_P(DirectListWrites, anEntryErasedByAnUnTouchIsNotUnTouchedAgain)
 
 INSTANTIATE_TEST_SUITE_P(ContactPass, DirectListWrites, ::testing::Values(0, 20));
 
+#ifndef NDEBUG
+// Checked builds catch a place written past the setters, which the pass would not hear of.
+TEST_F(ContactPass, aPlaceWrittenPastTheSettersStopsACheckedBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    CListWriter& a = Sphere<CListWriter>("A", Pt(0, 0, 0), 10);
+    Sphere("B", Pt(15, 0, 0), 10);
+    CRecorder& c = Sphere("C", Pt(1000, 0, 0), 10);
+    Sphere("D", Pt(2000, 0, 0), 10);
+    Pass();
+    a.OnCall = [&](const std::string& what) {
+        if (what == "Bump")
+            c.RunTime.Position.x = 1990;
+    };
+    EXPECT_DEATH(Pass(), "placed past its setters");
+}
+#endif
+
 // A callback of a pair that goes on touching places C, far from D when the pass began, so that
 // the two now touch: through each setter of the position, the radius or the collision kind, the pass then
 // visits C and D as the pass over every pair does.
